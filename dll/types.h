@@ -1,0 +1,35 @@
+// Shared vocabulary of the table: seats, money, cards. Seat arrays are indexed by seat
+// number 1..6 as the rules speak of them; slot 0 is unused.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kavra::dll {
+
+inline constexpr int kSeats = 6;
+
+template <class T>
+using Seats = std::array<T, kSeats + 1>;
+
+// Whole coins. Wide enough for any balance a player can reach by play or top-up.
+using Money = std::int64_t;
+
+// Two characters: rank digit "1".."9" (six to ace), suit letter "a" hearts, "b" diamonds,
+// "c" spades. "00" marks a slot of player one's list whose card has been played.
+using CardCode = std::string;
+
+// Cards in hand by key "i" + seat + slot (slot 1..3); a played card's entry is removed.
+using CardMap = std::map<std::string, CardCode>;
+
+// Per seat, the three codes as dealt, by slot order.
+using SeatCards = Seats<std::vector<CardCode>>;
+
+inline std::string card_key(int seat, int slot) {
+  return "i" + std::to_string(seat) + std::to_string(slot);
+}
+
+}  // namespace kavra::dll

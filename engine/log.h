@@ -1,0 +1,45 @@
+// The game's log: every line goes to an in-memory buffer that the feedback form and the
+// error reports send to the developer; the console and a log file are optional sinks.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace kavra::engine {
+
+// Text of a value as the log writes it: integers in full, other numbers with up to 14
+// significant digits (so 0.30000000000000004 reads 0.3), booleans as true/false.
+std::string to_log_text(double v);
+std::string to_log_text(long long v);
+std::string to_log_text(bool v);
+inline std::string to_log_text(std::string_view v) { return std::string(v); }
+inline std::string to_log_text(const char* v) { return v ? std::string(v) : std::string("nil"); }
+inline std::string to_log_text(const std::string& v) { return v; }
+template <class T>
+  requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
+std::string to_log_text(T v) {
+  return to_log_text(static_cast<long long>(v));
+}
+inline std::string to_log_text(float v) { return to_log_text(static_cast<double>(v)); }
+
+// Appends one line (the pieces joined without separators) and a line feed.
+void llog_line(std::string_view text);
+
+template <class... Args>
+void llog(const Args&... args) {
+  std::string line;
+  (line += ... += to_log_text(args));
+  llog_line(line);
+}
+
+// The buffer: past 2500 bytes it keeps what follows its 2000th byte.
+const std::string& get_log();
+void clear_log_for_test();
+
+// Sinks. The console shows the log only on the developer's device or in the simulator.
+void log_to_console(bool on);
+void log_to_file(const std::string& path);  // empty path closes the file
+
+}  // namespace kavra::engine

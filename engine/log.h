@@ -34,8 +34,9 @@ void llog(const Args&... args) {
   llog_line(line);
 }
 
-// The buffer: past 2500 bytes it keeps what follows its 2000th byte.
-const std::string& get_log();
+// The buffer: past 2500 bytes it keeps what follows its 2000th byte (moved on to the next
+// UTF-8 character boundary). A copy, since the network worker may log meanwhile.
+std::string get_log();
 void clear_log_for_test();
 
 // Sinks. The console shows the log only on the developer's device or in the simulator.

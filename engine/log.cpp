@@ -1,0 +1,104 @@
+// The log buffer and its sinks. The buffer is what reaches the developer, so it stays
+// short: past 2500 bytes only its tail from the 2000th byte on is kept.
+#include "engine/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace kavra::engine {
+
+namespace {
+
+constexpr std::size_t kLogLimit = 2500;
+constexpr std::size_t kLogKeepFrom = 1999;  // the 2000th byte, counted from 1
+
+struct LogState {
+  std::mutex mutex;  // the network worker may log while the loop does
+  std::string buffer;
+  bool console = false;
+  std::FILE* file = nullptr;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+bool is_utf8_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Cuts the head off the buffer. The cut moves forward to the next character boundary so
+// that the text sent to the developer is never broken UTF-8. A single line longer than
+// the limit is cut again until the buffer fits, so the buffer cannot grow without end.
+void trim(std::string& buffer) {
+  while (buffer.size() > kLogLimit) {
+    std::size_t from = kLogKeepFrom;
+    while (from < buffer.size() && is_utf8_continuation(buffer[from])) ++from;
+    buffer.erase(0, from);
+  }
+}
+
+}  // namespace
+
+std::string to_log_text(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.14g", v);
+  return text;
+}
+
+std::string to_log_text(long long v) {
+  return std::to_string(v);
+}
+
+std::string to_log_text(bool v) {
+  return v ? "true" : "false";
+}
+
+void llog_line(std::string_view text) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.buffer.append(text);
+  s.buffer.push_back('\n');
+  trim(s.buffer);
+  if (s.console) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  if (s.file) {
+    std::fwrite(text.data(), 1, text.size(), s.file);
+    std::fputc('\n', s.file);
+    std::fflush(s.file);
+  }
+}
+
+std::string get_log() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.buffer;
+}
+
+void clear_log_for_test() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.buffer.clear();
+}
+
+void log_to_console(bool on) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.console = on;
+}
+
+void log_to_file(const std::string& path) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.file) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+  if (!path.empty()) s.file = std::fopen(path.c_str(), "a");
+}
+
+}  // namespace kavra::engine

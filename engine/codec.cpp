@@ -1,0 +1,166 @@
+// JSON through nlohmann, digests and the cipher through OpenSSL's EVP interface, Base64
+// by hand (it is short, and OpenSSL's decoder is lenient in ways we do not want).
+#include "engine/codec.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <memory>
+
+namespace kavra::engine {
+
+std::optional<Json> parse_json(std::string_view text) {
+  try {
+    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string dump_json(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int sextet(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+bool is_space(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
+                 static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    out += kAlphabet[n >> 18 & 63];
+    out += kAlphabet[n >> 12 & 63];
+    out += kAlphabet[n >> 6 & 63];
+    out += kAlphabet[n & 63];
+  }
+  std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[n >> 18 & 63];
+    out += kAlphabet[n >> 12 & 63];
+    out += rest == 2 ? kAlphabet[n >> 6 & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::optional<std::string> base64_decode(std::string_view text) {
+  std::string digits;
+  digits.reserve(text.size());
+  std::size_t padding = 0;
+  for (char c : text) {
+    if (is_space(c)) continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    if (padding > 0 || sextet(c) < 0) return std::nullopt;  // data after "=", or a stray
+    digits += c;
+  }
+  if (digits.size() % 4 == 1 || padding > 2) return std::nullopt;
+  if (padding > 0 && (digits.size() + padding) % 4 != 0) return std::nullopt;
+
+  std::string out;
+  out.reserve(digits.size() / 4 * 3 + 2);
+  unsigned acc = 0;
+  int bits = 0;
+  for (char c : digits) {
+    acc = (acc << 6 | static_cast<unsigned>(sextet(c))) & 0xFFFFFF;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>(acc >> bits & 0xFF);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string to_hex(const unsigned char* bytes, unsigned size) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(size * 2, '0');
+  for (unsigned i = 0; i < size; ++i) {
+    out[2 * i] = kHex[bytes[i] >> 4];
+    out[2 * i + 1] = kHex[bytes[i] & 15];
+  }
+  return out;
+}
+
+// Fetched once: an implicit fetch on every call costs more than the digest of a short
+// text, and rand() digests a lot of short texts.
+const EVP_MD* fetched(const char* name) {
+  return EVP_MD_fetch(nullptr, name, nullptr);
+}
+
+std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
+  unsigned size = 0;
+  if (!md || EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, md, nullptr) != 1) {
+    return {};
+  }
+  return to_hex(out.data(), size);
+}
+
+}  // namespace
+
+std::string sha256_hex(std::string_view bytes) {
+  static const EVP_MD* md = fetched("SHA256");
+  return digest_hex(md, bytes);
+}
+
+std::string md5_hex(std::string_view bytes) {
+  static const EVP_MD* md = fetched("MD5");
+  return digest_hex(md, bytes);
+}
+
+std::optional<std::string> aes256cbc_decrypt(std::string_view ciphertext, std::string_view key32,
+                                             std::string_view iv16) {
+  if (key32.size() != 32 || iv16.size() != 16) return std::nullopt;
+  if (ciphertext.empty() || ciphertext.size() % 16 != 0) return std::nullopt;
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                      &EVP_CIPHER_CTX_free);
+  if (!ctx) return std::nullopt;
+  const auto* key = reinterpret_cast<const unsigned char*>(key32.data());
+  const auto* iv = reinterpret_cast<const unsigned char*>(iv16.data());
+  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv) != 1) {
+    return std::nullopt;
+  }
+  std::string out(ciphertext.size() + 16, '\0');
+  int written = 0;
+  int last = 0;
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  if (EVP_DecryptUpdate(ctx.get(), dst, &written,
+                        reinterpret_cast<const unsigned char*>(ciphertext.data()),
+                        static_cast<int>(ciphertext.size())) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), dst + written, &last) != 1) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
+}  // namespace kavra::engine

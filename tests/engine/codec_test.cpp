@@ -1,0 +1,109 @@
+// Known-answer vectors for the digests, Base64 and the cipher; malformed inputs give
+// nothing instead of throwing.
+#include "engine/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kavra::engine {
+namespace {
+
+std::string from_hex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  }
+  return out;
+}
+
+TEST(Digest, KnownAnswers) {
+  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(md5_hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(md5_hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(md5_hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
+}
+
+TEST(Base64, Rfc4648Vectors) {
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
+                                                       {"foobar", "Zm9vYmFy"}};
+  for (auto [plain, encoded] : cases) {
+    EXPECT_EQ(base64_encode(plain), encoded);
+    EXPECT_EQ(base64_decode(encoded), std::optional<std::string>(plain)) << encoded;
+  }
+}
+
+TEST(Base64, RoundTripOfEveryByteValue) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  for (std::size_t len = 0; len <= bytes.size(); len += 37) {
+    std::string part = bytes.substr(0, len);
+    EXPECT_EQ(base64_decode(base64_encode(part)), part);
+  }
+}
+
+TEST(Base64, WrappedAndUnpaddedInputIsRead) {
+  EXPECT_EQ(base64_decode("Zm9v\nYmFy\r\n"), "foobar");
+  EXPECT_EQ(base64_decode("Zm8"), "fo");
+  EXPECT_EQ(base64_decode("Zg"), "f");
+}
+
+TEST(Base64, MalformedGivesNothing) {
+  for (const char* bad : {"Z", "Zm9vY", "Zm9v!", "Zg=a", "Zg===", "Z===", "Zm9=v"}) {
+    EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
+  }
+}
+
+// Made with: printf '...' | openssl enc -aes-256-cbc -K <kKey> -iv <kIv> -nosalt
+constexpr const char* kKey = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+constexpr const char* kIv = "f0e0d0c0b0a090807060504030201000";
+
+TEST(Aes256Cbc, DecryptsOpensslOutput) {
+  std::string key = from_hex(kKey), iv = from_hex(kIv);
+  EXPECT_EQ(
+      aes256cbc_decrypt(
+          from_hex("e5cf427570f4b69653727c42fd5d7636710514fee959f1e38d4255b3f1f6715d"), key, iv),
+      "Kavra: six on stage!");
+  // A whole block of text carries a whole block of padding.
+  EXPECT_EQ(
+      aes256cbc_decrypt(
+          from_hex("7e87929fae07012c810d8c1dc5559c84e1b3ee7727d90b1e04582fac30eabc95"), key, iv),
+      "0123456789abcdef");
+}
+
+TEST(Aes256Cbc, BadInputsGiveNothing) {
+  std::string key = from_hex(kKey), iv = from_hex(kIv);
+  std::string cipher = from_hex("e5cf427570f4b69653727c42fd5d7636710514fee959f1e38d4255b3f1f6715d");
+  EXPECT_FALSE(aes256cbc_decrypt(cipher, key.substr(0, 31), iv));
+  EXPECT_FALSE(aes256cbc_decrypt(cipher, key, iv.substr(0, 15)));
+  EXPECT_FALSE(aes256cbc_decrypt(cipher.substr(0, 31), key, iv));
+  EXPECT_FALSE(aes256cbc_decrypt("", key, iv));
+  std::string wrong_key = key;
+  wrong_key[0] ^= 1;
+  // A wrong key almost surely breaks the padding of the last block.
+  EXPECT_FALSE(aes256cbc_decrypt(cipher, wrong_key, iv));
+}
+
+TEST(Json, ParseNeverThrows) {
+  auto ok = parse_json(R"({"app":{"S4_I1":"5000"}})");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ((*ok)["app"]["S4_I1"], "5000");
+  for (const char* bad : {"", "{", "{\"a\":1} trailing", "\"\xff\""}) {
+    EXPECT_FALSE(parse_json(bad).has_value()) << bad;
+  }
+}
+
+TEST(Json, DumpReplacesInvalidUtf8) {
+  Json v = {{"k", std::string("a\xff")}};
+  EXPECT_NO_THROW(dump_json(v));
+  EXPECT_EQ(dump_json(Json{{"k", "ж"}}), "{\"k\":\"ж\"}");
+}
+
+}  // namespace
+}  // namespace kavra::engine

@@ -2,6 +2,7 @@
 // counter and the loop clock's Unix seconds, read through overlapping hex windows.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,9 @@ void reset_rand_counter_for_test();
 
 // While alive, rand() answers from the given values in order (each must lie in the range
 // asked, else the draw is logged and answered by the digest source). Lets a test script a
-// deal or a decision exactly.
+// deal or a decision exactly. rand(a, a) and rand with min > max are not draws and take no
+// value; a scripted value is taken whether it fits or not. The newest script answers; once
+// it runs out the digests answer again. Scripted draws leave the counter alone.
 class RandScript {
  public:
   explicit RandScript(std::vector<int> values);

@@ -1,0 +1,99 @@
+// rand(): each attempt digests the running counter followed by the clock's Unix seconds
+// and reads the 64 hex digits through overlapping windows whose width depends on max
+// alone; the first window value inside the range wins.
+#include "dll/rand.h"
+
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/codec.h"
+#include "engine/log.h"
+
+namespace kavra::dll {
+
+namespace {
+
+// The largest value a four-digit window can hold, and the last start position of a window
+// (1-based): positions 61 to 64 never start one.
+constexpr long long kLargestWindowValue = 65535;
+constexpr int kLastStart = 60;
+
+long long g_counter = 0;
+RandScript* g_script = nullptr;
+
+int hex_digit(char c) {
+  return c <= '9' ? c - '0' : c - 'a' + 10;
+}
+
+int window_width(int max) {
+  if (max > 255) return 4;
+  if (max > 15) return 2;
+  return 1;
+}
+
+std::optional<int> first_fitting_window(const std::string& digest, int width, int min, int max) {
+  for (int start = 0; start < kLastStart; ++start) {
+    int value = 0;
+    for (int i = 0; i < width; ++i) value = value * 16 + hex_digit(digest[start + i]);
+    if (value >= min && value <= max) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> from_digests(int min, int max) {
+  long long attempts = (static_cast<long long>(max) - min + 1) * 1000;
+  // No window can ever fit: spend the attempts on the counter as the search would, but
+  // without digesting billions of texts.
+  if (max < 0 || min > kLargestWindowValue) {
+    if (attempts > 0) g_counter += attempts;
+    return std::nullopt;
+  }
+  int width = window_width(max);
+  for (long long attempt = 0; attempt < attempts; ++attempt) {
+    ++g_counter;
+    std::string digest =
+        engine::sha256_hex(std::to_string(g_counter) + std::to_string(engine::unix_seconds()));
+    if (digest.size() != 64) return std::nullopt;
+    if (auto value = first_fitting_window(digest, width, min, max)) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> rand(int min, int max) {
+  if (min == max) return min;
+  if (min > max) return std::nullopt;
+  if (g_script && g_script->next_ < g_script->values_.size()) {
+    int value = g_script->values_[g_script->next_++];
+    if (value >= min && value <= max) return value;
+    engine::llog("rand: заданное значение ", value, " вне диапазона ", min, "..", max);
+  }
+  return from_digests(min, max);
+}
+
+int rand_0_1() {
+  return rand(0, 255).value_or(0) % 2;
+}
+
+long long rand_counter() {
+  return g_counter;
+}
+
+void reset_rand_counter_for_test() {
+  g_counter = 0;
+}
+
+RandScript::RandScript(std::vector<int> values) : values_(std::move(values)), outer_(g_script) {
+  g_script = this;
+}
+
+RandScript::~RandScript() {
+  g_script = outer_;
+}
+
+bool RandScript::exhausted() const {
+  return next_ >= values_.size();
+}
+
+}  // namespace kavra::dll

@@ -1,0 +1,136 @@
+// The deck, the shuffle, card and hand values, a seat's cards, the log dump and the
+// display name of a card.
+#include "dll/cards.h"
+
+#include "dll/rand.h"
+#include "engine/log.h"
+
+namespace kavra::dll {
+
+namespace {
+
+constexpr int kDeckSize = 27;
+constexpr int kAce = 9;
+constexpr int kSix = 1;
+constexpr int kSixOnStage = 18;
+constexpr int kTrumpBonus = 9;
+
+// "00" stands in player one's list for a card he has played; it is worth nothing and is
+// not an error.
+bool is_played_mark(std::string_view card) {
+  return card == "00";
+}
+
+}  // namespace
+
+std::vector<CardCode> full_deck() {
+  std::vector<CardCode> deck;
+  deck.reserve(kDeckSize);
+  for (char suit : {'a', 'b', 'c'}) {
+    for (char rank = '1'; rank <= '9'; ++rank) deck.push_back(CardCode{rank, suit});
+  }
+  return deck;
+}
+
+std::vector<CardCode> peremeshat_karty(std::optional<std::vector<CardCode>> old_deck) {
+  std::vector<CardCode> old = old_deck ? std::move(*old_deck) : full_deck();
+  std::vector<CardCode> deck;
+  deck.reserve(kDeckSize);
+  for (int i = 0; i < kDeckSize && !old.empty(); ++i) {
+    int index = rand(1, static_cast<int>(old.size())).value_or(1);
+    deck.push_back(std::move(old[index - 1]));
+    old.erase(old.begin() + (index - 1));
+  }
+  return deck;
+}
+
+int card_suit(std::string_view card) {
+  if (card.size() != 2 || card[1] < 'a' || card[1] > 'c') return 0;
+  return card[1] - 'a' + 10;
+}
+
+int card_rank(std::string_view card) {
+  if (card.size() != 2 || card[0] < '1' || card[0] > '9') return 0;
+  return card[0] - '0';
+}
+
+int ocenit_kartu(std::string_view card, std::string_view kozyr) {
+  int rank = card_rank(card);
+  int suit = card_suit(card);
+  if (rank == 0 || suit == 0) {
+    if (!is_played_mark(card)) engine::llog("ocenit_kartu: неверный код карты ", card);
+    return 0;
+  }
+  int trump_suit = card_suit(kozyr);
+  if (trump_suit == 0) {
+    engine::llog("ocenit_kartu: неверный козырь ", kozyr);
+    return rank;
+  }
+  if (suit != trump_suit) return rank;
+  if (rank == kSix && card_rank(kozyr) == kAce) return kSixOnStage;
+  return rank + kTrumpBonus;
+}
+
+double pos4etat_stoimost_kart_igroka(const std::vector<CardCode>& cards, std::string_view kozyr) {
+  int sum = 0;
+  for (const CardCode& card : cards) {
+    if (!card.empty()) sum += ocenit_kartu(card, kozyr);
+  }
+  return (sum - 1) * 0.1;
+}
+
+std::vector<CardCode> polu4it_prostuyu_tablicu_kart_igroka(int seat, const CardMap& map) {
+  std::vector<CardCode> cards;
+  for (int slot = 1; slot <= 3; ++slot) {
+    auto it = map.find(card_key(seat, slot));
+    if (it != map.end()) cards.push_back(it->second);
+  }
+  return cards;
+}
+
+void d_pokazat_karty(const CardMap* map, const Seats<bool>& folded) {
+  if (!map) {
+    engine::llog("ТАБЛИЦА КАРТ ИГРОКОВ ПУСТАЯ!");
+    return;
+  }
+  engine::llog(" ");
+  for (int seat = 1; seat <= kSeats; ++seat) {
+    for (int slot = 1; slot <= 3; ++slot) {
+      std::string key = card_key(seat, slot);
+      auto it = map->find(key);
+      std::string line = key + "_" + (it != map->end() ? it->second : std::string("nil"));
+      if (folded[seat]) line += " (сбросил)";
+      engine::llog(line);
+    }
+    engine::llog(" ");
+  }
+}
+
+CardName zna4enie_karty(std::string_view card) {
+  int rank = card_rank(card);
+  int suit = card_suit(card);
+  if (rank == 0 || suit == 0) {
+    engine::llog("zna4enie_karty: неверный код карты ", card);
+    return {};
+  }
+  static constexpr const char* kFaces[] = {"J", "Q", "K", "A"};
+  int value = rank + 5;
+  CardName name;
+  name.text = value >= 11 ? kFaces[value - 11] : std::to_string(value);
+  switch (card[1]) {
+    case 'a':
+      name.text += "♥";
+      name.red = true;
+      break;
+    case 'b':
+      name.text += "♦";
+      name.red = true;
+      break;
+    default:
+      name.text += "♠";
+      break;
+  }
+  return name;
+}
+
+}  // namespace kavra::dll

@@ -1,0 +1,44 @@
+#include "engine/audio.h"
+
+#include <map>
+
+#include "engine/atlas.h"
+#include "engine/log.h"
+
+namespace kavra::engine {
+
+namespace {
+AudioBackend g_backend;
+std::map<std::string, int> g_counts;
+std::map<std::string, std::string> g_loaded;
+bool g_muted = false;
+}  // namespace
+
+void set_audio_backend(AudioBackend b) {
+  g_backend = std::move(b);
+  // Sounds loaded before the device opened are handed over now.
+  if (g_backend.load)
+    for (auto& [k, path] : g_loaded) g_backend.load(k, path);
+}
+
+void sound_load(const std::string& key, const std::string& file) {
+  std::string path = resource_path(file).string();
+  g_loaded[key] = path;
+  if (g_backend.load && !g_backend.load(key, path)) llog("Звук не загружен: ", file);
+}
+
+void sound_play(const std::string& key) {
+  g_counts[key]++;
+  if (!g_muted && g_backend.play) g_backend.play(key);
+}
+
+int sound_play_count(const std::string& key) {
+  auto it = g_counts.find(key);
+  return it == g_counts.end() ? 0 : it->second;
+}
+
+void audio_reset_counts() { g_counts.clear(); }
+void set_muted(bool m) { g_muted = m; }
+bool muted() { return g_muted; }
+
+}  // namespace kavra::engine

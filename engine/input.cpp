@@ -1,0 +1,147 @@
+#include "engine/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/display_node.h"
+
+namespace kavra::engine {
+
+namespace {
+
+struct Pointer {
+  float x_start = 0, y_start = 0;
+  bool down = false;
+};
+
+std::map<int, Obj>& focused() {
+  static std::map<int, Obj> f;
+  return f;
+}
+std::map<int, Pointer>& pointers() {
+  static std::map<int, Pointer> p;
+  return p;
+}
+std::vector<std::pair<int, KeyListener>>& key_listeners() {
+  static std::vector<std::pair<int, KeyListener>> k;
+  return k;
+}
+int g_next_key = 1;
+TextInputListener g_text;
+
+// A finger that wanders further than this between down and up is a drag, not a tap.
+constexpr float kTapSlop = 24;
+
+bool deliver_touch(Obj o, const TouchEvent& e) {
+  if (!o) return false;
+  auto listeners = o.node()->touch;  // a listener may remove its object
+  for (auto& l : listeners)
+    if (l && l(o, e)) return true;
+  return false;
+}
+
+bool deliver_tap(Obj o, const TapEvent& e) {
+  if (!o) return false;
+  auto listeners = o.node()->tap;
+  for (auto& l : listeners)
+    if (l && l(o, e)) return true;
+  return false;
+}
+
+}  // namespace
+
+void input_touch(TouchEvent::Phase phase, float x, float y, int id) {
+  auto& p = pointers()[id];
+  if (phase == TouchEvent::Phase::began) {
+    p.x_start = x;
+    p.y_start = y;
+    p.down = true;
+  }
+  TouchEvent e{phase, x, y, p.x_start, p.y_start, id};
+  bool ends = phase == TouchEvent::Phase::ended || phase == TouchEvent::Phase::cancelled;
+
+  auto f = focused().find(id);
+  if (f != focused().end() && f->second) {
+    Obj target = f->second;
+    deliver_touch(target, e);
+  } else {
+    if (f != focused().end()) focused().erase(f);
+    if (phase == TouchEvent::Phase::began || p.down) {
+      for (auto& o : hit_test(x, y))
+        if (!o.node()->touch.empty() && deliver_touch(o, e)) break;
+    }
+  }
+
+  if (phase == TouchEvent::Phase::ended && p.down &&
+      std::hypot(x - p.x_start, y - p.y_start) <= kTapSlop) {
+    for (auto& o : hit_test(x, y))
+      if (!o.node()->tap.empty() && deliver_tap(o, TapEvent{x, y})) break;
+  }
+  if (ends) {
+    p.down = false;
+    focused().erase(id);
+  }
+}
+
+void set_focus(Obj obj, int id) {
+  if (obj) focused()[id] = obj;
+}
+void release_focus(int id) { focused().erase(id); }
+Obj focus(int id) {
+  auto f = focused().find(id);
+  return f == focused().end() ? Obj{} : f->second;
+}
+
+int add_key_listener(KeyListener l) {
+  int h = g_next_key++;
+  key_listeners().emplace_back(h, std::move(l));
+  return h;
+}
+
+void remove_key_listener(int handle) {
+  auto& k = key_listeners();
+  k.erase(std::remove_if(k.begin(), k.end(), [&](auto& p) { return p.first == handle; }), k.end());
+}
+
+void input_key(const KeyEvent& e) {
+  auto copy = key_listeners();
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it)
+    if (it->second && it->second(e)) return;
+}
+
+void set_text_input_listener(TextInputListener l) { g_text = std::move(l); }
+void input_text(const std::string& utf8) {
+  if (g_text) g_text(utf8);
+}
+bool text_input_wanted() { return static_cast<bool>(g_text); }
+
+void reset_input() {
+  focused().clear();
+  pointers().clear();
+  key_listeners().clear();
+  g_text = nullptr;
+}
+
+bool tap_object(const Obj& obj) {
+  if (!obj) return false;
+  // Aim at the middle of the object's box whatever its anchor.
+  auto* n = obj.node();
+  auto t = world_transform(*n);
+  Point mid = t.apply({(0.5f - n->anchor_x) * n->width(), (0.5f - n->anchor_y) * n->height()});
+  input_touch(TouchEvent::Phase::began, mid.x, mid.y, 99);
+  input_touch(TouchEvent::Phase::ended, mid.x, mid.y, 99);
+  return true;
+}
+
+bool touch_object(const Obj& obj, TouchEvent::Phase phase) {
+  if (!obj) return false;
+  auto* n = obj.node();
+  auto t = world_transform(*n);
+  Point mid = t.apply({(0.5f - n->anchor_x) * n->width(), (0.5f - n->anchor_y) * n->height()});
+  input_touch(phase, mid.x, mid.y, 98);
+  return true;
+}
+
+}  // namespace kavra::engine

@@ -1,0 +1,78 @@
+#include "engine/runtime.h"
+
+#include "engine/atlas.h"
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/display.h"
+#include "engine/input.h"
+#include "engine/loop.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+
+namespace kavra::engine {
+
+namespace {
+RuntimeOptions g_options;
+std::unique_ptr<VirtualClock> g_virtual;
+std::unique_ptr<RealClock> g_real;
+bool g_hooked = false;
+}  // namespace
+
+void runtime_start(const RuntimeOptions& options) {
+  cancel_all_timers_and_transitions();
+  loop().clear();
+  reset_stage();
+  reset_input();
+  audio_reset_counts();
+  g_options = options;
+  if (options.virtual_clock) {
+    g_virtual = std::make_unique<VirtualClock>(options.start_unix_seconds);
+    set_clock(g_virtual.get());
+  } else {
+    g_real = std::make_unique<RealClock>();
+    set_clock(g_real.get());
+  }
+  atlas_set_resource_dir(options.resource_dir);
+  if (!g_hooked) {
+    loop().add_frame_hook([](std::int64_t now) { transitions_update(now); });
+    g_hooked = true;
+  }
+}
+
+void runtime_stop() {
+  cancel_all_timers_and_transitions();
+  loop().clear();
+  reset_stage();
+  reset_input();
+  set_clock(nullptr);
+}
+
+bool runtime_virtual() { return g_virtual && &clock() == g_virtual.get(); }
+const RuntimeOptions& runtime_options() { return g_options; }
+
+void advance(std::int64_t ms) {
+  if (!runtime_virtual()) return;
+  std::int64_t end = g_virtual->now_ms() + std::max<std::int64_t>(ms, 0);
+  while (true) {
+    auto due = loop().next_due();
+    if (!due || *due > end) break;
+    if (*due > g_virtual->now_ms()) g_virtual->set_ms(*due);
+    loop().run_due(g_virtual->now_ms());
+    loop().run_frame_hooks(g_virtual->now_ms());
+  }
+  g_virtual->set_ms(end);
+  loop().run_frame_hooks(end);
+}
+
+void pump() {
+  std::int64_t now = now_ms();
+  loop().run_due(now);
+  loop().run_frame_hooks(now);
+}
+
+void cancel_all_timers_and_transitions() {
+  timer_cancel_all();
+  transition_cancel_all();
+}
+
+}  // namespace kavra::engine

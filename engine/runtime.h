@@ -1,0 +1,34 @@
+// The runtime holds the clock, the loop and everything that lives on it. Starting it anew
+// (each test, each run of the app) gives a clean stage, no timers and no transitions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kavra::engine {
+
+struct RuntimeOptions {
+  bool virtual_clock = true;
+  std::int64_t start_unix_seconds = 1'700'000'000;
+  std::filesystem::path data_dir;      // empty: nothing is stored on disk
+  std::filesystem::path resource_dir;  // where the generated assets are
+  bool simulator = false;              // the developer's simulator environment
+};
+
+void runtime_start(const RuntimeOptions& options);
+void runtime_stop();
+bool runtime_virtual();
+const RuntimeOptions& runtime_options();
+
+// Virtual clock only: moves time forward by `ms`, running every due event at its own time
+// and keeping transitions in step, without sleeping.
+void advance(std::int64_t ms);
+// Real clock: runs what is due now and moves the transitions to now.
+void pump();
+
+// Cancels every timer and transition (leaving the table does this).
+void cancel_all_timers_and_transitions();
+
+}  // namespace kavra::engine

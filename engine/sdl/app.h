@@ -1,0 +1,30 @@
+// The desktop shell around the scene: a resizable window letterboxed to the canvas that
+// remembers its size, fullscreen on F11 or Alt+Enter, M to mute (remembered), mouse and
+// fingers as touches, and a loop that sleeps until something is due or changed.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace kavra::engine::sdl {
+
+struct WindowOptions {
+  std::string title = "Kavra";
+  // Window size and mute live here, apart from the game's own preferences.
+  std::filesystem::path desktop_settings;
+};
+
+// Brings up what the headless runs need of SDL: fonts for measuring and rasterising texts
+// and the system language. Safe to call more than once.
+void init_headless();
+
+// Opens the audio device; without one the game is silent and says so once in the log.
+void open_audio();
+void close_audio();
+
+// Runs until the game asks to leave or the window is closed. `start` runs once the window
+// is up, on the event thread.
+int run_window(const WindowOptions& options, const std::function<void()>& start);
+
+}  // namespace kavra::engine::sdl

@@ -1,0 +1,90 @@
+#include "engine/sdl/fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+
+#include "engine/log.h"
+
+namespace kavra::engine::sdl {
+
+namespace {
+
+// Families asked of fontconfig in this order: a face with Latin, Cyrillic and the suit
+// signs first, then faces that carry Chinese, then whatever the system calls sans-serif.
+const char* const kFamilies[] = {"DejaVu Sans", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
+                                 "Droid Sans Fallback", "sans-serif"};
+
+std::vector<FontFile> find_chain() {
+  std::vector<FontFile> out;
+  if (!FcInit()) {
+    llog("fontconfig не запустился");
+    return out;
+  }
+  for (const char* family : kFamilies) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    if (match) {
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        std::string path(reinterpret_cast<char*>(file));
+        bool known = false;
+        for (auto& f : out) known |= f.path == path && f.index == index;
+        if (!known) out.push_back({path, index});
+      }
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  if (out.empty()) llog("Не найден ни один шрифт");
+  return out;
+}
+
+std::map<std::pair<std::size_t, int>, TTF_Font*>& open_fonts() {
+  static std::map<std::pair<std::size_t, int>, TTF_Font*> m;
+  return m;
+}
+
+}  // namespace
+
+const std::vector<FontFile>& font_chain() {
+  static std::vector<FontFile> chain = find_chain();
+  return chain;
+}
+
+TTF_Font* open_font(std::size_t chain_index, int px) {
+  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  auto& chain = font_chain();
+  if (chain_index >= chain.size()) return nullptr;
+  px = std::max(px, 1);
+  auto key = std::pair{chain_index, px};
+  auto it = open_fonts().find(key);
+  if (it != open_fonts().end()) return it->second;
+  TTF_Font* f = TTF_OpenFontIndex(chain[chain_index].path.c_str(), px, chain[chain_index].index);
+  if (!f) llog("Шрифт не открылся: ", chain[chain_index].path);
+  open_fonts()[key] = f;
+  return f;
+}
+
+std::string font_for_codepoint(char32_t cp) {
+  auto& chain = font_chain();
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    TTF_Font* f = open_font(i, 24);
+    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) return chain[i].path;
+  }
+  return {};
+}
+
+void close_fonts() {
+  for (auto& [k, f] : open_fonts())
+    if (f) TTF_CloseFont(f);
+  open_fonts().clear();
+}
+
+}  // namespace kavra::engine::sdl

@@ -1,0 +1,29 @@
+// The font chain: the system fonts found through fontconfig, tried in order for every
+// character, so that Latin, Cyrillic, Chinese and the suit signs all render in one text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace kavra::engine::sdl {
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+
+// The chain in order of preference; found once.
+const std::vector<FontFile>& font_chain();
+
+// The file of the first font in the chain that has a glyph for the code point.
+std::string font_for_codepoint(char32_t cp);
+
+// An open font of the chain at a pixel size (cached); nullptr when it cannot be opened.
+TTF_Font* open_font(std::size_t chain_index, int px);
+
+void close_fonts();
+
+}  // namespace kavra::engine::sdl

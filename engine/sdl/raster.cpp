@@ -1,0 +1,243 @@
+#include "engine/sdl/raster.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/atlas.h"
+#include "engine/log.h"
+#include "engine/sdl/fonts.h"
+
+namespace kavra::engine::sdl {
+
+namespace {
+
+std::map<std::string, SDL_Surface*>& sheets() {
+  static std::map<std::string, SDL_Surface*> s;
+  return s;
+}
+
+SDL_Surface* load_rgba(const std::string& path) {
+  auto it = sheets().find(path);
+  if (it != sheets().end()) return it->second;
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  SDL_Surface* rgba = nullptr;
+  if (!raw) {
+    llog("Нет картинки: ", path);
+  } else {
+    rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+  sheets()[path] = rgba;
+  return rgba;
+}
+
+SDL_Surface* new_rgba(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+  if (s) SDL_FillRect(s, nullptr, 0);
+  return s;
+}
+
+std::uint8_t to8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Signed distance from a pixel centre to the edge of a rounded box centred at 0.
+float rounded_box_distance(float px, float py, float hw, float hh, float r) {
+  float qx = std::fabs(px) - (hw - r), qy = std::fabs(py) - (hh - r);
+  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float polygon_distance(float px, float py, const std::vector<Point>& v) {
+  float d = 1e30f;
+  bool inside = false;
+  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+    Point a = v[j], b = v[i];
+    float ex = b.x - a.x, ey = b.y - a.y, wx = px - a.x, wy = py - a.y;
+    float len2 = ex * ex + ey * ey;
+    float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.0f, 1.0f) : 0.0f;
+    float dx = wx - ex * t, dy = wy - ey * t;
+    d = std::min(d, dx * dx + dy * dy);
+    if (((a.y > py) != (b.y > py)) && (px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)) inside = !inside;
+  }
+  d = std::sqrt(d);
+  return inside ? -d : d;
+}
+
+}  // namespace
+
+SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region) {
+  if (src.is_file()) {
+    SDL_Surface* s = load_rgba(resource_path(src.name).string());
+    if (s && region) *region = {0, 0, s->w, s->h};
+    return s;
+  }
+  auto f = atlas_frame(src.atlas, src.name);
+  if (!f) return nullptr;
+  SDL_Surface* s = load_rgba(f->image);
+  if (s && region) *region = {f->x, f->y, f->w, f->h};
+  return s;
+}
+
+void release_sources() {
+  for (auto& [k, s] : sheets())
+    if (s) SDL_FreeSurface(s);
+  sheets().clear();
+}
+
+SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h) {
+  SDL_Surface* out = new_rgba(w, h);
+  if (!out || !src) return out;
+  SDL_Rect r = region;
+  SDL_Rect dst{0, 0, std::max(w, 1), std::max(h, 1)};
+  if (r.w == dst.w && r.h == dst.h) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src, &r, out, &dst);
+  } else if (SDL_SoftStretchLinear(src, &r, out, &dst) != 0) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(src, &r, out, &dst);
+  }
+  return out;
+}
+
+SDL_Surface* rasterise_shape(const ShapeSpec& spec) {
+  int w = std::max(spec.w, 1), h = std::max(spec.h, 1);
+  SDL_Surface* out = nullptr;
+  if (spec.image) {
+    // The image is stretched over the box, then scaled about the centre by the fill scale;
+    // what overflows the shape is cropped.
+    SDL_Rect region;
+    SDL_Surface* src = source_surface(*spec.image, &region);
+    int iw = std::max(1, static_cast<int>(std::lround(w * spec.fill_scale_x)));
+    int ih = std::max(1, static_cast<int>(std::lround(h * spec.fill_scale_y)));
+    SDL_Surface* img = src ? scaled_region(src, region, iw, ih) : nullptr;
+    out = new_rgba(w, h);
+    if (img && out) {
+      SDL_SetSurfaceBlendMode(img, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{(w - iw) / 2, (h - ih) / 2, iw, ih};
+      SDL_BlitSurface(img, nullptr, out, &dst);
+    }
+    if (img) SDL_FreeSurface(img);
+  } else {
+    out = new_rgba(w, h);
+    if (out) {
+      Uint32 c = SDL_MapRGBA(out->format, to8(spec.fill.r), to8(spec.fill.g), to8(spec.fill.b), to8(spec.fill.a));
+      SDL_FillRect(out, nullptr, c);
+    }
+  }
+  if (!out) return nullptr;
+
+  float hw = w / 2.0f, hh = h / 2.0f;
+  float r = spec.kind == Kind::circle ? std::min(hw, hh)
+            : spec.kind == Kind::rounded_rect ? std::clamp(spec.radius, 0.0f, std::min(hw, hh))
+                                              : 0.0f;
+  float sw = spec.stroke_width;
+  std::uint8_t sr = to8(spec.stroke.r), sg = to8(spec.stroke.g), sb = to8(spec.stroke.b);
+  float sa = std::clamp(spec.stroke.a, 0.0f, 1.0f);
+  SDL_LockSurface(out);
+  for (int y = 0; y < h; ++y) {
+    auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
+    float py = y + 0.5f - hh;
+    for (int x = 0; x < w; ++x) {
+      float px = x + 0.5f - hw;
+      float d = spec.kind == Kind::polygon ? polygon_distance(px, py, spec.vertices)
+                                           : rounded_box_distance(px, py, hw, hh, r);
+      float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      std::uint8_t* p = row + 4 * x;
+      if (sw > 0) {
+        // The outline lies inside the edge, so it never leaves the object's box.
+        float band = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(d + sw + 0.5f, 0.0f, 1.0f);
+        float a = band * sa;
+        p[0] = static_cast<std::uint8_t>(p[0] + (sr - p[0]) * a);
+        p[1] = static_cast<std::uint8_t>(p[1] + (sg - p[1]) * a);
+        p[2] = static_cast<std::uint8_t>(p[2] + (sb - p[2]) * a);
+        float base = p[3] / 255.0f;
+        p[3] = to8((base + (1 - base) * a) * cover);
+      } else {
+        p[3] = static_cast<std::uint8_t>(p[3] * cover);
+      }
+    }
+  }
+  SDL_UnlockSurface(out);
+  return out;
+}
+
+namespace {
+
+// Splits a text into runs of one font each, the first font of the chain that has the glyph.
+std::vector<std::pair<std::size_t, std::string>> runs_of(const std::string& utf8, int px) {
+  std::vector<std::pair<std::size_t, std::string>> runs;
+  auto& chain = font_chain();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = utf8[i];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    len = std::min(len, utf8.size() - i);
+    char32_t cp = c;
+    if (len == 2) cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+    if (len == 3) cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+    if (len == 4)
+      cp = ((c & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) | (utf8[i + 3] & 0x3F);
+    std::size_t font = 0;
+    for (std::size_t f = 0; f < chain.size(); ++f) {
+      TTF_Font* tf = open_font(f, px);
+      if (tf && TTF_GlyphIsProvided32(tf, static_cast<Uint32>(cp))) {
+        font = f;
+        break;
+      }
+    }
+    if (cp == ' ' && !runs.empty()) font = runs.back().first;  // spaces join the run before
+    if (runs.empty() || runs.back().first != font) runs.push_back({font, {}});
+    runs.back().second.append(utf8, i, len);
+    i += len;
+  }
+  return runs;
+}
+
+}  // namespace
+
+Point measure_text_px(const std::string& utf8, int px) {
+  int total = 0, height = 0;
+  for (auto& [f, run] : runs_of(utf8, px)) {
+    TTF_Font* tf = open_font(f, px);
+    if (!tf) continue;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(tf, run.c_str(), &w, &h);
+    total += w;
+    height = std::max(height, TTF_FontHeight(tf));
+  }
+  if (height == 0) height = px;
+  return {static_cast<float>(total), static_cast<float>(height)};
+}
+
+SDL_Surface* rasterise_text(const std::string& utf8, int px) {
+  auto runs = runs_of(utf8, px);
+  int ascent = 0, descent = 0, width = 0;
+  std::vector<std::pair<SDL_Surface*, int>> parts;
+  for (auto& [f, run] : runs) {
+    TTF_Font* tf = open_font(f, px);
+    if (!tf || run.empty()) continue;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(tf, run.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) continue;
+    ascent = std::max(ascent, TTF_FontAscent(tf));
+    descent = std::max(descent, -TTF_FontDescent(tf));
+    parts.push_back({s, TTF_FontAscent(tf)});
+    width += s->w;
+  }
+  SDL_Surface* out = new_rgba(width, std::max(ascent + descent, 1));
+  int x = 0;
+  for (auto& [s, asc] : parts) {
+    if (out) {
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{x, ascent - asc, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, out, &dst);
+    }
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
+}  // namespace kavra::engine::sdl

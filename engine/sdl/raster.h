@@ -1,0 +1,38 @@
+// CPU rasterising of what the renderer draws as textures: image frames at the size they
+// are drawn, shapes with anti-aliased edges, image fills and outlines, and texts set in
+// the font chain. Each result is made once and cached by the renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/display.h"
+
+namespace kavra::engine::sdl {
+
+// The sheet or file of an image source as an RGBA surface (cached; do not free).
+SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region);
+void release_sources();
+
+// A copy of the region scaled to w x h with linear filtering (caller frees).
+SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h);
+
+struct ShapeSpec {
+  Kind kind = Kind::rect;
+  int w = 0, h = 0;
+  float radius = 0;
+  Color fill = kWhite;
+  std::optional<ImageSource> image;
+  float fill_scale_x = 1, fill_scale_y = 1;
+  Color stroke = kBlack;
+  float stroke_width = 0;
+  std::vector<Point> vertices;  // polygon, in pixels relative to the centre
+};
+SDL_Surface* rasterise_shape(const ShapeSpec& spec);  // caller frees
+
+// White text on transparent, to be tinted by colour modulation (caller frees).
+SDL_Surface* rasterise_text(const std::string& utf8, int px);
+Point measure_text_px(const std::string& utf8, int px);
+
+}  // namespace kavra::engine::sdl

@@ -1,0 +1,31 @@
+// What the platform tells the game about itself, and the few things the game asks of it:
+// open a link, leave. Backends fill in what only they know (the system language, links).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kavra::engine {
+
+std::string platform();     // "linux", "android", "windows", "macos"
+std::string environment();  // "simulator" only when the developer asked for it, else "device"
+// This build's version code; every build reports one.
+std::optional<int> version_code();
+std::string version_name();
+// A random id made on first run and kept in the data directory.
+std::string device_id();
+// Two- or three-letter code of the system's preferred language, lower case ("en", "ru").
+std::string system_language();
+const std::filesystem::path& data_dir();
+
+void set_system_language_source(std::function<std::string()> f);
+void set_link_opener(std::function<bool(const std::string&)> f);
+bool open_link(const std::string& url);
+
+void request_exit();
+bool exit_requested();
+void clear_exit_request();
+
+}  // namespace kavra::engine

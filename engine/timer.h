@@ -1,0 +1,59 @@
+// Timers on the loop: one-shot, N times, or without end. A paused timer keeps its
+// remaining time and count, so a resumed bidding timer fires as if never interrupted.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kavra::engine {
+
+struct TimerState;
+
+class Timer {
+ public:
+  Timer() = default;
+  explicit Timer(std::weak_ptr<TimerState> s) : state_(std::move(s)) {}
+
+  void cancel();
+  void pause();
+  void resume();
+  bool active() const;  // scheduled or paused, not yet finished or cancelled
+  bool paused() const;
+  int count() const;  // firings so far
+  std::int64_t remaining_ms() const;
+  explicit operator bool() const { return active(); }
+
+ private:
+  std::weak_ptr<TimerState> state_;
+};
+
+struct TimerTick {
+  Timer timer;
+  int count = 0;  // 1 for the first firing
+};
+
+using TimerFn = std::function<void(const TimerTick&)>;
+
+// times = 0 repeats without end.
+Timer timer_repeat(std::int64_t period_ms, int times, TimerFn fn);
+inline Timer timer_after(std::int64_t delay_ms, TimerFn fn) {
+  return timer_repeat(delay_ms, 1, std::move(fn));
+}
+
+template <class F>
+  requires std::invocable<F> && (!std::invocable<F, const TimerTick&>)
+Timer timer_repeat(std::int64_t period_ms, int times, F fn) {
+  return timer_repeat(period_ms, times, TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
+}
+template <class F>
+  requires std::invocable<F> && (!std::invocable<F, const TimerTick&>)
+Timer timer_after(std::int64_t delay_ms, F fn) {
+  return timer_repeat(delay_ms, 1, std::move(fn));
+}
+
+void timer_cancel_all();
+std::size_t timers_alive();
+
+}  // namespace kavra::engine

@@ -1,0 +1,158 @@
+#include "engine/transition.h"
+
+#include <algorithm>
+#include <list>
+
+#include "engine/clock.h"
+#include "engine/loop.h"
+
+namespace kavra::engine {
+
+struct TransitionState {
+  Obj obj;
+  Tween tween;
+  std::int64_t start = 0;  // after the delay
+  bool begun = false;
+  bool done = false;
+  EventId end_event = 0;
+  float from[8] = {};
+};
+
+namespace {
+
+using Field = std::optional<float> Tween::*;
+constexpr Field kFields[8] = {&Tween::x,       &Tween::y,       &Tween::rotation, &Tween::x_scale,
+                              &Tween::y_scale, &Tween::alpha,   &Tween::width,    &Tween::height};
+
+std::list<std::shared_ptr<TransitionState>>& running() {
+  static std::list<std::shared_ptr<TransitionState>> r;
+  return r;
+}
+
+float read(const Obj& o, int i) {
+  switch (i) {
+    case 0: return o.x();
+    case 1: return o.y();
+    case 2: return o.rotation();
+    case 3: return o.x_scale();
+    case 4: return o.y_scale();
+    case 5: return o.alpha();
+    case 6: return o.width();
+    default: return o.height();
+  }
+}
+
+void write(Obj& o, int i, float v) {
+  switch (i) {
+    case 0: o.set_x(v); break;
+    case 1: o.set_y(v); break;
+    case 2: o.set_rotation(v); break;
+    case 3: o.set_scale(v, o.y_scale()); break;
+    case 4: o.set_scale(o.x_scale(), v); break;
+    case 5: o.set_alpha(v); break;
+    case 6: o.set_width(v); break;
+    default: o.set_height(v); break;
+  }
+}
+
+void begin(TransitionState& s) {
+  s.begun = true;
+  for (int i = 0; i < 8; ++i) s.from[i] = read(s.obj, i);
+}
+
+void apply(TransitionState& s, float f) {
+  for (int i = 0; i < 8; ++i) {
+    const auto& target = s.tween.*kFields[i];
+    if (!target) continue;
+    float to = s.tween.delta ? s.from[i] + *target : *target;
+    write(s.obj, i, s.from[i] + (to - s.from[i]) * f);
+  }
+}
+
+void drop(const std::shared_ptr<TransitionState>& s) {
+  s->done = true;
+  if (s->end_event) loop().cancel(s->end_event);
+  s->end_event = 0;
+  running().remove(s);
+}
+
+}  // namespace
+
+Transition transition_to(Obj obj, Tween tween) {
+  auto s = std::make_shared<TransitionState>();
+  s->obj = obj;
+  s->tween = std::move(tween);
+  s->tween.time = std::max<std::int64_t>(s->tween.time, 0);
+  s->tween.delay = std::max<std::int64_t>(s->tween.delay, 0);
+  s->start = now_ms() + s->tween.delay;
+  running().push_back(s);
+  std::weak_ptr<TransitionState> weak = s;
+  // Start values are read when the delay is over, so that a delayed flight starts from
+  // wherever the object stands then.
+  if (s->tween.delay == 0) {
+    begin(*s);
+  } else {
+    loop().schedule_at(s->start, [weak] {
+      auto st = weak.lock();
+      if (st && !st->done && !st->begun && st->obj) begin(*st);
+    });
+  }
+  s->end_event = loop().schedule_at(s->start + s->tween.time, [weak] {
+    auto st = weak.lock();
+    if (!st || st->done) return;
+    st->end_event = 0;
+    if (!st->obj) {
+      drop(st);
+      return;
+    }
+    if (!st->begun) begin(*st);
+    apply(*st, 1.0f);
+    auto done_fn = st->tween.on_complete;
+    drop(st);
+    if (done_fn) done_fn();
+  });
+  return Transition(s);
+}
+
+void Transition::cancel() {
+  if (auto s = state_.lock()) drop(s);
+}
+
+bool Transition::active() const {
+  auto s = state_.lock();
+  return s && !s->done;
+}
+
+void transition_cancel_all() {
+  auto all = std::move(running());
+  running().clear();
+  for (auto& s : all) {
+    s->done = true;
+    if (s->end_event) loop().cancel(s->end_event);
+  }
+}
+
+void transition_cancel_for(const Obj& obj) {
+  auto all = running();
+  for (auto& s : all)
+    if (s->obj == obj) drop(s);
+}
+
+std::size_t transitions_alive() { return running().size(); }
+
+void transitions_update(std::int64_t now) {
+  auto all = running();
+  for (auto& s : all) {
+    if (s->done) continue;
+    if (!s->obj) {
+      drop(s);
+      continue;
+    }
+    if (now < s->start) continue;
+    if (!s->begun) begin(*s);
+    float f = s->tween.time > 0 ? static_cast<float>(now - s->start) / s->tween.time : 1.0f;
+    apply(*s, std::clamp(f, 0.0f, 1.0f));
+  }
+}
+
+}  // namespace kavra::engine

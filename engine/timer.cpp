@@ -31,6 +31,7 @@ std::uint64_t g_next_timer = 1;
 void finish(const std::shared_ptr<TimerState>& s) {
   if (s->event) loop().cancel(s->event);
   s->event = 0;
+  s->fn = nullptr;
   registry().erase(s->id);
 }
 
@@ -47,7 +48,10 @@ void arm(const std::shared_ptr<TimerState>& s, std::int64_t due) {
     if (!last) arm(st, st->due + std::max<std::int64_t>(st->period, 1));
     TimerFn fn = st->fn;  // the callback may cancel the timer and drop its state
     int count = st->fired;
-    if (last) registry().erase(st->id);
+    if (last) {
+      registry().erase(st->id);
+      st->fn = nullptr;
+    }
     if (fn) fn(TimerTick{Timer(st), count});
   });
 }
@@ -66,11 +70,11 @@ Timer timer_repeat(std::int64_t period_ms, int times, TimerFn fn) {
 }
 
 void Timer::cancel() {
-  if (auto s = state_.lock()) finish(s);
+  if (auto s = state_) finish(s);
 }
 
 void Timer::pause() {
-  auto s = state_.lock();
+  auto s = state_;
   if (!s || s->paused || !registry().count(s->id)) return;
   s->remaining = std::max<std::int64_t>(s->due - now_ms(), 0);
   if (s->event) loop().cancel(s->event);
@@ -79,29 +83,29 @@ void Timer::pause() {
 }
 
 void Timer::resume() {
-  auto s = state_.lock();
+  auto s = state_;
   if (!s || !s->paused || !registry().count(s->id)) return;
   s->paused = false;
   arm(s, now_ms() + s->remaining);
 }
 
 bool Timer::active() const {
-  auto s = state_.lock();
+  auto s = state_;
   return s && registry().count(s->id) != 0;
 }
 
 bool Timer::paused() const {
-  auto s = state_.lock();
+  auto s = state_;
   return s && s->paused && registry().count(s->id) != 0;
 }
 
 int Timer::count() const {
-  auto s = state_.lock();
+  auto s = state_;
   return s ? s->fired : 0;
 }
 
 std::int64_t Timer::remaining_ms() const {
-  auto s = state_.lock();
+  auto s = state_;
   if (!s) return 0;
   return s->paused ? s->remaining : std::max<std::int64_t>(s->due - now_ms(), 0);
 }
@@ -112,6 +116,7 @@ void timer_cancel_all() {
   for (auto& [id, s] : all) {
     if (s->event) loop().cancel(s->event);
     s->event = 0;
+    s->fn = nullptr;
   }
 }
 

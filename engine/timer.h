@@ -14,7 +14,7 @@ struct TimerState;
 class Timer {
  public:
   Timer() = default;
-  explicit Timer(std::weak_ptr<TimerState> s) : state_(std::move(s)) {}
+  explicit Timer(std::shared_ptr<TimerState> s) : state_(std::move(s)) {}
 
   void cancel();
   void pause();
@@ -26,7 +26,8 @@ class Timer {
   explicit operator bool() const { return active(); }
 
  private:
-  std::weak_ptr<TimerState> state_;
+  // Handles keep the state readable after the timer ends; its callback is dropped then.
+  std::shared_ptr<TimerState> state_;
 };
 
 struct TimerTick {

@@ -116,10 +116,16 @@ const EVP_MD* fetched(const char* name) {
   return EVP_MD_fetch(nullptr, name, nullptr);
 }
 
+// One context per thread, reused: allocating a context per digest costs about as much as
+// the digest itself.
 std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
+  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                           &EVP_MD_CTX_free);
   std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
   unsigned size = 0;
-  if (!md || EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, md, nullptr) != 1) {
+  if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), out.data(), &size) != 1) {
     return {};
   }
   return to_hex(out.data(), size);

@@ -17,12 +17,16 @@ Clock* g_clock = nullptr;
 
 RealClock::RealClock() : origin_ns_(steady_ns()) {}
 
+RealClock::RealClock(std::int64_t start_unix_seconds) : origin_ns_(steady_ns()) {
+  unix_offset_ = start_unix_seconds - RealClock().unix_seconds();
+}
+
 std::int64_t RealClock::now_ms() const { return (steady_ns() - origin_ns_) / 1'000'000; }
 
 std::int64_t RealClock::unix_seconds() const {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return unix_offset_ + std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
 }
 
 Clock& clock() {

@@ -27,14 +27,17 @@ class VirtualClock final : public Clock {
   std::int64_t ms_ = 0;
 };
 
+// Real time; Unix seconds may be made to start at a chosen time (the developer's --seed).
 class RealClock final : public Clock {
  public:
   RealClock();
+  explicit RealClock(std::int64_t start_unix_seconds);
   std::int64_t now_ms() const override;
   std::int64_t unix_seconds() const override;
 
  private:
   std::int64_t origin_ns_;
+  std::int64_t unix_offset_ = 0;
 };
 
 // The clock in force. Defaults to a real clock until the runtime installs another.

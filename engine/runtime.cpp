@@ -29,7 +29,8 @@ void runtime_start(const RuntimeOptions& options) {
     g_virtual = std::make_unique<VirtualClock>(options.start_unix_seconds);
     set_clock(g_virtual.get());
   } else {
-    g_real = std::make_unique<RealClock>();
+    g_real = options.seeded_real_clock ? std::make_unique<RealClock>(options.start_unix_seconds)
+                                       : std::make_unique<RealClock>();
     set_clock(g_real.get());
   }
   atlas_set_resource_dir(options.resource_dir);

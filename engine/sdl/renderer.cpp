@@ -9,6 +9,7 @@
 #include "engine/display_node.h"
 #include "engine/log.h"
 #include "engine/sdl/raster.h"
+#include "engine/sdl/screenshot.h"
 
 namespace kavra::engine::sdl {
 

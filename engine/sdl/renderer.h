@@ -47,8 +47,4 @@ class Renderer {
   std::list<std::string> lru_;
 };
 
-// Renders the current stage into a 2220 x 1080 PNG through the software renderer; no
-// display is needed.
-bool save_screenshot(const std::string& path);
-
 }  // namespace kavra::engine::sdl

@@ -28,6 +28,12 @@ using CardMap = std::map<std::string, CardCode>;
 // Per seat, the three codes as dealt, by slot order.
 using SeatCards = Seats<std::vector<CardCode>>;
 
+// Side-bank contributions keyed by (side bank number, player id).
+using Contributions = std::map<std::pair<int, int>, Money>;
+
+// Round winners by round number 1..3; 0 = none.
+using Winners = std::array<int, 4>;
+
 inline std::string card_key(int seat, int slot) {
   return "i" + std::to_string(seat) + std::to_string(slot);
 }

@@ -1,0 +1,4 @@
+#include "tools/assetgen/ui.h"
+namespace kavra::assetgen {
+bool writeBackgrounds(const std::string&) { return true; }
+}

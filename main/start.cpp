@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "main/gallery.h"
+#include "main/table_visit.h"
 
 namespace kavra::app {
 
@@ -16,7 +17,7 @@ void load_shared_sounds() {
   engine::sound_load("perenos_banka", "perenos_banka.wav");
 }
 
-void start_game(const Options&) { show_card_gallery(); }
+void start_game(const Options&) { vkl_timer_zapuska_igry(); }
 
 int run_simulation(const Options&) {
   std::cerr << "kavra: the simulator is not built yet\n";

@@ -1,0 +1,106 @@
+// What every hand begins with: the entry fee of an ordinary hand, or in a Kavra the joining
+// fees of the previous hand's losers, with the computers' choices and player one's prompt.
+#include <optional>
+
+#include "dll/rand.h"
+#include "dll/seating.h"
+#include "dll/turn_order.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "mig/hand.h"
+#include "mig/texts.h"
+#include "pr/round.h"
+
+namespace kavra::mig {
+
+using engine::llog;
+
+void Hand::sbor_deneg_dlya_prisoedineniya() {
+  if (!t.is_kavra) {
+    for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
+      Money fee = std::min(t.min_stavka, t.s4ot_igrokov[seat]);
+      t.s4ot_igrokov[seat] -= fee;
+      t.bank += fee;
+      t.pokazat_metku(seat, "+" + std::to_string(fee), timing::label_shown);
+      t.brosit_monetu_v_bank(seat);
+    }
+    after(timing::deal_after_fees, [this] { logika_razda4i_kart(); });
+    start_bidding_poll();
+    return;
+  }
+
+  llog("В начале игры банк = ", t.bank);
+  Money total = t.bank;
+  for (Money side : t.t_bankov) total += side;
+  auto losers = dll::polu4it_tabl_proigrav6ih(t.t_pobeditelei);
+  auto not_folded = t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
+  bool someone_left_out = false;
+  bool asking_player_one = false;
+  dll::Seats<bool> left_out{};
+  int k = 0;
+  for (int seat : losers) {
+    ++k;
+    if (t.t_mesto_igroka_pustoe[seat]) continue;
+    bool folded_before = dll::sbrasyval_li_igrok_karty_v_predydu6ei_igre(seat, losers, not_folded);
+    Money fee = folded_before ? total : total / 2;
+    if (folded_before) llog("И", seat, " должен заплатить полную сумму для вступления в Kavra.");
+    else llog("И", seat, " должен заплатить половину суммы банка для вступления в Kavra.");
+    if (t.t_sbrosil_karty[seat]) continue;
+
+    if (seat == 1) {
+      if (fee <= t.s4ot_igrokov[1]) {
+        asking_player_one = true;
+        kavra_fee_ = fee;
+      } else {
+        llog("_Ошибка 84");
+        t.pokazat_nadpis_vverhu(tr(kInsufficientFunds, t.ui_lang));
+        t.t_sbrosil_karty[1] = true;
+        t.zatemnit_mesto(1);
+        left_out[1] = someone_left_out = true;
+      }
+      continue;
+    }
+
+    bool passes = folded_before ? dll::rand(1, 5) == 3 : dll::rand(1, 15) == 3;
+    if (passes) {
+      t.pokazat_metku(seat, tr(kIPass, t.ui_lang), 1000);
+      llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
+    } else if (t.s4ot_igrokov[seat] - fee > 3 * t.min_stavka) {
+      voiti_v_igru_kavra(seat, fee, k);
+      continue;
+    } else {
+      llog("И", seat, " не допустили до игры, т.к. у него недостаточно средств для присоединения к игре: необходимо ",
+           fee, " монет.");
+    }
+    t.t_sbrosil_karty[seat] = true;
+    t.zatemnit_mesto(seat);
+    left_out[seat] = someone_left_out = true;
+  }
+
+  if (someone_left_out) {
+    llog("Обновлённый список игроков:");
+    for (int seat = 1; seat <= 6; ++seat)
+      if (!t.t_mesto_igroka_pustoe[seat])
+        llog("И", seat, " = ", t.s4ot_igrokov[seat], left_out[seat] ? " (не допущен)" : "");
+  }
+
+  if (asking_player_one) pokazat_prosbu_kavra(kavra_fee_);
+  else logika_razda4i_kart();
+  start_bidding_poll();
+}
+
+void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
+  auto label = std::make_shared<Obj>();
+  after(static_cast<std::int64_t>(k) * 500, [this, seat, fee, label] {
+    if (t.t_mesto_igroka_pustoe[seat] || t.s4ot_igrokov[seat] < fee) return;
+    t.s4ot_igrokov[seat] -= fee;
+    t.bank += fee;
+    llog("С И", seat, " взяли комиссию ", fee);
+    t.pokazat_text_stavki_igroka(seat, false, fee);
+    *label = t.vis.text_stavki_igroka[seat];
+    t.brosit_monetu_v_bank(seat);
+  });
+  after(3000, [label] { label->remove(); });
+}
+
+}  // namespace kavra::mig

@@ -1,0 +1,136 @@
+// What a fold does on the table and to the money (cards to the deck, a dimmed seat, the
+// Three Sevens Award, a broke opponent leaving) and how looking at one's cards spreads.
+#include <memory>
+
+#include "dll/card_face.h"
+#include "dll/cards.h"
+#include "dll/rand.h"
+#include "dll/seating.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/transition.h"
+#include "mig/geometry.h"
+#include "mig/hand.h"
+#include "mig/texts.h"
+
+namespace kavra::mig {
+
+using engine::llog;
+
+void Hand::narisovat_igrok_sbrosil_karty(int n) {
+  if (n < 1 || n > 6) return;
+  bool any_flew = false;
+  bool blind_unseen = t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n];
+  for (int slot = 1; slot <= 3; ++slot) {
+    Obj card = t.vis.kdi[slot][n];
+    if (!card) continue;
+    if (n == 1) {
+      if (blind_unseen) {
+        card.set_stroke(engine::kBlack, 2);
+        card.clear_listeners();
+      } else {
+        engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart, .x_scale = 0.4f, .y_scale = 0.4f});
+      }
+    }
+    any_flew = true;
+    engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                                 .x = geo::deck_x,
+                                 .y = geo::deck_y,
+                                 .on_complete = [card]() mutable { card.remove(); }});
+    t.vis.kdi[slot][n] = {};
+  }
+  if (any_flew) after(500, [] { engine::sound_play("hlopok_kart"); });
+
+  t.zatemnit_mesto(n);
+
+  // The award follows a fold of the three cards still held: a played card no longer counts.
+  const auto& dealt = karty_igroka[n];
+  bool three_sevens = dealt.size() == 3;
+  for (const auto& c : dealt) three_sevens &= dll::card_rank(c) == 2;
+  if (three_sevens) {
+    t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
+    Obj caption = t.vis.nadpis_vverhu;
+    after(500, [this, n, caption] {
+      // The award comes out of the bank; when the bank holds less (fewer players than the
+      // table size paid in), it pays what the bank holds, so no coin is made from nothing.
+      Money award = std::min<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, t.bank);
+      award = std::max<Money>(award, 0);
+      t.bank -= award;
+      t.s4ot_igrokov[n] += award;
+      t.brosit_monetu_v_igroka(n, award);
+      llog("И", n, " получил премию за три семёрки: ", award);
+      after(2000, [caption]() mutable { caption.remove(); });
+    });
+  }
+
+  if (n != 1 && t.s4ot_igrokov[n] < 3 * t.min_stavka) {
+    int seconds = dll::rand(1, 8).value_or(1);
+    after(static_cast<std::int64_t>(seconds) * 1000, [this, n] {
+      if (t.t_mesto_igroka_pustoe[n] || t.s4ot_igrokov[n] >= 3 * t.min_stavka) return;
+      llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ", t.s4ot_igrokov[n]);
+      t.osvobodit_mesto(n);
+      t.ubrat_mesto(n);
+    });
+  }
+}
+
+void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
+  if (seat < 1 || seat > 6 || igrok_posmotrel_svoi_karty[seat]) return;
+  if (seat == 1) {
+    narisovat_1_igrok_beryot_katy_so_stola();
+    return;
+  }
+  for (int slot = 1; slot <= 3; ++slot) {
+    Obj card = t.vis.kdi[slot][seat];
+    if (!card) continue;
+    engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                                 .x = geo::seat_x(seat) + geo::look_dx[slot],
+                                 .y = geo::seat_y(seat) + geo::look_dy[slot],
+                                 .x_scale = 1.29f,
+                                 .y_scale = 1.23f,
+                                 .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
+  }
+  igrok_posmotrel_svoi_karty[seat] = true;
+}
+
+void Hand::vse_igroki_berut_karty() {
+  for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
+    if (seat != 1 && !igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
+}
+
+void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
+  if (igrok_posmotrel_svoi_karty[1] || t.t_sbrosil_karty[1]) return;
+  llog("И1 посмотрел свои карты");
+  igrok_posmotrel_svoi_karty[1] = true;
+  for (int slot = 1; slot <= 3; ++slot) {
+    Obj back = t.vis.kdi[slot][1];
+    if (back) {
+      back.clear_listeners();
+      engine::transition_to(back, {.time = timing::zaderzhka_pereme6eniya_kart,
+                                   .x = geo::seat_x(1) + geo::look_dx[slot],
+                                   .y = geo::seat_y(1) + geo::look_dy[slot]});
+      engine::transition_to(back, {.time = 200, .height = 0.0f, .on_complete = [back]() mutable { back.remove(); }});
+    }
+    if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
+    const dll::CardCode& code = karty_igroka[1][slot - 1];
+    if (code == "00") continue;
+    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(code, 347, 522, 25, t.type_kart_rus);
+    face.set_pos(geo::own_x[slot], geo::own_y(slot));
+    face.set_rotation(geo::own_rotation[slot]);
+    face.set_name("card " + dll::card_key(1, slot));
+    face.set_visible(false);
+    after(timing::zaderzhka_pereme6eniya_kart, [face]() mutable {
+      face.set_visible(true);
+      face.to_front();
+    });
+    t.vis.kdi[slot][1] = face;
+  }
+  if (t.vis.polzunok || t.vis.text_polzunka) {
+    Money call = t.max_tek_stavka - t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+    if (call <= 0) call = t.min_stavka;
+    pokazat_polzunok(call, t.s4ot_igrokov[1]);
+  }
+  after(1000, [this] { vse_igroki_berut_karty(); });
+}
+
+}  // namespace kavra::mig

@@ -1,0 +1,132 @@
+// One hand at the table: its locals (deck, cards, bidding state, timings) and the steps
+// defined inside it: fees, the deal, the bidding, folds and looks, the trick rounds and the
+// outcome. A new Hand is made for every hand; the table keeps the state that outlives it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dll/types.h"
+#include "engine/timer.h"
+#include "mig/table.h"
+#include "mig/timings.h"
+
+namespace kavra::mig {
+
+class Hand {
+ public:
+  explicit Hand(Table& t);
+  ~Hand();
+  Hand(const Hand&) = delete;
+  Hand& operator=(const Hand&) = delete;
+
+  // The body of igra: runs once.
+  void start();
+
+  // Player one's decisions: the same calls his buttons, keys and the simulator's bot make.
+  Awaiting awaiting() const { return awaiting_; }
+  Money amount_offered() const;           // what the bet button would pay now
+  std::vector<int> playable_slots() const;  // his cards he may play now
+  void player_bet(Money x);               // bet button with this amount shown
+  void player_fold();                     // fold button (or the clock running out)
+  void player_play_slot(int slot);        // touch on one of his cards
+  void player_join_kavra(bool join);      // the Kavra joining prompt
+
+  // Dealing and the deal animation.
+  void logika_razda4i_kart();
+  void otrisovat_razda4u_kart();
+  void lay_dealt_card(int seat, int slot);
+  void trump_sequence();
+  void trump_landed(const dll::CardCode& trump);
+  void trump_under_deck();
+
+  // Entry fee and Kavra joining fees.
+  void sbor_deneg_dlya_prisoedineniya();
+  void voiti_v_igru_kavra(int seat, Money fee, int k);
+
+  // Folds and looks.
+  void narisovat_igrok_sbrosil_karty(int n);
+  void narisovat_igrok_beryot_katy_so_stola(int seat);
+  void vse_igroki_berut_karty();
+  void narisovat_1_igrok_beryot_katy_so_stola();
+
+  // Bidding.
+  void torgi();
+  void turn_step();
+  void commurator_torgov();
+  std::optional<int> oprosit_igroka();
+  bool vse_li_stavki_uravneny() const;
+  void forsiruem_pereklyu4enie_na_igroka_1();
+  void esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
+  void end_with_split();
+  void end_without_split();
+  void komp_hod();  // a computer's turn
+  int next_with_money(int seat) const;
+  int active_with_money_count() const;
+
+  // After the bidding and the trick rounds.
+  void torgi_zaver6ilis();
+  void start_bidding_poll();
+  void start_round(int no_raunda);
+  void poll_a();
+  void poll_b();
+  void poll_c();
+  void end_with_payout(int round);
+  void kavra_transition();
+
+  // Player one's controls (bidding and Kavra prompt) and his turn clock.
+  void pokazat_upravlenie(Money to_call);
+  void pokazat_prosbu_kavra(Money fee);
+  void pokazat_polzunok(Money first_amount, Money balance);
+  void ubrat_upravlenie();
+  void pokazat_4asy();
+  void nazhatie_na_sinuu_knopku();
+  void nazhatie_na_krasnuyu_knopku();
+
+  // The arrival at a table in progress, on the first hand of a visit.
+  void imitaciya_prisoedineniya();
+
+  // Timers of this hand end with it.
+  engine::Timer after(std::int64_t ms, std::function<void()> fn);
+  engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
+
+  Table& t;
+
+  // Per-hand locals.
+  int igrok_kotoryy_hodit_pervym = 1;
+  dll::Seats<bool> igrok_posmotrel_svoi_karty{};
+  bool torgi_okon4eny = false;
+  std::vector<dll::CardCode> koloda;
+  dll::SeatCards karty_igroka;
+  int active_at_start = 0;
+
+  // Bidding state.
+  int obra6eniya = 1;
+  int raund_stavok = 0;
+  dll::Seats<Money> r_stavka{};
+  dll::Seats<bool> budet_li_igrok_smotret_svoi_katry{};
+  dll::Seats<bool> predostavit_e6o_odin_hod_igroku{};
+  bool byli_uzhe_stavki_vslepuyu = false;
+  engine::Timer timer_2;
+  bool forsiruem = false;
+  std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
+  dll::Seats<bool> t_blefuet{};
+  dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
+
+  // Player one's controls.
+  Awaiting awaiting_ = Awaiting::nothing;
+  Money to_call_ = 0;
+  int slider_position_ = 1;
+  float knob_offset_ = 0;
+  bool kavra_prompt_ = false;
+  Money kavra_fee_ = 0;
+  std::vector<int> playable_;
+
+ private:
+  std::vector<engine::Timer> timers_;
+};
+
+}  // namespace kavra::mig

@@ -1,0 +1,237 @@
+// The spine of a hand after the deal: the bidding-start poll, the step after the bidding,
+// the trick rounds driven by polls, the Kavra transition, and the clearing of the table.
+#include "dll/cards.h"
+#include "dll/seating.h"
+#include "engine/atlas.h"
+#include "engine/log.h"
+#include "mig/geometry.h"
+#include "mig/hand.h"
+#include "dll/turn_light.h"
+#include "pr/round.h"
+
+namespace kavra::mig {
+
+using engine::llog;
+
+void Hand::start_bidding_poll() {
+  every(timing::bidding_start_poll, timing::bidding_start_poll_times, [this](const engine::TimerTick& tick) {
+    if (t.pereklu4atel != 4) return;
+    engine::Timer self = tick.timer;
+    self.cancel();
+    t.pereklu4atel = 5;
+    torgi();
+    dll::pokazat_igroka_kotoryy_sei4as_hodit(igrok_kotoryy_hodit_pervym, timing::zaderzhka_mezhdu_hodami_igrokov,
+                                             t.vis.foto);
+  });
+}
+
+void Hand::torgi_zaver6ilis() {
+  if (t.pereklu4atel != 7) return;
+  t.pereklu4atel = 8;
+  llog("Банк = ", t.bank);
+  auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+  if (t.stavki_vslepuyu)
+    for (int seat : active)
+      if (!igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
+  after(1000, [this] {
+    for (auto& label : t.vis.text_stavki_igroka) label.remove();
+  });
+  t.t_pobeditelei = {};
+
+  std::vector<int> in;
+  for (int seat : active)
+    if (t.t_uveli4iv6ih_stavk_igr[seat] || (t.is_kavra && t.s4ot_igrokov[seat] == 0)) in.push_back(seat);
+  llog("Игроков осталось в игре: ", static_cast<int>(in.size()));
+  if (active.size() < 3) t.komissia_banka = 0;
+  for (int seat : active)
+    llog("Стоимость карт И", seat, " = ", dll::pos4etat_stoimost_kart_igroka(karty_igroka[seat], t.kozyr.value_or("")));
+
+  if (in.size() < 2) {
+    llog("ИГРА ЗАКОНЧЕНА на этапе торгов");
+    int winner = in.empty() ? 0 : in.back();
+    if (winner == 0) {
+      llog("ОШИБКА поиска победителя!");
+      // Nobody is left to name: rather than stall the table for good, the last seat still
+      // at the table takes the hand, or, with nobody at all, the house keeps the stakes.
+      if (!active.empty()) {
+        winner = active.back();
+      } else {
+        t.pribyl_casino += t.bank;
+        for (Money side : t.t_bankov) t.pribyl_casino += side;
+        t.bank = 0;
+        t.t_bankov.clear();
+        t.spisok_sredstv_v_bankah.clear();
+        t.is_kavra = false;
+        t.o4istit_stol();
+        return;
+      }
+    }
+    llog("Выиграл игрок ", winner);
+    t.posledniy_kto_uveli4il_stavku = winner;
+    Money stake = t.t_uveli4iv6ih_stavk_igr[winner].value_or(0);
+    t.t_uveli4iv6ih_stavk_igr[winner] = stake;
+    if (stake > 0) llog("Игроку ", winner, " вернулись ", stake, " монет.");
+    t.t_pobeditelei[1] = winner;
+    end_with_payout(1);
+    return;
+  }
+  after(t.stavki_vslepuyu ? 1000 : 0, [this] { start_round(1); });
+}
+
+void Hand::start_round(int no_raunda) {
+  pr::Round& round = t.reload_round();
+  pr::RoundArgs a;
+  a.no_raunda = no_raunda;
+  a.t_pobeditelei = &t.t_pobeditelei;
+  a.posledniy_kto_uveli4il_stavku = t.posledniy_kto_uveli4il_stavku;
+  a.tabl_kart_igrokov = &t.tabl_kart_igrokov;
+  a.t_sbrosil_karty = &t.t_sbrosil_karty;
+  a.t_mesto_igroka_pustoe = &t.t_mesto_igroka_pustoe;
+  a.max_koli4_igrokov = t.max_koli4_igrokov;
+  a.text_stavki_igroka = &t.vis.text_stavki_igroka;
+  a.kartinka_karty = &t.vis.kartinka_karty;
+  a.kdi = &t.vis.kdi;
+  a.kozyr = t.kozyr.value_or("");
+  a.foto = &t.vis.foto;
+  a.nadpis_vverhu = &t.vis.nadpis_vverhu;
+  a.text_zvyozdo4ka_nad_igrokom = &t.vis.zvyozdo4ki;
+  a.type_kart_rus = t.type_kart_rus;
+  a.pokazat_4asy = [this] {
+    awaiting_ = Awaiting::card;
+    pokazat_4asy();
+  };
+  a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
+  a.ui_lang = t.ui_lang;
+  a.karty_igroka = &karty_igroka;
+  a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
+  a.s4ot_igrokov = &t.s4ot_igrokov;
+  round.play_round(a);
+  if (no_raunda == 1) poll_a();
+  else if (no_raunda == 2) poll_b();
+  else poll_c();
+}
+
+void Hand::poll_a() {
+  every(200, 1000, [this](const engine::TimerTick& tick) {
+    engine::Timer self = tick.timer;
+    if (t.round().get_igra_okon4ena()) {
+      self.cancel();
+      llog("ИГРА_ОКОНЧЕНА после торгов");
+      end_with_payout(1);
+    } else if (t.t_pobeditelei[1] > 0 && t.pereklu4atel == 8) {
+      self.cancel();
+      dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
+      llog("РАУНД 2");
+      start_round(2);
+    }
+  });
+}
+
+void Hand::poll_b() {
+  // The poll starts even when round 2 ends at once (player one alone with a computer who
+  // folded): it is what pays that hand out.
+  every(1000, 500, [this](const engine::TimerTick& tick) {
+    engine::Timer self = tick.timer;
+    const auto& w = t.t_pobeditelei;
+    if (t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2])) {
+      self.cancel();
+      llog("ИГРА ОКОНЧЕНА!");
+      end_with_payout(2);
+    } else if (w[2] > 0 && t.pereklu4atel == 8) {
+      self.cancel();
+      llog("РАУНД 3");
+      start_round(3);
+    }
+  });
+}
+
+void Hand::poll_c() {
+  every(1000, 500, [this](const engine::TimerTick& tick) {
+    const auto& w = t.t_pobeditelei;
+    if (w[3] <= 0) return;
+    engine::Timer self = tick.timer;
+    self.cancel();
+    if (w[3] == w[1] || w[3] == w[2]) {
+      llog("ИГРА ОКОНЧЕНА!");
+      end_with_payout(3);
+    } else {
+      kavra_transition();
+    }
+  });
+}
+
+void Hand::kavra_transition() {
+  const auto& w = t.t_pobeditelei;
+  llog("Три разных победителя: И", w[1], ", И", w[2], ", И", w[3], " - KAVRA");
+  t.is_kavra = true;
+  t.o4istit_stol();
+}
+
+namespace {
+
+void clear_round_objects(Table& t) {
+  Vis& v = t.vis;
+  v.text_s4ot_1.remove();
+  v.text_kozyrya.remove();
+  v.koloda.remove();
+  v.kozyr_malenkiy.remove();
+  v.polzunok.remove();
+  v.text_polzunka.remove();
+  v.begunok.remove();
+  v.knopka_sbrosa.remove();
+  v.knopka_stavki.remove();
+  t.max_tek_stavka = 0;
+  t.t_uveli4iv6ih_stavk_igr = {};
+  if (!t.is_kavra) {
+    t.bank = 0;
+    t.t_bankov.clear();
+    t.spisok_sredstv_v_bankah.clear();
+  }
+  t.pereklu4atel = 0;
+  t.igr = 1;
+  t.kozyr.reset();
+  t.posledniy_kto_uveli4il_stavku = 0;
+  for (auto& slot : v.kdi)
+    for (auto& card : slot) card.remove();
+  v.kdi = {};
+  for (auto& label : v.text_stavki_igroka) label.remove();
+  for (auto& [r, star] : v.zvyozdo4ki) star.remove();
+  v.zvyozdo4ki.clear();
+  for (auto& c : v.kartinka_karty) c.remove();
+  v.kartinka_karty.clear();
+  for (auto& c : v.rubashki_v_polete) c.remove();
+  v.rubashki_v_polete.clear();
+  for (auto& coin : v.moneta) coin.remove();
+  v.moneta = {};
+  v.kozyr_bolshoy.remove();
+  t.t_sbrosil_karty.fill(false);
+}
+
+}  // namespace
+
+void Table::o4istit_stol() {
+  std::vector<int> not_folded;
+  for (int seat = 1; seat <= 6; ++seat)
+    if (!t_mesto_igroka_pustoe[seat] && !t_sbrosil_karty[seat]) not_folded.push_back(seat);
+  t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = not_folded;
+  if (Hand* h = hand()) h->ubrat_upravlenie();
+  clear_round_objects(*this);
+  tabl_kart_igrokov.clear();
+  mozhno_uzhe_povtoryat = true;
+}
+
+void Table::udalit_vse_avatary_i_stol() {
+  if (Hand* h = hand()) h->ubrat_upravlenie();
+  clear_round_objects(*this);
+  vis.kartinka_banka.remove();
+  vis.text_banka.remove();
+  vis.stol.remove();
+  for (int seat = 1; seat <= 6; ++seat) ubrat_mesto(seat);
+  vis.chasy.remove();
+  vis.nadpis_vverhu.remove();
+  vis = Vis{};
+  engine::atlas_release_all();
+  mozhno_uzhe_povtoryat = true;
+}
+
+}  // namespace kavra::mig

@@ -1,0 +1,127 @@
+// The table's state: module load, the start of a table visit, the seat and money queries.
+#include "mig/table.h"
+
+#include <algorithm>
+
+#include "dll/lang.h"
+#include "dll/rand.h"
+#include "dll/seating.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/system.h"
+#include "mig/hand.h"
+#include "pr/round.h"
+
+namespace kavra::mig {
+
+using engine::llog;
+using engine::pref_get;
+using engine::pref_get_int;
+using engine::pref_set;
+
+namespace {
+
+// Hands and rounds stay alive a little after they are replaced: a departure timer of the
+// previous hand or the last animation of a round may still be due.
+constexpr std::size_t kKeptHands = 3;
+constexpr std::size_t kKeptRounds = 4;
+
+Money read_money_pref(const char* key, Money fallback) {
+  auto v = pref_get_int(key);
+  if (!v) {
+    if (pref_get(key)) llog("Не число в настройке ", key, ": ", *pref_get(key));
+    pref_set(key, std::to_string(fallback));
+    return fallback;
+  }
+  return *v;
+}
+
+}  // namespace
+
+Table::Table() {
+  t_mesto_igroka_pustoe.fill(true);
+  s4ot_igrokov[1] = read_money_pref("S4_I1", 5000);
+  max_koli4_igrokov = static_cast<int>(read_money_pref("MAX_KOL_IGR", 6));
+  rounds_.push_back(std::make_unique<pr::Round>());
+}
+
+Table::~Table() {
+  hands_.clear();
+  rounds_.clear();
+}
+
+void Table::reinicial() {
+  ui_lang = dll::get_ui_lang(pref_get("UI_LANG"), engine::system_language());
+  auto ru = pref_get_int("RU_KART");
+  if (!ru || (*ru != 0 && *ru != 1)) {
+    type_kart_rus = ui_lang == 1 ? 1 : 0;
+    pref_set("RU_KART", std::to_string(type_kart_rus));
+  } else {
+    type_kart_rus = static_cast<int>(*ru);
+  }
+
+  t_id_igroka.fill(0);
+  t_mesto_igroka_pustoe = dll::zanyat_mesta_po_razmeru_stola(max_koli4_igrokov);
+
+  Money stored_balance = read_money_pref("S4_I1", 5000);
+  auto min_pref = pref_get_int("MIN_ST");
+  if (!min_pref || *min_pref <= 0) {
+    min_stavka = dll::vernut_maximalno_vozmozhnoe_zna4_minimalnoi_stavki(stored_balance).value_or(100);
+    pref_set("MIN_ST", "0");
+  } else {
+    min_stavka = *min_pref;
+  }
+
+  for (int seat = 2; seat <= 6; ++seat) s4ot_igrokov[seat] = dll::rand(6, 100).value_or(6) * min_stavka;
+  s4ot_igrokov[1] = stored_balance;
+  for (int seat = 1; seat <= 6; ++seat)
+    if (t_mesto_igroka_pustoe[seat]) s4ot_igrokov[seat] = 0;
+  t_id_igroka = dll::first_player_ids(t_mesto_igroka_pustoe);
+
+  t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = std::vector<int>{};
+  dnevnoi_oborot = 100 * min_stavka;
+  komissia_banka = min_stavka;
+  pribyl_casino = 0;
+  is_kavra = false;
+  bank = 0;
+  mozhno_uzhe_povtoryat = true;
+  t_pobeditelei = {};
+  t_bankov.clear();
+  spisok_sredstv_v_bankah.clear();
+
+  auto blind = pref_get("ST_VS");
+  if (!blind) pref_set("ST_VS", "0");
+  stavki_vslepuyu = blind && *blind != "0";
+  budget = budzhet();
+}
+
+void Table::set_s4ot_1_igroka(Money amount) {
+  if (amount < 100000) return;
+  s4ot_igrokov[1] = amount;
+}
+
+void Table::igra() {
+  hands_.push_back(std::make_unique<Hand>(*this));
+  while (hands_.size() > kKeptHands) hands_.pop_front();
+  hands_.back()->start();
+}
+
+pr::Round& Table::round() { return *rounds_.back(); }
+
+pr::Round& Table::reload_round() {
+  rounds_.push_back(std::make_unique<pr::Round>());
+  while (rounds_.size() > kKeptRounds) rounds_.pop_front();
+  return *rounds_.back();
+}
+
+void Table::osvobodit_mesto(int seat) {
+  if (seat < 2 || seat > 6 || t_mesto_igroka_pustoe[seat]) return;
+  departed += s4ot_igrokov[seat];
+  ++departures;
+  s4ot_igrokov[seat] = 0;
+  t_mesto_igroka_pustoe[seat] = true;
+}
+
+Money Table::budzhet() const { return dll::budzhet(s4ot_igrokov, bank, t_bankov, pribyl_casino); }
+
+}  // namespace kavra::mig

@@ -1,0 +1,300 @@
+// Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
+// of seats that sit out, captions, bet labels and the coin flights between seats and bank.
+#include <filesystem>
+
+#include "dll/rand.h"
+#include "dll/seating.h"
+#include "dll/short_format.h"
+#include "engine/atlas.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/system.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+#include "mig/geometry.h"
+#include "mig/table.h"
+#include "mig/texts.h"
+#include "mig/timings.h"
+
+namespace kavra::mig {
+
+using engine::ImageSource;
+using engine::kBlack;
+using engine::kRed;
+using engine::kYellow;
+using engine::llog;
+
+namespace {
+
+ImageSource ui(const char* frame) { return ImageSource::frame("picture", frame); }
+constexpr float kAvatarRadius = 175;
+constexpr int kPictureCount = 131;  // pictures the store holds when it does not say
+
+}  // namespace
+
+void Table::pokazat_nadpis_vverhu(const std::string& text) {
+  vis.nadpis_vverhu.remove();
+  vis.nadpis_vverhu = engine::new_text(text, geo::caption_x, geo::caption_y, 70, kYellow);
+  vis.nadpis_vverhu.set_name("top caption");
+}
+
+void Table::ubrat_nadpis_vverhu() {
+  vis.nadpis_vverhu.remove();
+  vis.nadpis_vverhu = {};
+}
+
+void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
+  if (!vis.stol) {
+    vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy, engine::kCanvasW, engine::kCanvasH);
+    vis.stol.set_name("table");
+    vis.stol.to_back();
+  }
+  if (vis.strelka) {
+    vis.strelka.set_y(geo::cy);
+    vis.strelka.to_front();
+  }
+  vis.koloda.remove();
+  vis.koloda = engine::new_image(ui("koloda"), geo::deck_x, geo::deck_y, 224, 161);
+  vis.koloda.set_name("deck");
+  if (stavki_vslepuyu) vis.koloda.set_scale(0.8f);
+  vis.text_s4ot_1.remove();
+  vis.text_s4ot_1 = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x, geo::balance_y, 70, kYellow);
+  vis.text_s4ot_1.set_name("player one balance");
+}
+
+std::string Table::nomer_fotografii(int seat) {
+  int id = t_id_igroka[seat];
+  auto known = nomera_fotografiy_igrokov.find(id);
+  if (known != nomera_fotografiy_igrokov.end()) return "p" + std::to_string(known->second) + ".png";
+  auto stored = engine::pref_get_int("URL_KKA");
+  int n = stored && *stored > 0 ? static_cast<int>(*stored) : kPictureCount;
+  if (!stored) llog("URL_KKA нет, берём ", n, " фотографий");
+  if (static_cast<int>(mas.size()) >= n) {
+    llog("Все номера фотографий заняты, начинаем заново");
+    mas.clear();
+  }
+  int r = 0;
+  do {
+    r = dll::rand(1, n).value_or(1);
+  } while (mas.count(r));
+  nomera_fotografiy_igrokov[id] = r;
+  mas.insert(r);
+  return "p" + std::to_string(r) + ".png";
+}
+
+void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
+  for (int seat = 1; seat <= 6; ++seat) {
+    if (t_mesto_igroka_pustoe[seat]) continue;
+    if (!vis.t_krug[seat]) {
+      vis.t_krug[seat] =
+          engine::new_image(ui(("s" + std::to_string(seat)).c_str()), geo::seat_x(seat), geo::seat_y(seat), 350, 350);
+      vis.t_krug[seat].set_name("ring " + std::to_string(seat));
+    }
+    if (seat >= 2) {
+      std::string file = nomer_fotografii(seat);
+      std::filesystem::path path = engine::data_dir() / file;
+      std::error_code ec;
+      if (!vis.foto[seat] && !engine::data_dir().empty() && std::filesystem::exists(path, ec)) {
+        vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
+        vis.foto[seat].set_fill(ImageSource::file(path.string()));
+        vis.t_krug[seat].to_front();
+      }
+      // Without the file the seat keeps its ring; the pictures are fetched in bulk at start.
+    }
+    pokazat_s4eta_igrokov(seat);
+    vis.kartinka_banka.to_front();
+    for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();
+  }
+}
+
+void Table::pokazat_s4eta_igrokov(int seat) {
+  bool plays = !t_sbrosil_karty[seat];
+  bool created = false;
+  if (!vis.text_s4ot[seat]) {
+    vis.text_s4ot[seat] = engine::new_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]), geo::seat_x(seat),
+                                           geo::balance_label_y(seat), 50, kYellow);
+    vis.text_s4ot[seat].set_name("balance " + std::to_string(seat));
+    created = true;
+  }
+  if (plays) {
+    vis.text_s4ot[seat].set_alpha(1);
+    vis.foto[seat].set_blend(engine::BlendMode::normal);
+    vis.t_krug[seat].set_alpha(1);
+    return;
+  }
+  zatemnit_mesto(seat);
+  if (created) vis.text_s4ot[seat].set_alpha(0.2f);
+}
+
+void Table::zatemnit_mesto(int seat) {
+  if (seat >= 3 && seat <= 5) {
+    vis.podlozhka[seat].remove();
+    vis.podlozhka[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
+    vis.podlozhka[seat].set_fill(kBlack);
+    vis.podlozhka[seat].to_back();
+    vis.stol.to_back();
+  }
+  vis.t_krug[seat].set_alpha(0.3f);
+  vis.foto[seat].set_blend(engine::BlendMode::multiply);
+  vis.text_s4ot[seat].set_alpha(0.2f);
+}
+
+void Table::pokazat_avatar_1_igroka() {
+  if (t_mesto_igroka_pustoe[1]) return;
+  ImageSource picture = ui("def");
+  float pw = 350, ph = 350;
+  if (auto avatar = engine::pref_get("AVATAR"); avatar && !engine::data_dir().empty()) {
+    auto path = engine::data_dir() / *avatar;
+    if (auto size = engine::image_file_size(path)) {
+      picture = ImageSource::file(path.string());
+      pw = static_cast<float>(size->first);
+      ph = static_cast<float>(size->second);
+    }
+  }
+  vis.foto[1].remove();
+  vis.foto[1] = engine::new_circle(geo::seat_x(1), geo::seat_y(1), kAvatarRadius);
+  vis.foto[1].set_fill(picture);
+  vis.foto[1].set_name("player one picture");
+  // Keep the picture's proportions: stretch the short side, let the disc crop the rest.
+  float p = ph > 0 ? pw / ph : 1, d = 1;
+  if (p < d) vis.foto[1].set_fill_scale(1, d / p);
+  else vis.foto[1].set_fill_scale(p / d, 1);
+  vis.t_krug[1].to_front();
+  vis.text_s4ot[1].to_front();
+  for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][1].to_front();
+
+  bool admitted = dll::dopusk_igroka_1(s4ot_igrokov[1], min_stavka, is_kavra, bank, t_pobeditelei,
+                                       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
+  if (!admitted) {
+    t_sbrosil_karty[1] = true;
+    pokazat_nadpis_vverhu(tr(kInsufficientFunds, ui_lang));
+    vis.t_krug[1].set_alpha(0.3f);
+    vis.foto[1].set_blend(engine::BlendMode::multiply);
+    vis.text_s4ot[1].set_alpha(0.2f);
+  }
+}
+
+void Table::ubrat_mesto(int seat) {
+  vis.text_s4ot[seat].remove();
+  vis.t_krug[seat].remove();
+  vis.foto[seat].remove();
+  vis.podlozhka[seat].remove();
+  vis.text_s4ot[seat] = vis.t_krug[seat] = vis.foto[seat] = vis.podlozhka[seat] = {};
+}
+
+void Table::udalit_avatary_u6ed6ih_igrokov() {
+  for (int seat = 2; seat <= 6; ++seat) {
+    if (t_mesto_igroka_pustoe[seat] && vis.t_krug[seat]) {
+      ubrat_mesto(seat);
+      return;
+    }
+  }
+}
+
+void Table::dobavit_avatary_novyh_igrokov() {
+  auto a = dll::dobavit_igroka(s4ot_igrokov, min_stavka, t_id_igroka, max_koli4_igrokov, t_mesto_igroka_pustoe,
+                               t_sbrosil_karty);
+  for (int seat : a.filled) arrived += a.s4ot_igrokov[seat];
+  s4ot_igrokov = a.s4ot_igrokov;
+  t_id_igroka = a.t_id_igroka;
+  t_mesto_igroka_pustoe = a.t_mesto_igroka_pustoe;
+  t_sbrosil_karty = a.t_sbrosil_karty;
+  if (!a.filled.empty()) {
+    pokazat_avatary_igrokov_i_ih_podlozhki();
+    llog("Бюджет = ", budzhet());
+  }
+}
+
+void Table::obnovit_s4et(int seat) {
+  vis.text_s4ot[seat].set_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]));
+  if (seat == 1) {
+    vis.text_s4ot_1.set_text(std::to_string(s4ot_igrokov[1]));
+    engine::pref_set("S4_I1", std::to_string(s4ot_igrokov[1]));
+  }
+}
+
+void Table::pokazat_kartinku_banka() {
+  if (vis.kartinka_banka) return;
+  float size = stavki_vslepuyu ? 144 : 180;
+  vis.kartinka_banka = engine::new_image(ui("bank"), geo::bank_x, geo::bank_y, size, size);
+  vis.kartinka_banka.set_name("bank");
+}
+
+void Table::pokazat_summu_banka() {
+  vis.text_banka.remove();
+  float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
+  vis.text_banka = engine::new_text(std::to_string(bank), x, geo::bank_label_y, 50, kYellow);
+  vis.text_banka.set_name("bank amount");
+  Obj label = vis.text_banka;
+  engine::timer_after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
+}
+
+void Table::brosit_monetu_v_bank(int seat) {
+  if (!coin_sound_locked_) {
+    engine::sound_play("padeniya_monety");
+    coin_sound_locked_ = true;
+  }
+  engine::timer_after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
+  Obj& coin = vis.moneta[seat];
+  if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
+  coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
+  coin.set_pos(geo::seat_x(seat), geo::seat_y(seat));
+  coin.set_visible(true);
+  coin.to_front();
+  engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
+                               .x = geo::bank_x,
+                               .y = geo::bank_y,
+                               .on_complete = [this, seat] {
+                                 vis.moneta[seat].remove();
+                                 vis.moneta[seat] = {};
+                                 pokazat_kartinku_banka();
+                                 obnovit_s4et(seat);
+                                 pokazat_summu_banka();
+                               }});
+}
+
+void Table::brosit_monetu_v_igroka(int seat, Money amount) {
+  if (!coin_sound_locked_) {
+    engine::sound_play("padeniya_monety");
+    coin_sound_locked_ = true;
+  }
+  engine::timer_after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
+  Obj& coin = vis.moneta[seat];
+  if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
+  coin.set_pos(geo::bank_x, geo::bank_y);
+  coin.set_visible(true);
+  coin.to_front();
+  engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
+                               .x = geo::seat_x(seat),
+                               .y = geo::seat_y(seat),
+                               .on_complete = [this, seat, amount] {
+                                 vis.moneta[seat].remove();
+                                 vis.moneta[seat] = {};
+                                 obnovit_s4et(seat);
+                                 if (amount != 0) pokazat_metku(seat, "+" + std::to_string(amount), timing::label_shown);
+                               }});
+}
+
+void Table::pokazat_metku(int seat, const std::string& text, std::int64_t ms) {
+  vis.text_stavki_igroka[seat].remove();
+  Obj label = engine::new_text(text, geo::seat_x(seat) + geo::bet_dx[seat], geo::seat_y(seat) + geo::bet_dy[seat], 50,
+                               kYellow);
+  label.set_name("bet label " + std::to_string(seat));
+  vis.text_stavki_igroka[seat] = label;
+  if (ms > 0) engine::timer_after(ms, [label]() mutable { label.remove(); });
+}
+
+void Table::pokazat_text_stavki_igroka(int seat, bool red, Money amount) {
+  pokazat_metku(seat, "+" + std::to_string(amount), 0);
+  if (!red) return;
+  vis.text_stavki_igroka[seat].set_font_size(60);
+  vis.text_stavki_igroka[seat].set_fill(kRed);
+  for (int other = 1; other <= 6; ++other) {
+    if (other == seat) continue;
+    vis.text_stavki_igroka[other].set_fill(kYellow);
+    vis.text_stavki_igroka[other].set_font_size(50);
+  }
+}
+
+}  // namespace kavra::mig

@@ -4,12 +4,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tools/assetgen/faces.h"
+#include "tools/assetgen/sounds.h"
 #include "tools/assetgen/ui.h"
 
 namespace {
@@ -26,6 +26,7 @@ int run(const std::string& dir) {
   step("UI atlas", kavra::assetgen::writeUiAtlas(dir));
   step("backgrounds", kavra::assetgen::writeBackgrounds(dir));
   step("turn clock", kavra::assetgen::writeClock(dir));
+  step("sounds", kavra::assetgen::writeSounds(dir));
   return ok && fonts.ok() ? 0 : 1;
 }
 

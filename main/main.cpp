@@ -75,11 +75,15 @@ int main(int argc, char** argv) {
   fs::create_directories(ro.data_dir, ec);
   if (!opt.log_file.empty()) engine::log_to_file(opt.log_file);
   engine::runtime_start(ro);
-  engine::prefs_open(ro.data_dir);
+  // A simulation never touches the player's own preferences unless told where to keep them.
+  if (!opt.simulate || !opt.data_dir.empty()) engine::prefs_open(ro.data_dir);
   if (const char* dev = std::getenv("KAVRA_DEVELOPER_DEVICE_ID"); dev && engine::device_id() == dev)
     engine::log_to_console(true);
 
-  if (opt.simulate) return app::run_simulation(opt);
+  if (opt.simulate) {
+    if (opt.log_file.empty()) engine::log_to_console(true);
+    return app::run_simulation(opt);
+  }
 
   auto start = [&] {
     app::load_shared_sounds();

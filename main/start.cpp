@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "main/gallery.h"
+#include "main/simulator.h"
 #include "main/table_visit.h"
 
 namespace kavra::app {
@@ -19,9 +21,25 @@ void load_shared_sounds() {
 
 void start_game(const Options&) { vkl_timer_zapuska_igry(); }
 
-int run_simulation(const Options&) {
-  std::cerr << "kavra: the simulator is not built yet\n";
-  return 3;
+int run_simulation(const Options& opt) {
+  SimulationSummary s = simulate(*opt.simulate, opt.players.value_or(6), opt.blind);
+  std::cout << "hands played:      " << s.hands << "\n"
+            << "kavras:            " << s.kavras << "\n"
+            << "payouts:           " << s.payouts << "\n"
+            << "folds:             " << s.folds << "\n"
+            << "departures:        " << s.departures << "\n"
+            << "house profit:      " << s.house_profit << "\n"
+            << "budget at start:   " << s.budget_start << "\n"
+            << "budget at end:     " << s.budget_end << "\n"
+            << "brought by arrivals: " << s.arrived << "\n"
+            << "taken by leavers:  " << s.departed << "\n"
+            << "virtual time:      " << s.virtual_ms / 1000 << " s\n"
+            << "cpu time:          " << s.cpu_seconds << " s\n";
+  if (s.stalled) std::cout << "STALLED: a hand did not end in time\n";
+  bool books_balance = s.budget_end == s.budget_start + s.arrived - s.departed;
+  if (!books_balance) std::cout << "MONEY NOT CONSERVED\n";
+  std::cout << s.key_values() << "\n";
+  return s.stalled || !books_balance ? 1 : 0;
 }
 
 }  // namespace kavra::app

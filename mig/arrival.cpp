@@ -1,8 +1,117 @@
-// The arrival at a table in progress (being written).
+// The first hand of a visit can open on a table where round three is being played: player
+// one watches it and joins from the next hand on. The scene fakes the state of that hand.
+#include "dll/card_face.h"
+#include "dll/cards.h"
+#include "dll/rand.h"
+#include "dll/seating.h"
+#include "engine/log.h"
+#include "mig/geometry.h"
 #include "mig/hand.h"
+#include "mig/texts.h"
+#include "pr/round.h"
 
 namespace kavra::mig {
 
-void Hand::imitaciya_prisoedineniya() {}
+using engine::ImageSource;
+using engine::llog;
+
+namespace {
+
+dll::CardCode draw_at_random(std::vector<dll::CardCode>& deck) {
+  if (deck.empty()) return {};
+  int i = dll::rand(1, static_cast<int>(deck.size())).value_or(1);
+  dll::CardCode c = deck[i - 1];
+  deck.erase(deck.begin() + (i - 1));
+  return c;
+}
+
+}  // namespace
+
+void Hand::imitaciya_prisoedineniya() {
+  t.t_sbrosil_karty[1] = true;
+  t.pokazat_avatary_igrokov_i_ih_podlozhki();
+  t.zatemnit_mesto(1);
+
+  dll::CardCode trump = draw_at_random(koloda);
+  t.kozyr = trump;
+  llog("Козырь: ", trump);
+  Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, 96, 134, 8, t.type_kart_rus);
+  small.set_pos(geo::small_trump_x, geo::small_trump_y);
+  small.set_rotation(geo::small_trump_rotation);
+  t.vis.kozyr_malenkiy = small;
+  t.vis.koloda.to_front();
+  auto name = dll::zna4enie_karty(trump);
+  t.vis.text_kozyrya.remove();
+  t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
+                                        name.red ? engine::kRed : engine::kYellow);
+
+  auto a = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+  t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = a;
+  if (a.size() < 2) return;  // chosen only with three or more players at the table
+  int n = static_cast<int>(a.size());
+  int i = dll::rand(1, n).value_or(1);
+  int j = i;
+  while (j == i) j = dll::rand(1, n).value_or(i % n + 1);
+  t.t_pobeditelei = {0, a[i - 1], a[j - 1], 0};
+  for (int r = 1; r <= 2; ++r) {
+    int seat = t.t_pobeditelei[r];
+    Obj star = engine::new_text("*", geo::seat_x(seat), geo::seat_y(seat) - 190, 80, engine::kRed);
+    star.set_name("star " + std::to_string(seat));
+    t.vis.zvyozdo4ki[r] = star;
+  }
+
+  // The hand in progress had its stakes paid before player one arrived: each opponent still
+  // playing has put two minimum bets into the bank, so the bank is not money from nowhere.
+  t.bank = 0;
+  for (int seat : a) {
+    Money stake = std::min<Money>(2 * t.min_stavka, t.s4ot_igrokov[seat]);
+    t.s4ot_igrokov[seat] -= stake;
+    t.bank += stake;
+    t.obnovit_s4et(seat);
+  }
+  t.pokazat_kartinku_banka();
+
+  for (int seat : a) {
+    if (seat < 2) continue;
+    dll::CardCode c = draw_at_random(koloda);
+    int s = dll::rand(1, 3).value_or(1);
+    karty_igroka[seat] = {"", "", ""};
+    karty_igroka[seat][s - 1] = c;
+    t.tabl_kart_igrokov[dll::card_key(seat, s)] = c;
+    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::slot_dx[s], geo::seat_y(seat) + geo::slot_dy[s], 126,
+                                        196, 10);
+    back.set_fill(ImageSource::frame("picture", "0"));
+    back.set_stroke(engine::kBlack, 2);
+    back.set_rotation(geo::slot_rotation[s]);
+    back.set_name("card " + dll::card_key(seat, s));
+    t.vis.kdi[s][seat] = back;
+  }
+  dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
+
+  Table* table = &t;
+  engine::timer_after(4000, [table] {
+    table->dobavit_avatary_novyh_igrokov();
+    engine::timer_after(4000, [table] { table->dobavit_avatary_novyh_igrokov(); });
+  });
+
+  t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) + std::to_string(dll::rand(1, 255).value_or(1)));
+  Obj caption = t.vis.nadpis_vverhu;
+  after(2000, [caption]() mutable { caption.remove(); });
+
+  t.posledniy_kto_uveli4il_stavku = 0;
+  start_round_only(3);
+  every(1000, 60, [this](const engine::TimerTick& tick) {
+    const auto& w = t.t_pobeditelei;
+    if (w[3] <= 0) return;
+    engine::Timer self = tick.timer;
+    self.cancel();
+    if (w[3] == w[1] || w[3] == w[2]) {
+      llog("ИГРА ОКОНЧЕНА!");
+      end_with_payout(3);
+    } else {
+      kavra_transition();
+    }
+  });
+}
 
 }  // namespace kavra::mig

@@ -19,6 +19,7 @@ using engine::llog;
 
 void Hand::narisovat_igrok_sbrosil_karty(int n) {
   if (n < 1 || n > 6) return;
+  ++t.folds;
   bool any_flew = false;
   bool blind_unseen = t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n];
   for (int slot = 1; slot <= 3; ++slot) {

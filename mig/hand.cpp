@@ -64,6 +64,7 @@ void remove_insolvent(Table& t, bool with_fold_flags) {
 }  // namespace
 
 void Hand::start() {
+  ++t.hands;
   llog("-----Начало ИГРЫ-----");
   if (t.is_kavra) llog("*** KAVRA ***");
   llog("Минимальная ставка = ", t.min_stavka);

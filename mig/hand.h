@@ -71,10 +71,12 @@ class Hand {
   void torgi_zaver6ilis();
   void start_bidding_poll();
   void start_round(int no_raunda);
+  void start_round_only(int no_raunda);  // without the polls that follow it
   void poll_a();
   void poll_b();
   void poll_c();
   void end_with_payout(int round);
+  void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
   void kavra_transition();
 
   // Player one's controls (bidding and Kavra prompt) and his turn clock.

@@ -79,6 +79,13 @@ void Hand::torgi_zaver6ilis() {
 }
 
 void Hand::start_round(int no_raunda) {
+  start_round_only(no_raunda);
+  if (no_raunda == 1) poll_a();
+  else if (no_raunda == 2) poll_b();
+  else poll_c();
+}
+
+void Hand::start_round_only(int no_raunda) {
   pr::Round& round = t.reload_round();
   pr::RoundArgs a;
   a.no_raunda = no_raunda;
@@ -106,9 +113,6 @@ void Hand::start_round(int no_raunda) {
   a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
   a.s4ot_igrokov = &t.s4ot_igrokov;
   round.play_round(a);
-  if (no_raunda == 1) poll_a();
-  else if (no_raunda == 2) poll_b();
-  else poll_c();
 }
 
 void Hand::poll_a() {
@@ -164,6 +168,7 @@ void Hand::kavra_transition() {
   const auto& w = t.t_pobeditelei;
   llog("Три разных победителя: И", w[1], ", И", w[2], ", И", w[3], " - KAVRA");
   t.is_kavra = true;
+  ++t.kavras;
   t.o4istit_stol();
 }
 

@@ -123,10 +123,15 @@ class Table {
 
   Vis vis;
 
-  // Money that newcomers brought and leavers took, for the simulator's books.
+  // The books of the visit, for the simulator and the log: money that newcomers brought
+  // and leavers took, and how hands ended.
   Money arrived = 0;
   Money departed = 0;
   int departures = 0;
+  int hands = 0;
+  int kavras = 0;
+  int payouts = 0;
+  int folds = 0;
 
  private:
   bool coin_sound_locked_ = false;

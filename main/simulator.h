@@ -1,0 +1,24 @@
+// The developer's simulator: whole hands on the virtual clock with a simple bot in seat 1,
+// the full log, and a summary whose last line scripts can read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "main/options.h"
+
+namespace kavra::app {
+
+struct SimulationSummary {
+  int hands = 0, kavras = 0, payouts = 0, folds = 0, departures = 0;
+  std::int64_t budget_start = 0, budget_end = 0, arrived = 0, departed = 0, house_profit = 0;
+  std::int64_t virtual_ms = 0;
+  double cpu_seconds = 0;
+  bool stalled = false;  // a hand did not end within its time bound
+  std::string key_values() const;
+};
+
+// Plays `hands` hands at a fresh table; table size and blind bets as given.
+SimulationSummary simulate(int hands, int table_size, bool blind);
+
+}  // namespace kavra::app

@@ -1,0 +1,124 @@
+// A table visit from stored preferences up to the laid trump: who gets cards, that the
+// trump is nobody's, when phase 4 comes, and what the table then shows.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "dll/cards.h"
+#include "dll/seating.h"
+#include "engine/display.h"
+#include "engine/sdl/app.h"
+#include "engine/sdl/screenshot.h"
+#include "tests/table/table_fixture.h"
+
+namespace kavra::testing {
+namespace {
+
+// Fees 1000 ms after the hand starts, the deal 600 ms later, its animation 2000 ms after
+// that; the trump sequence starts with the 18th visit and lays the trump 2950 ms later.
+std::int64_t phase4_time(const mig::Table& t) {
+  // Every seat is visited three times, one card a firing; the 18th visit, which starts the
+  // trump, falls in a firing of its own unless seat 6 plays.
+  int firings = 0, visits = 0;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int seat = 1; seat <= 6; ++seat) {
+      ++visits;
+      bool active = !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
+      if (active) ++firings;
+      else if (visits == 18) ++firings;
+    }
+  return 1000 + 600 + 2000 + 300LL * firings + 2950;
+}
+
+class DealScene : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
+  start(GetParam());
+  play_hand();
+  // The seats that play are settled once the fees are paid.
+  engine::advance(1000);
+  auto active = dll::vernut_t_akt_igrokov(table->t_sbrosil_karty, table->t_mesto_igroka_pustoe);
+  ASSERT_GE(active.size(), 2u);
+  std::int64_t due = phase4_time(*table);
+  engine::advance(due - 1000 - 1);
+  EXPECT_EQ(table->pereklu4atel, 0);
+  engine::advance(1);
+  EXPECT_EQ(table->pereklu4atel, 4);
+
+  ASSERT_TRUE(table->kozyr);
+  std::set<std::string> seen;
+  for (int seat = 1; seat <= 6; ++seat) {
+    bool plays = std::find(active.begin(), active.end(), seat) != active.end();
+    auto cards = dll::polu4it_prostuyu_tablicu_kart_igroka(seat, table->tabl_kart_igrokov);
+    EXPECT_EQ(cards.size(), plays ? 3u : 0u) << "seat " << seat;
+    for (auto& c : cards) {
+      EXPECT_TRUE(seen.insert(c).second) << c << " dealt twice";
+      EXPECT_NE(c, *table->kozyr);
+    }
+    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(static_cast<bool>(table->vis.kdi[slot][seat]), plays);
+  }
+  auto name = dll::zna4enie_karty(*table->kozyr);
+  EXPECT_TRUE(engine::find_text(name.text));
+  EXPECT_TRUE(table->vis.kozyr_malenkiy);
+  EXPECT_EQ(table->bank, table->min_stavka * static_cast<dll::Money>(active.size()));
+
+  engine::sdl::init_headless();
+  std::string png = std::string(KAVRA_BINARY_DIR) + (GetParam() ? "/table-deal-blind.png" : "/table-deal.png");
+  EXPECT_TRUE(engine::sdl::save_screenshot(png));
+}
+
+INSTANTIATE_TEST_SUITE_P(BlindBets, DealScene, ::testing::Bool());
+
+TEST_F(TableTest, DealingTwiceInOneHandChangesNothing) {
+  start(false);
+  play_hand();
+  engine::advance(1700);
+  auto map = table->tabl_kart_igrokov;
+  auto trump = table->kozyr;
+  table->hand()->logika_razda4i_kart();
+  EXPECT_EQ(table->tabl_kart_igrokov, map);
+  EXPECT_EQ(table->kozyr, trump);
+}
+
+TEST_F(TableTest, AnAceTrumpPutsTheSixOnStage) {
+  // Search seeds for a hand whose trump is an ace; the draws are fixed by the clock.
+  for (std::int64_t unix = 1'700'000'000; unix < 1'700'000'400; ++unix) {
+    start(false, 6, unix);
+    play_hand();
+    engine::advance(1700);
+    if (table->kozyr && dll::card_rank(*table->kozyr) == 9) {
+      engine::advance(6000 + 1500);
+      EXPECT_TRUE(engine::find_text("Six on Stage!")) << "trump " << *table->kozyr;
+      char suit = (*table->kozyr)[1];
+      EXPECT_EQ(dll::ocenit_kartu(std::string("1") + suit, *table->kozyr), 18);
+      return;
+    }
+    TearDown();
+  }
+  GTEST_SKIP() << "no ace trump in the seeds tried";
+}
+
+TEST_F(TableTest, StartsFromStoredPreferencesWithTheAutomaticMinimumBet) {
+  start(false, 2);
+  engine::pref_set("S4_I1", "5001");
+  table->reinicial();
+  EXPECT_EQ(table->min_stavka, 500);
+  EXPECT_EQ(table->s4ot_igrokov[1], 5001);
+  EXPECT_FALSE(table->t_mesto_igroka_pustoe[4]);
+  EXPECT_TRUE(table->t_mesto_igroka_pustoe[2]);
+  EXPECT_EQ(table->dnevnoi_oborot, 50000);
+  EXPECT_EQ(*engine::pref_get("MIN_ST"), "0");
+}
+
+TEST_F(TableTest, PlayerOneShortOfMoneySitsOutWithTheCaption) {
+  start(false);
+  table->s4ot_igrokov[1] = 3 * table->min_stavka - 1;
+  play_hand();
+  EXPECT_TRUE(table->t_sbrosil_karty[1]);
+  EXPECT_TRUE(engine::find_text("Insufficient funds!"));
+  EXPECT_FLOAT_EQ(table->vis.t_krug[1].alpha(), 0.3f);
+  EXPECT_EQ(table->vis.foto[1].blend(), engine::BlendMode::multiply);
+}
+
+}  // namespace
+}  // namespace kavra::testing

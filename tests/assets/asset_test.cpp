@@ -91,10 +91,9 @@ TEST_P(CardAtlasTest, NamesEveryCodeOnTheCellPitchAndFillsEachFrame) {
       for (const Rect& other : seen) EXPECT_FALSE(overlap(f, other)) << code;
       seen.push_back(f);
       // The game rounds the corners itself, so the face must reach every corner.
-      for (const auto& [x, y] : {std::pair{f.x, f.y}, std::pair{f.x + f.w - 1, f.y},
-                                std::pair{f.x, f.y + f.h - 1},
-                                std::pair{f.x + f.w - 1, f.y + f.h - 1},
-                                std::pair{f.x + f.w / 2, f.y + f.h / 2}}) {
+      for (const auto& [x, y] :
+           {std::pair{f.x, f.y}, std::pair{f.x + f.w - 1, f.y}, std::pair{f.x, f.y + f.h - 1},
+            std::pair{f.x + f.w - 1, f.y + f.h - 1}, std::pair{f.x + f.w / 2, f.y + f.h / 2}}) {
         EXPECT_EQ(alphaAt(img.get(), x, y), 255) << code << " at " << x << "," << y;
       }
     }

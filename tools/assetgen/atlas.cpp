@@ -23,8 +23,8 @@ bool writeDescriptor(const Sheet& sheet, const std::string& dir) {
       << ",\"height\":" << sheet.height << ",\n \"frames\":{";
   for (size_t i = 0; i < sheet.frames.size(); ++i) {
     const Frame& f = sheet.frames[i];
-    out << (i == 0 ? "\n  " : ",\n  ") << "\"" << f.name << "\":{\"x\":" << f.x
-        << ",\"y\":" << f.y << ",\"w\":" << f.w << ",\"h\":" << f.h << "}";
+    out << (i == 0 ? "\n  " : ",\n  ") << "\"" << f.name << "\":{\"x\":" << f.x << ",\"y\":" << f.y
+        << ",\"w\":" << f.w << ",\"h\":" << f.h << "}";
   }
   out << "\n }\n}\n";
   return static_cast<bool>(out);

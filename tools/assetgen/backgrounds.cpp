@@ -2,6 +2,7 @@
 // a dark floor) and the menu background ("mbg.jpg": dark felt strewn with faint cards).
 // Both are computed per pixel from distances and fixed-seed noise.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tools/assetgen/cards.h"
@@ -28,7 +29,7 @@ double stadiumDistance(double x, double y, double halfLength) {
 Image table() {
   Image img(kW, kH);
   const double L = 565, rFelt = 452, rRim = 506;
-  for (int y = 0; y < kH; ++y) {
+  parallelRows(kH, [&img, L, rFelt, rRim](int y) {
     for (int x = 0; x < kW; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double d = stadiumDistance(px, py, L);
@@ -36,8 +37,8 @@ Image table() {
       // Floor: dark, warmer towards the middle, darkest in the table's shadow.
       const double vr = std::hypot((px - kW / 2.0) / kW, (py - kH / 2.0) / kH);
       Color floor = mix(rgb(0x241A14), rgb(0x050403), static_cast<float>(vr * 1.6));
-      floor = shade(floor, 1.0f - 0.55f * static_cast<float>(std::exp(-(d - rRim) / 40.0)) +
-                               grain * 0.08f);
+      floor = shade(
+          floor, 1.0f - 0.55f * static_cast<float>(std::exp(-(d - rRim) / 40.0)) + grain * 0.08f);
       // Rim: padded leather, lit along its crown, with a brass rail on the felt side.
       const double t = (d - rFelt) / (rRim - rFelt);
       const float pad = static_cast<float>(std::sin(std::clamp(t, 0.0, 1.0) * kPi));
@@ -57,13 +58,13 @@ Image table() {
       c = mix(c, floor, smooth(rRim - 0.7, rRim + 0.7, d));
       img.at(x, y) = c;
     }
-  }
+  });
   return img;
 }
 
 Image menu() {
   Image img(kW, kH);
-  for (int y = 0; y < kH; ++y) {
+  parallelRows(kH, [&img](int y) {
     for (int x = 0; x < kW; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double vr = std::hypot((px - kW / 2.0) / kW, (py - kH * 0.45) / kH);
@@ -72,15 +73,15 @@ Image menu() {
       Color c = mix(rgb(0x14503A), rgb(0x020806), static_cast<float>(std::min(1.0, vr * 1.5)));
       img.at(x, y) = shade(c, 1.0f + mottle * 0.14f + nap * 0.06f);
     }
-  }
+  });
   // Cards scattered as if thrown on the cloth, faint enough to sit behind the menu.
   Rng rng(20240611);
   const std::array<Suit, 3> suits = {Suit::Hearts, Suit::Diamonds, Suit::Spades};
   for (int i = 0; i < 18; ++i) {
     const double cx = rng.range(80, kW - 80), cy = rng.range(60, kH - 60);
     const double s = rng.range(0.7, 1.25), rot = rng.range(-0.9, 0.9);
-    const Transform t = Transform::translate(cx, cy).after(Transform::rotate(rot)).after(
-        Transform::scale(s, s));
+    const Transform t =
+        Transform::translate(cx, cy).after(Transform::rotate(rot)).after(Transform::scale(s, s));
     const Path card = Path().roundRect(-75, -105, 150, 210, 12).transformed(t);
     dropShadow(img, card, rgb(0x000000, 0.18f), 8, {6, 8});
     fill(img, card, rgb(0xE8F0EA, 0.07f));

@@ -20,9 +20,8 @@ std::vector<Vec2> heartPoints(double w, double h) {
   for (int i = 0; i < kN; ++i) {
     const double t = 2 * kPi * i / kN;
     const double s = std::sin(t);
-    pts.push_back({16 * s * s * s,
-                   -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) -
-                     std::cos(4 * t))});
+    pts.push_back({16 * s * s * s, -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) -
+                                     std::cos(4 * t))});
   }
   double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
   for (const Vec2& p : pts) {
@@ -80,16 +79,19 @@ Path spade(double h) {
 
 double suitWidth(Suit s, double height) {
   switch (s) {
-    case Suit::Hearts: return height * 1.08;
-    case Suit::Diamonds: return height * 0.74;
-    case Suit::Spades: return height * 0.92;
+    case Suit::Hearts:
+      return height * 1.08;
+    case Suit::Diamonds:
+      return height * 0.74;
+    case Suit::Spades:
+      return height * 0.92;
   }
   return height;
 }
 
 Path suitPath(Suit s, double cx, double cy, double height, bool upsideDown) {
-  Path unit = s == Suit::Hearts ? heart(height) : (s == Suit::Diamonds ? diamond(height)
-                                                                        : spade(height));
+  Path unit =
+      s == Suit::Hearts ? heart(height) : (s == Suit::Diamonds ? diamond(height) : spade(height));
   Transform t = Transform::translate(cx, cy);
   if (upsideDown) t = t.after(Transform::rotate(kPi));
   return unit.transformed(t);
@@ -99,24 +101,29 @@ std::vector<Pip> pipLayout(int rank) {
   const double third = 1.0 / 3, sixth = 1.0 / 6;
   std::vector<Pip> side;
   if (rank <= 3) {  // six, seven, eight: three rows a side
-    side = {{0, 0, false}, {1, 0, false}, {0, 0.5, false},
-            {1, 0.5, false}, {0, 1, true}, {1, 1, true}};
+    side = {{0, 0, false},   {1, 0, false}, {0, 0.5, false},
+            {1, 0.5, false}, {0, 1, true},  {1, 1, true}};
   } else {  // nine and ten: four rows a side
     side = {{0, 0, false},        {1, 0, false},        {0, third, false}, {1, third, false},
             {0, 2 * third, true}, {1, 2 * third, true}, {0, 1, true},      {1, 1, true}};
   }
   switch (rank) {
-    case 2: side.push_back({0.5, 0.25, false}); break;
+    case 2:
+      side.push_back({0.5, 0.25, false});
+      break;
     case 3:
       side.push_back({0.5, 0.25, false});
       side.push_back({0.5, 0.75, true});
       break;
-    case 4: side.push_back({0.5, 0.5, false}); break;
+    case 4:
+      side.push_back({0.5, 0.5, false});
+      break;
     case 5:
       side.push_back({0.5, sixth, false});
       side.push_back({0.5, 1 - sixth, true});
       break;
-    default: break;
+    default:
+      break;
   }
   return side;
 }

@@ -26,10 +26,12 @@ const Color kGreen = rgb(0x1E6B45);
 const Color kBlueDeep = rgb(0x1F3F8F);
 const Color kFur = rgb(0x6B4226);
 
-Color inkOf(const Card& c) { return c.red() ? kCrimson : kInk; }
+Color inkOf(const Card& c) {
+  return c.red() ? kCrimson : kInk;
+}
 
 std::string rankText(int rank) {
-  static const std::array<const char*, 10> names = {"",   "6",  "7",  "8",  "9",
+  static const std::array<const char*, 10> names = {"",   "6", "7", "8", "9",
                                                     "10", "В", "Д", "К", "Т"};
   return names[rank];
 }
@@ -39,8 +41,10 @@ void pip(Image& img, Suit s, double cx, double cy, double h, bool flipped, const
   const Path p = suitPath(s, cx, cy, h, flipped);
   const Color base = inkOf(c);
   const Color top = c.red() ? rgb(0xD0324A) : rgb(0x4A4A4A);
+  // The edge goes down first and the fill covers its inner half, so the seam where the
+  // spade's stem meets its body leaves no line.
+  fill(img, outlineOf(p, 2.6), shade(base, 0.55f));
   fillShaded(img, p, LinearGradient{{cx, cy - h / 2}, {cx, cy + h / 2}, top, shade(base, 0.8f)});
-  fill(img, outlineOf(p, 1.3), shade(base, 0.55f));
 }
 
 void drawBackground(Image& img) {
@@ -74,8 +78,10 @@ void drawBorder(Image& img) {
                        Vec2{inset + 2, kH - inset - 2}, Vec2{kW - inset - 2, kH - inset - 2}}) {
     for (int k = 0; k < 8; ++k) {
       const double a = k * kPi / 4;
-      fill(img, Path().ellipse(0, -4, 1.8, 3.4).transformed(
-                    Transform::translate(c.x, c.y).after(Transform::rotate(a))),
+      fill(img,
+           Path()
+               .ellipse(0, -4, 1.8, 3.4)
+               .transformed(Transform::translate(c.x, c.y).after(Transform::rotate(a))),
            kGold);
     }
     fill(img, Path().circle(c.x, c.y, 2.2), kCrimson);
@@ -88,7 +94,7 @@ void drawIndices(Image& img, Fonts& fonts, const Card& c) {
   const TextMask capRef = fonts.render(Face::SerifBold, 58, "8");
   const TextMask m = t == "10" ? joinTight(fonts.render(Face::SerifCondensedBold, 56, "1"),
                                            fonts.render(Face::SerifCondensedBold, 56, "0"), 1)
-                                : fonts.render(Face::SerifBold, 58, t);
+                               : fonts.render(Face::SerifBold, 58, t);
   const double cx = 50, top = 28;
   const double rankCy = top + (capRef.h - m.h) / 2.0 + m.h / 2.0;
   drawText(img, m, cx, rankCy, Anchor::Centre, ink);
@@ -101,7 +107,8 @@ void drawIndices(Image& img, Fonts& fonts, const Card& c) {
 void drawPips(Image& img, const Card& c) {
   const double x0 = 116, x1 = 231, y0 = 118, y1 = 404;
   for (const Pip& p : pipLayout(c.rank)) {
-    pip(img, c.suit, x0 + p.u * (x1 - x0), y0 + p.v * (y1 - y0), 58, p.flipped, c);
+    pip(img, c.suit, x0 + p.u * (x1 - x0), y0 + p.v * (y1 - y0), c.rank >= 4 ? 52 : 58, p.flipped,
+        c);
   }
 }
 
@@ -111,8 +118,9 @@ void drawAce(Image& img, const Card& c) {
   for (int k = 0; k < 28; ++k) {
     const double a = k * 2 * kPi / 28;
     const Transform t = Transform::translate(cx, cy).after(Transform::rotate(a));
-    const Path leaf = Path().shape(ellipsePoints(0, -118, 7, 15)).transformed(
-        t.after(Transform::rotateAbout(0.5, 0, -118)));
+    const Path leaf = Path()
+                          .shape(ellipsePoints(0, -118, 7, 15))
+                          .transformed(t.after(Transform::rotateAbout(0.5, 0, -118)));
     fillOutlined(img, leaf, rgb(0x3C7A4E), rgb(0x1F3F2A), 1.0);
     fill(img, Path().circle(0, -102, 2.2).transformed(t), kGold);
   }
@@ -139,9 +147,12 @@ constexpr double kCx = kW / 2.0;
 
 Color medallionTint(Suit s) {
   switch (s) {
-    case Suit::Hearts: return rgb(0xF1D9CC);
-    case Suit::Diamonds: return rgb(0xF0E2B6);
-    case Suit::Spades: return rgb(0xD5E1D3);
+    case Suit::Hearts:
+      return rgb(0xF1D9CC);
+    case Suit::Diamonds:
+      return rgb(0xF0E2B6);
+    case Suit::Spades:
+      return rgb(0xD5E1D3);
   }
   return kIvory;
 }
@@ -149,9 +160,12 @@ Color medallionTint(Suit s) {
 // The second colour of a figure's garment changes with the suit, so no two courts match.
 Color suitAccent(Suit s) {
   switch (s) {
-    case Suit::Hearts: return kCrimson;
-    case Suit::Diamonds: return rgb(0xD98A1C);
-    case Suit::Spades: return kBlueDeep;
+    case Suit::Hearts:
+      return kCrimson;
+    case Suit::Diamonds:
+      return rgb(0xD98A1C);
+    case Suit::Spades:
+      return kBlueDeep;
   }
   return kCrimson;
 }
@@ -193,9 +207,10 @@ void drawRobe(const Pen& pen, Color robe, Color trim, double neckY) {
   pen.graded(Path().shape(p), shade(robe, 1.15f), shade(robe, 0.75f));
   pen.fill(outlineOf(Path().shape(p), 2.0), kLine);
   // An embroidered band down the front.
-  const Path band =
-      Path().shape({{kCx - 20, neckY + 6}, {kCx + 20, neckY + 6}, {kCx + 30, kMy + kMh + 4},
-                    {kCx - 30, kMy + kMh + 4}});
+  const Path band = Path().shape({{kCx - 20, neckY + 6},
+                                  {kCx + 20, neckY + 6},
+                                  {kCx + 30, kMy + kMh + 4},
+                                  {kCx - 30, kMy + kMh + 4}});
   pen.outlined(band, trim);
   for (double y = neckY + 26; y < kMy + kMh - 6; y += 22) {
     pen.outlined(Path().shape({{kCx, y - 8}, {kCx + 8, y}, {kCx, y + 8}, {kCx - 8, y}}), kGold);
@@ -209,8 +224,9 @@ void drawHand(const Pen& pen, Vec2 at, Color sleeve, Vec2 from) {
   const Vec2 d = at - from;
   const double len = std::hypot(d.x, d.y);
   const Vec2 n{-d.y / len * 14, d.x / len * 14}, cuff = at - d * (10 / len);
-  pen.outlined(Path().shape({cuff + n, cuff + n + d * (6 / len), cuff - n + d * (6 / len), cuff - n}),
-               kGold);
+  pen.outlined(
+      Path().shape({cuff + n, cuff + n + d * (6 / len), cuff - n + d * (6 / len), cuff - n}),
+      kGold);
   pen.outlined(Path().circle(at.x, at.y, 11), kSkin);
 }
 
@@ -226,7 +242,8 @@ void drawKing(const Pen& pen, Suit s) {
   cape.pop_back();
   pen.outlined(Path().shape(cape), kPearl);
   for (int i = -3; i <= 3; ++i) {
-    pen.fill(Path().shape({{kCx + i * 24.0 - 2.5, hy + 66}, {kCx + i * 24.0 + 2.5, hy + 66},
+    pen.fill(Path().shape({{kCx + i * 24.0 - 2.5, hy + 66},
+                           {kCx + i * 24.0 + 2.5, hy + 66},
                            {kCx + i * 24.0, hy + 78}}),
              kInk);
   }
@@ -243,10 +260,10 @@ void drawKing(const Pen& pen, Suit s) {
   pen.graded(Path().shape(beard), rgb(0xF2EFE8), rgb(0xC9C3B6));
   pen.fill(outlineOf(Path().shape(beard), 2.0), kLine);
   for (int i = -2; i <= 2; ++i) {
-    pen.fill(Path().polyline({{kCx + i * 9.0, hy + 40}, {kCx + i * 11.0, hy + 80},
-                              {kCx + i * 7.0, hy + 118}},
-                             1.3),
-             rgb(0x9E978A));
+    pen.fill(
+        Path().polyline(
+            {{kCx + i * 9.0, hy + 40}, {kCx + i * 11.0, hy + 80}, {kCx + i * 7.0, hy + 118}}, 1.3),
+        rgb(0x9E978A));
   }
   std::vector<Vec2> must;
   appendQuad(must, {kCx - 26, hy + 30}, {kCx, hy + 8}, {kCx + 26, hy + 30});
@@ -299,7 +316,8 @@ void drawQueen(const Pen& pen, Suit s) {
   }
   drawFace(pen, kCx, hy, 32, 39, rgb(0x4A2E1A));
   std::vector<Vec2> hair;
-  appendCubic(hair, {kCx - 33, hy + 2}, {kCx - 34, hy - 34}, {kCx + 34, hy - 34}, {kCx + 33, hy + 2});
+  appendCubic(hair, {kCx - 33, hy + 2}, {kCx - 34, hy - 34}, {kCx + 34, hy - 34},
+              {kCx + 33, hy + 2});
   appendQuad(hair, {kCx + 33, hy + 2}, {kCx, hy - 22}, {kCx - 33, hy + 2});
   hair.pop_back();
   pen.outlined(Path().shape(hair), rgb(0x4A2E1A));
@@ -406,10 +424,10 @@ Image russianFace(Fonts& fonts, const Card& card) {
 bool writeRussianDeck(Fonts& fonts, const std::string& dir) {
   const FaceRenderer face = [&fonts](const Card& c) { return russianFace(fonts, c); };
   Sheet first, second;
-  const Image a = assembleCardSheet(cardsOfRanks(1, 5), kW, kH, 5, 1745, 1572, face, first,
-                                    "rm-1.png");
-  const Image b = assembleCardSheet(cardsOfRanks(6, 9), kW, kH, 4, 1396, 1572, face, second,
-                                    "rm-2.png");
+  const Image a =
+      assembleCardSheet(cardsOfRanks(1, 5), kW, kH, 5, 1745, 1572, face, first, "rm-1.png");
+  const Image b =
+      assembleCardSheet(cardsOfRanks(6, 9), kW, kH, 4, 1396, 1572, face, second, "rm-2.png");
   return saveSheet(a, first, dir) && saveSheet(b, second, dir);
 }
 

@@ -20,10 +20,12 @@ const Color kGold = rgb(0xF2B705);
 const Color kBlue = rgb(0x1F4E9B);
 const Color kWhite = rgb(0xFFFFFF);
 
-Color inkOf(const Card& c) { return c.red() ? kRed : kBlack; }
+Color inkOf(const Card& c) {
+  return c.red() ? kRed : kBlack;
+}
 
 std::string rankText(int rank) {
-  static const std::array<const char*, 10> names = {"",  "6", "7", "8", "9",
+  static const std::array<const char*, 10> names = {"",   "6", "7", "8", "9",
                                                     "10", "J", "Q", "K", "A"};
   return names[rank];
 }
@@ -39,7 +41,7 @@ void drawIndices(Image& img, Fonts& fonts, const Card& c) {
   const TextMask capRef = fonts.render(Face::SansBold, 64, "8");
   const TextMask m = t == "10" ? joinTight(fonts.render(Face::SansCondensedBold, 62, "1"),
                                            fonts.render(Face::SansCondensedBold, 62, "0"), -1)
-                                : fonts.render(Face::SansBold, 64, t);
+                               : fonts.render(Face::SansBold, 64, t);
   const double cx = 38, top = 20;
   const double rankCy = top + (t.size() > 1 ? (capRef.h - m.h) / 2.0 : 0) + m.h / 2.0;
   drawText(img, m, cx, rankCy, Anchor::Centre, ink);
@@ -50,7 +52,8 @@ void drawIndices(Image& img, Fonts& fonts, const Card& c) {
 }
 
 void drawPips(Image& img, const Card& c) {
-  const double x0 = 102, x1 = 227, y0 = 106, y1 = 406, ph = 62;
+  // Nines and tens have four rows and a middle column, so their pips are smaller.
+  const double x0 = 102, x1 = 227, y0 = 106, y1 = 406, ph = c.rank >= 4 ? 54 : 62;
   for (const Pip& p : pipLayout(c.rank)) {
     fill(img, suitPath(c.suit, x0 + p.u * (x1 - x0), y0 + p.v * (y1 - y0), ph, p.flipped),
          inkOf(c));
@@ -60,8 +63,11 @@ void drawPips(Image& img, const Card& c) {
 void drawAce(Image& img, const Card& c) {
   const double h = c.suit == Suit::Spades ? 200 : 176;
   fill(img, suitPath(c.suit, kW / 2.0, kH / 2.0, h), inkOf(c));
-  // A fine engraved line inside the big pip.
-  fill(img, outlineOf(suitPath(c.suit, kW / 2.0, kH / 2.0, h * 0.84), 2.0), fade(kWhite, 0.85));
+  // A fine engraved line inside the big pip; the spade's stem and body would show their
+  // seam, so the spade stays plain.
+  if (c.suit != Suit::Spades) {
+    fill(img, outlineOf(suitPath(c.suit, kW / 2.0, kH / 2.0, h * 0.84), 2.0), fade(kWhite, 0.85));
+  }
 }
 
 // ---- Court figures --------------------------------------------------------------------
@@ -72,9 +78,12 @@ struct Palette {
 
 Palette paletteOf(Suit s) {
   switch (s) {
-    case Suit::Hearts: return {kRed, kGold, kBlue};
-    case Suit::Diamonds: return {kBlue, kGold, kRed};
-    case Suit::Spades: return {rgb(0x2A2A2E), kRed, kGold};
+    case Suit::Hearts:
+      return {kRed, kGold, kBlue};
+    case Suit::Diamonds:
+      return {kBlue, kGold, kRed};
+    case Suit::Spades:
+      return {rgb(0x2A2A2E), kRed, kGold};
   }
   return {kRed, kGold, kBlue};
 }
@@ -85,13 +94,13 @@ void drawFaceFeatures(const Pen& pen, double cx, double cy, Color brow) {
     pen.fill(Path().ellipse(ex, cy - 3, 5.2, 2.9), kWhite);
     pen.fill(Path().circle(ex + side * 0.5, cy - 3, 2.3), kBlue);
     pen.fill(Path().line({ex - 5.5, cy - 5}, {ex + 5.5, cy - 5}, 1.6), kLine);
-    pen.fill(Path().polyline({{ex - 6 * side, cy - 10}, {ex, cy - 12.5}, {ex + 6 * side, cy - 11}},
-                              2.2),
-         brow);
+    pen.fill(
+        Path().polyline({{ex - 6 * side, cy - 10}, {ex, cy - 12.5}, {ex + 6 * side, cy - 11}}, 2.2),
+        brow);
     pen.fill(Path().circle(cx + side * 15, cy + 10, 5.5), fade(rgb(0xE8707A), 0.28));
   }
   pen.fill(Path().polyline({{cx + 1, cy - 3}, {cx + 3.5, cy + 8}, {cx - 1.5, cy + 9.5}}, 1.6),
-       kLine);
+           kLine);
   pen.fill(Path().ellipse(cx, cy + 17, 6.5, 2.4), rgb(0xB8303C));
 }
 
@@ -129,7 +138,7 @@ void drawBody(const Pen& pen, double cx, const Palette& pal) {
     pen.fill(Path().line({cx + side * 58, 162}, {cx + side * 70, 206}, 1.6), fade(kLine, 0.6));
   }
   pen.outlined(Path().shape({{cx - 26, 146}, {cx + 26, 146}, {cx + 40, 210}, {cx - 40, 210}}),
-           pal.second);
+               pal.second);
   for (int i = 0; i < 3; ++i) {
     const double y = 164 + i * 17;
     pen.outlined(Path().shape(starPoints(cx, y, 6.5, 3, 4)), pal.trim);
@@ -149,8 +158,9 @@ void drawKing(const Pen& pen, double cx, const Palette& pal) {
   // Ermine collar.
   pen.outlined(Path().ellipse(cx, 146, 52, 13), kWhite);
   for (int i = -2; i <= 2; ++i) {
-    pen.fill(Path().shape({{cx + i * 19.0 - 2, 142}, {cx + i * 19.0 + 2, 142}, {cx + i * 19.0, 151}}),
-         kBlack);
+    pen.fill(
+        Path().shape({{cx + i * 19.0 - 2, 142}, {cx + i * 19.0 + 2, 142}, {cx + i * 19.0, 151}}),
+        kBlack);
   }
   drawHead(pen, cx, 95, hair);
   std::vector<Vec2> beard;
@@ -263,8 +273,9 @@ void drawJack(const Pen& pen, double cx, const Palette& pal) {
 Image courtHalf(const Card& c, int w, int h) {
   Image half(w, h, rgb(0xFFF9EC));
   const Pen pen{half,
-                Transform::translate(w / 2.0, h).after(Transform::scale(1.05, 1.05)).after(
-                    Transform::translate(-106, -206)),
+                Transform::translate(w / 2.0, h)
+                    .after(Transform::scale(1.05, 1.05))
+                    .after(Transform::translate(-106, -206)),
                 kLine};
   const Palette pal = paletteOf(c.suit);
   const double cx = 106;
@@ -299,10 +310,10 @@ Image standardFace(Fonts& fonts, const Card& card) {
 bool writeStandardDeck(Fonts& fonts, const std::string& dir) {
   const FaceRenderer face = [&fonts](const Card& c) { return standardFace(fonts, c); };
   Sheet first, second;
-  const Image a = assembleCardSheet(cardsOfRanks(1, 6), kW, kH, 6, 1986, 1542, face, first,
-                                    "k3-1.png");
-  const Image b = assembleCardSheet(cardsOfRanks(7, 9), kW, kH, 3, 993, 1542, face, second,
-                                    "k3-2.png");
+  const Image a =
+      assembleCardSheet(cardsOfRanks(1, 6), kW, kH, 6, 1986, 1542, face, first, "k3-1.png");
+  const Image b =
+      assembleCardSheet(cardsOfRanks(7, 9), kW, kH, 3, 993, 1542, face, second, "k3-2.png");
   return saveSheet(a, first, dir) && saveSheet(b, second, dir);
 }
 

@@ -12,7 +12,9 @@ namespace kavra::assetgen {
 
 namespace {
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clamp01(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 double signedArea(const std::vector<Vec2>& pts) {
   double s = 0;
@@ -63,14 +65,16 @@ Transform Transform::rotateAbout(double radians, double cx, double cy) {
 }
 
 Transform Transform::after(const Transform& f) const {
-  return {a * f.a + c * f.b,         b * f.a + d * f.b,         a * f.c + c * f.d,
-          b * f.c + d * f.d,         a * f.tx + c * f.ty + tx,  b * f.tx + d * f.ty + ty};
+  return {a * f.a + c * f.b, b * f.a + d * f.b,        a * f.c + c * f.d,
+          b * f.c + d * f.d, a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
 }
 
 Image::Image(int width, int height, Color fill)
     : w_(width), h_(height), px_(static_cast<size_t>(width) * height, fill) {}
 
-void Image::clear(Color c) { std::fill(px_.begin(), px_.end(), c); }
+void Image::clear(Color c) {
+  std::fill(px_.begin(), px_.end(), c);
+}
 
 // ---- Paths ----------------------------------------------------------------------------
 
@@ -99,8 +103,8 @@ std::vector<Vec2> roundRectPoints(double x, double y, double w, double h, double
   if (r <= 0.0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
   const int seg = std::max(6, static_cast<int>(r * 0.8));
   std::vector<Vec2> pts;
-  const Vec2 centres[4] = {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r},
-                           {x + r, y + r}};
+  const Vec2 centres[4] = {
+      {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
   for (int k = 0; k < 4; ++k) {
     const double a0 = -kPi / 2 + k * kPi / 2;
     for (int i = 0; i <= seg; ++i) {
@@ -465,8 +469,7 @@ void boxPass(std::vector<Color>& line, std::vector<Color>& tmp, int r) {
     tmp[i] = {sum.r * inv, sum.g * inv, sum.b * inv, sum.a * inv};
     const Color& add = line[std::min(i + r + 1, n - 1)];
     const Color& sub = line[std::max(i - r, 0)];
-    sum.r += add.r - sub.r, sum.g += add.g - sub.g, sum.b += add.b - sub.b,
-        sum.a += add.a - sub.a;
+    sum.r += add.r - sub.r, sum.g += add.g - sub.g, sum.b += add.b - sub.b, sum.a += add.a - sub.a;
   }
   line.swap(tmp);
 }
@@ -516,13 +519,15 @@ uint64_t Rng::next() {
   return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::uniform() {
+  return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 namespace {
 
 float lattice(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = seed ^ (static_cast<uint32_t>(x) * 0x27d4eb2dU) ^
-               (static_cast<uint32_t>(y) * 0x165667b1U);
+  uint32_t h =
+      seed ^ (static_cast<uint32_t>(x) * 0x27d4eb2dU) ^ (static_cast<uint32_t>(y) * 0x165667b1U);
   h = (h ^ (h >> 15)) * 0x85ebca6bU;
   h = (h ^ (h >> 13)) * 0xc2b2ae35U;
   h ^= h >> 16;
@@ -558,12 +563,14 @@ float fbm(double x, double y, int octaves, uint32_t seed) {
 
 namespace {
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f);
+}
 
 SDL_Surface* toSurface(const Image& img, bool alpha) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
-      0, img.width(), img.height(), alpha ? 32 : 24,
-      alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, img.width(), img.height(), alpha ? 32 : 24,
+                                     alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
   if (s == nullptr) return nullptr;
   const int bpp = alpha ? 4 : 3;
   for (int y = 0; y < img.height(); ++y) {

@@ -3,10 +3,12 @@
 // Everything is deterministic so a rebuild produces byte-identical assets.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdint>
+#include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kavra::assetgen {
@@ -36,9 +38,15 @@ inline void blendOver(Color& d, const Color& s, float cover) {
 struct Vec2 {
   double x = 0, y = 0;
 };
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, double k) { return {a.x * k, a.y * k}; }
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+  return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, double k) {
+  return {a.x * k, a.y * k};
+}
 
 // Affine map: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Transform {
@@ -132,6 +140,19 @@ void fillShaded(Image& img, const Path& path, Shader&& shader) {
       if (k > 0.0f) blendOver(img.at(x, y), shader(x + 0.5, y + 0.5), k);
     }
   }
+}
+
+// Runs row(y) for every y in [0, height) on all cores; rows must not share state.
+template <class Row>
+void parallelRows(int height, Row&& row) {
+  const int n = static_cast<int>(std::max(1u, std::min(16u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> workers;
+  for (int k = 0; k < n; ++k) {
+    workers.emplace_back([&row, k, n, height] {
+      for (int y = k; y < height; y += n) row(y);
+    });
+  }
+  for (std::thread& w : workers) w.join();
 }
 
 // Linear gradient from c0 at p0 to c1 at p1, clamped.

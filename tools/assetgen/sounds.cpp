@@ -18,7 +18,9 @@ namespace {
 constexpr int kRate = 44100;
 using Samples = std::vector<double>;
 
-Samples silence(double seconds) { return Samples(static_cast<size_t>(seconds * kRate), 0.0); }
+Samples silence(double seconds) {
+  return Samples(static_cast<size_t>(seconds * kRate), 0.0);
+}
 
 // A struck metal partial set: ratios of a small coin, each decaying at its own rate.
 void clink(Samples& s, double at, double f0, double gain, double decay) {
@@ -46,8 +48,8 @@ void noise(Samples& s, double at, double seconds, double low, double high, doubl
   const size_t n = static_cast<size_t>(seconds * kRate);
   for (size_t i = 0; i < n && start + i < s.size(); ++i) {
     const double x = rng.uniform() * 2 - 1;
-    lp1 = (1 - aHigh) * x + aHigh * lp1;    // removes what lies above `high`
-    lp2 = (1 - aLow) * lp1 + aLow * lp2;    // the part below `low`, taken away next
+    lp1 = (1 - aHigh) * x + aHigh * lp1;  // removes what lies above `high`
+    lp2 = (1 - aLow) * lp1 + aLow * lp2;  // the part below `low`, taken away next
     s[start + i] += gain * (lp1 - lp2) * env(static_cast<double>(i) / n);
   }
 }
@@ -65,20 +67,23 @@ Samples coinDrop() {
   clink(s, 0.0, 2450, 1.0, 14);
   clink(s, 0.085, 2450 * 1.02, 0.5, 18);
   clink(s, 0.15, 2450 * 0.99, 0.25, 22);
-  noise(s, 0.0, 0.02, 2000, 9000, 0.6, [](double u) { return 1 - u; }, 1);
+  noise(
+      s, 0.0, 0.02, 2000, 9000, 0.6, [](double u) { return 1 - u; }, 1);
   return s;
 }
 
 Samples dealSwish() {
   Samples s = silence(0.22);
-  noise(s, 0.0, 0.2, 900, 7000, 2.4, [](double u) { return std::sin(kPi * std::pow(u, 0.6)) *
-                                                           (1 - u * 0.5); }, 2);
+  noise(
+      s, 0.0, 0.2, 900, 7000, 2.4,
+      [](double u) { return std::sin(kPi * std::pow(u, 0.6)) * (1 - u * 0.5); }, 2);
   return s;
 }
 
 Samples cardSlap() {
   Samples s = silence(0.16);
-  noise(s, 0.0, 0.09, 300, 6000, 3.0, [](double u) { return std::exp(-u * 7); }, 3);
+  noise(
+      s, 0.0, 0.09, 300, 6000, 3.0, [](double u) { return std::exp(-u * 7); }, 3);
   thump(s, 0.0, 160, 0.5, 45);
   return s;
 }
@@ -106,13 +111,15 @@ Samples click() {
     s[i] = std::sin(2 * kPi * 1900 * t) * std::exp(-t * 160) +
            0.4 * std::sin(2 * kPi * 3800 * t) * std::exp(-t * 260);
   }
-  noise(s, 0.0, 0.004, 1500, 12000, 1.0, [](double u) { return 1 - u; }, 4);
+  noise(
+      s, 0.0, 0.004, 1500, 12000, 1.0, [](double u) { return 1 - u; }, 4);
   return s;
 }
 
 Samples coinsSliding() {
   Samples s = silence(0.9);
-  noise(s, 0.0, 0.7, 1500, 8000, 0.35, [](double u) { return std::sin(kPi * u); }, 5);
+  noise(
+      s, 0.0, 0.7, 1500, 8000, 0.35, [](double u) { return std::sin(kPi * u); }, 5);
   Rng rng(6);
   for (int k = 0; k < 26; ++k) {
     const double at = 0.02 + 0.62 * std::pow(rng.uniform(), 0.8);

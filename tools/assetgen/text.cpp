@@ -14,12 +14,16 @@ namespace {
 
 const char* faceFile(Face face) {
   switch (face) {
-    case Face::Sans: return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    case Face::SansBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    case Face::Sans:
+      return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    case Face::SansBold:
+      return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     case Face::SansCondensedBold:
       return "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
-    case Face::Serif: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-    case Face::SerifBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+    case Face::Serif:
+      return "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    case Face::SerifBold:
+      return "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
     case Face::SerifCondensedBold:
       return "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed-Bold.ttf";
   }
@@ -117,10 +121,17 @@ void drawText(Image& img, const TextMask& m, double x, double y, Anchor anchor, 
               bool upsideDown) {
   double ox = x, oy = y;
   switch (anchor) {
-    case Anchor::TopLeft: break;
-    case Anchor::Top: ox -= m.w / 2.0; break;
-    case Anchor::Centre: ox -= m.w / 2.0, oy -= m.h / 2.0; break;
-    case Anchor::BottomCentre: ox -= m.w / 2.0, oy -= m.h; break;
+    case Anchor::TopLeft:
+      break;
+    case Anchor::Top:
+      ox -= m.w / 2.0;
+      break;
+    case Anchor::Centre:
+      ox -= m.w / 2.0, oy -= m.h / 2.0;
+      break;
+    case Anchor::BottomCentre:
+      ox -= m.w / 2.0, oy -= m.h;
+      break;
   }
   const int dx = static_cast<int>(std::lround(ox)), dy = static_cast<int>(std::lround(oy));
   for (int j = 0; j < m.h; ++j) {

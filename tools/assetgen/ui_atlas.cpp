@@ -34,17 +34,20 @@ void coin(Image& img, double cx, double cy, double rx, double ry, double thick) 
   for (int k = -8; k <= 8; ++k) {
     const double x = cx + rx * k / 9.0;
     const double yb = cy + thick + ry * std::sqrt(std::max(0.0, 1 - std::pow(k / 9.0, 2)));
-    fill(img, Path().line({x, yb - thick * 0.9}, {x, yb - 0.5}, 0.9, false),
-         rgb(0x5A3806, 0.5f));
+    fill(img, Path().line({x, yb - thick * 0.9}, {x, yb - 0.5}, 0.9, false), rgb(0x5A3806, 0.5f));
   }
   const Path face = Path().ellipse(cx, cy, rx, ry);
-  fillShaded(img, face, LinearGradient{{cx - rx, cy - ry}, {cx + rx, cy + ry}, kGoldLight,
-                                       rgb(0xD49A1E)});
-  fill(img, Path().ring(0, 0, 1, 0.93).transformed(Transform::translate(cx, cy).after(
-                Transform::scale(rx * 0.8, ry * 0.8))),
+  fillShaded(img, face,
+             LinearGradient{{cx - rx, cy - ry}, {cx + rx, cy + ry}, kGoldLight, rgb(0xD49A1E)});
+  fill(img,
+       Path()
+           .ring(0, 0, 1, 0.93)
+           .transformed(Transform::translate(cx, cy).after(Transform::scale(rx * 0.8, ry * 0.8))),
        rgb(0xA8740E, 0.9f));
-  fill(img, Path().shape(starPoints(0, 0, 1, 0.42, 5)).transformed(
-                Transform::translate(cx, cy).after(Transform::scale(rx * 0.42, ry * 0.42))),
+  fill(img,
+       Path()
+           .shape(starPoints(0, 0, 1, 0.42, 5))
+           .transformed(Transform::translate(cx, cy).after(Transform::scale(rx * 0.42, ry * 0.42))),
        rgb(0xB97F12, 0.85f));
   fill(img, outlineOf(face, 1.2), rgb(0x6A4308, 0.8f));
 }
@@ -96,8 +99,7 @@ Image cardBack(int w, int h, double radius) {
     return mix(base, rgb(0xD9485A), line * 0.8f);
   });
   fill(img, outlineOf(panel, 2.5), rgb(0xD9B45A));
-  fill(img, Path().roundRectRing(m + 6, m + 6, w - 2 * m - 12, h - 2 * m - 12, radius * 0.4,
-                                 1.2),
+  fill(img, Path().roundRectRing(m + 6, m + 6, w - 2 * m - 12, h - 2 * m - 12, radius * 0.4, 1.2),
        rgb(0xD9B45A, 0.9f));
   // A gold rosette in the middle.
   const double rr = std::min(w, h) * 0.16;
@@ -163,7 +165,8 @@ Image roundButton(int w, int h, uint32_t light, uint32_t dark, bool check) {
   fill(img, Path().ellipse(cx, cy - r * 0.45, r * 0.62, r * 0.32), rgb(0xFFFFFF, 0.22f));
   Path mark;
   if (check) {
-    mark.polyline({{cx - r * 0.42, cy + r * 0.02}, {cx - r * 0.1, cy + r * 0.34},
+    mark.polyline({{cx - r * 0.42, cy + r * 0.02},
+                   {cx - r * 0.1, cy + r * 0.34},
                    {cx + r * 0.45, cy - r * 0.32}},
                   r * 0.2);
   } else {
@@ -192,8 +195,8 @@ Image knob(int w, int h) {
 Image track(int w, int h) {
   Image img(w, h);
   const Path groove = Path().roundRect(w / 2.0 - 14, 2, 28, h - 4, 14);
-  fillShaded(img, groove, LinearGradient{{w / 2.0 - 14, 0}, {w / 2.0 + 14, 0}, rgb(0x101010),
-                                         rgb(0x3A3A3A)});
+  fillShaded(img, groove,
+             LinearGradient{{w / 2.0 - 14, 0}, {w / 2.0 + 14, 0}, rgb(0x101010), rgb(0x3A3A3A)});
   fill(img, outlineOf(groove, 2.5), kGold);
   fillShaded(img, Path().roundRect(w / 2.0 - 5, 14, 10, h - 28, 5),
              LinearGradient{{0, 14}, {0, h - 14.0}, rgb(0xF04A3A), rgb(0x3AC45A)});
@@ -312,8 +315,8 @@ Image arrow(int w, int h, bool outlinedOnly) {
 Image spare(int w, int h) {
   Image img(w, h);
   const Path frame = Path().roundRect(2, 2, w - 4, h - 4, 14);
-  fillShaded(img, frame, LinearGradient{{0, 0}, {0, static_cast<double>(h)}, rgb(0x8EC5F0),
-                                        rgb(0xE6F2FB)});
+  fillShaded(img, frame,
+             LinearGradient{{0, 0}, {0, static_cast<double>(h)}, rgb(0x8EC5F0), rgb(0xE6F2FB)});
   fill(img, Path().circle(w * 0.72, h * 0.3, 18), rgb(0xFFD54A));
   fill(img, Path().shape({{0, h * 0.9}, {w * 0.35, h * 0.4}, {w * 0.6, h * 0.9}}), rgb(0x3F7F4A));
   fill(img, Path().shape({{w * 0.3, h * 0.9}, {w * 0.62, h * 0.52}, {w * 1.0, h * 0.9}}),

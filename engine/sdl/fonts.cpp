@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "engine/log.h"
@@ -51,10 +52,16 @@ std::map<std::pair<std::size_t, int>, TTF_Font*>& open_fonts() {
   return m;
 }
 
+void release_at_exit();
+
 }  // namespace
 
 const std::vector<FontFile>& font_chain() {
-  static std::vector<FontFile> chain = find_chain();
+  static std::vector<FontFile> chain = [] {
+    auto c = find_chain();
+    std::atexit(release_at_exit);
+    return c;
+  }();
   return chain;
 }
 
@@ -86,5 +93,13 @@ void close_fonts() {
     if (f) TTF_CloseFont(f);
   open_fonts().clear();
 }
+
+namespace {
+void release_at_exit() {
+  close_fonts();
+  if (TTF_WasInit()) TTF_Quit();
+  FcFini();
+}
+}  // namespace
 
 }  // namespace kavra::engine::sdl

@@ -335,8 +335,6 @@ struct Placed {
 };
 
 std::vector<Placed> layout() {
-  using std::placeholders::_1;
-  using std::placeholders::_2;
   auto ring = [](uint32_t accent) {
     return [accent](int w, int h) { return seatRing(w, h, accent); };
   };

@@ -1,0 +1,239 @@
+// The screen side of a trick round: player one's cards offered for touch, every played card
+// flying to its table spot, the blinking result with the round-win star, and the sweep.
+#include <string>
+
+#include "dll/card_face.h"
+#include "dll/cards.h"
+#include "dll/turn_light.h"
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/transition.h"
+#include "mig/geometry.h"
+#include "mig/texts.h"
+#include "pr/round.h"
+
+namespace kavra::pr {
+
+namespace geo = mig::geo;
+using engine::TouchEvent;
+
+namespace {
+
+constexpr float kTableCardW = 150, kTableCardH = 208, kTableCardRadius = 10;
+constexpr float kBelowScreenY = 2000;  // where a face waits, unseen, while its card flies
+constexpr float kOwnCardFlightScale = 0.3f;
+constexpr float kFrame = 5, kPlainFrame = 2;
+constexpr float kStarSize = 80, kStarAbove = 190;
+constexpr float kCaptionSize = 70;
+// Player one's star sits beside his balance at the top left, left of its digits.
+constexpr float kOwnStarX = 170, kOwnStarDigitW = 20, kOwnStarY = 53;
+
+float spot_x(int seat) {
+  return geo::seat_x(seat) + geo::spot_dx[seat];
+}
+float spot_y(int seat) {
+  return geo::seat_y(seat) + geo::spot_dy[seat];
+}
+
+}  // namespace
+
+// Player one's cards. Only the first touch-down of a turn plays; the card stays inert for
+// the rest of the finger's travel because every phase is taken here.
+
+void Round::offer_cards() {
+  if (!a_.kdi) return;
+  for (int slot : playable_) {
+    Obj card = (*a_.kdi)[static_cast<std::size_t>(slot)][1];
+    if (!card) continue;
+    offered_[static_cast<std::size_t>(slot)] = card;
+    card.set_stroke(engine::kGreen, kFrame);
+    card.on_touch([alive = std::weak_ptr<char>(alive_), this, slot](Obj, const TouchEvent& e) {
+      if (!alive.lock()) return false;
+      if (e.phase == TouchEvent::Phase::began) nazhatie_na_kartu_igroka_1(slot);
+      return true;
+    });
+  }
+}
+
+// Ends the offer on the cards this round framed. It works on its own handles: the table
+// drops its handles to his cards when he folds, and may be gone when the round is.
+void Round::withdraw_cards() {
+  for (auto& card : offered_) {
+    card.clear_listeners();
+    card.set_stroke(engine::kBlack, kPlainFrame);
+    card = {};
+  }
+}
+
+void Round::unframe_own_cards() {
+  withdraw_cards();
+  if (!a_.kdi) return;
+  for (int slot = 1; slot <= 3; ++slot)
+    (*a_.kdi)[static_cast<std::size_t>(slot)][1].set_stroke(engine::kBlack, kPlainFrame);
+}
+
+// A move: the bet labels go, the face waits below the screen while the seat's card flies
+// to the table spot, and takes its place on arrival.
+
+void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::CardCode& card) {
+  if (a_.text_stavki_igroka) {
+    for (int s = 1; s <= dll::kSeats; ++s)
+      (*a_.text_stavki_igroka)[static_cast<std::size_t>(s)].remove();
+  }
+  const bool first = tab_hodov_raunda.empty();
+  Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(card, kTableCardW, kTableCardH,
+                                                        kTableCardRadius, a_.type_kart_rus);
+  face.set_pos(spot_x(seat), kBelowScreenY);
+  face.set_name("table card " + card);
+  if (a_.kartinka_karty) a_.kartinka_karty->push_back(face);
+  round_images_.push_back(face);
+
+  auto arrive = [this, seat, card, face, first]() mutable {
+    engine::sound_play("razda4i_kart");
+    face.set_pos(spot_x(seat), spot_y(seat));
+    face.to_front();
+    if (dll::ocenit_kartu(card, a_.kozyr) == kSixOnStageValue) show_six_on_stage();
+    if (first) face.set_stroke(engine::kRed, kFrame);
+    if (kol_otbivaniy < active_count()) {
+      if (auto next = next_active(seat); next && a_.foto)
+        dll::pokazat_igroka_kotoryy_sei4as_hodit(*next, timing::next_light, *a_.foto);
+    }
+  };
+
+  Obj flying =
+      a_.kdi ? (*a_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)] : Obj{};
+  const std::int64_t flight = a_.zaderzhka_pereme6eniya_kart;
+  after(timing::card_flight_delay, [this, seat, flying, flight, arrive]() mutable {
+    if (!flying) {
+      after(flight, arrive);
+      return;
+    }
+    flying.to_front();
+    engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
+    if (seat == 1) {
+      t.x_scale = kOwnCardFlightScale;
+      t.y_scale = kOwnCardFlightScale;
+    }
+    t.on_complete = guarded([flying, arrive]() mutable {
+      flying.remove();
+      arrive();
+    });
+    engine::transition_to(flying, std::move(t));
+  });
+}
+
+void Round::show_six_on_stage() {
+  if (!a_.nadpis_vverhu) return;
+  a_.nadpis_vverhu->remove();
+  Obj caption = engine::new_text(mig::tr(mig::kSixOnStage, a_.ui_lang), geo::caption_x,
+                                 geo::caption_y, kCaptionSize, engine::kYellow);
+  caption.set_name("top caption");
+  *a_.nadpis_vverhu = caption;
+  // Removes this caption only: a later one put up meanwhile stays.
+  after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
+}
+
+// The result: six phases 400 ms apart. The winner's card flashes yellow; his star blinks in
+// when it is new, or turns yellow and back when he already won a round of this hand.
+
+void Round::svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep) {
+  star_key_ = a_.no_raunda;
+  new_star_ = true;
+  svetofor_timer_ = engine::timer_repeat(
+      timing::result_phase, timing::result_phases, guarded([this, winner, position, on_sweep] {
+        svetofor_phase(svetofor_timer_.count(), winner, position, on_sweep);
+      }));
+}
+
+void Round::svetofor_phase(int phase, int winner, std::size_t position,
+                           const std::function<void()>& on_sweep) {
+  auto* stars = a_.text_zvyozdo4ka_nad_igrokom;
+  if (phase == 1 && stars) {
+    for (int r = 1; r < a_.no_raunda; ++r) {
+      if ((*a_.t_pobeditelei)[static_cast<std::size_t>(r)] != winner) continue;
+      auto it = stars->find(r);
+      if (it != stars->end() && it->second) {
+        star_key_ = r;
+        new_star_ = false;
+      }
+      break;
+    }
+  }
+  if (active_count() <= 1) {
+    // Nobody left to show it to: the star ends as a finished display would leave it.
+    svetofor_timer_.cancel();
+    draw_star(winner, star_key_);
+    sweep_table(false);
+    on_sweep();
+    return;
+  }
+  Obj face = position < round_images_.size() ? round_images_[position] : Obj{};
+  if (phase % 2 == 1) {
+    face.set_stroke(engine::kYellow, kFrame);
+    draw_star(winner, star_key_);
+    return;
+  }
+  face.set_stroke(engine::kBlack, kPlainFrame);
+  if (phase < timing::result_phases) {
+    if (!stars) return;
+    auto it = stars->find(star_key_);
+    if (it == stars->end()) return;
+    if (new_star_) {
+      it->second.remove();
+    } else {
+      it->second.set_fill(engine::kYellow);
+    }
+    return;
+  }
+  sweep_table(false);
+  on_sweep();
+}
+
+void Round::draw_star(int winner, int key) {
+  auto* stars = a_.text_zvyozdo4ka_nad_igrokom;
+  if (!stars || winner < 1 || winner > dll::kSeats) return;
+  if (!new_star_) {
+    auto it = stars->find(key);
+    if (it != stars->end()) it->second.set_fill(engine::kRed);
+    return;
+  }
+  float x = geo::seat_x(winner);
+  float y = geo::seat_y(winner) - kStarAbove;
+  if (winner == 1) {
+    Money balance = a_.s4ot_igrokov ? (*a_.s4ot_igrokov)[1] : 0;
+    x = kOwnStarX - kOwnStarDigitW * static_cast<float>(std::to_string(balance).size());
+    y = kOwnStarY;
+  }
+  auto& star = (*stars)[key];
+  star.remove();
+  star = engine::new_text("*", x, y, kStarSize, engine::kRed);
+  star.set_name("star " + std::to_string(winner));
+}
+
+// The sweep: every card on the table goes to the discard point; the landings make one slap.
+
+void Round::sweep_table(bool single_player) {
+  const float x = single_player ? geo::discard_single_x : geo::discard_x;
+  const float y = single_player ? geo::discard_single_y : geo::discard_y;
+  const std::int64_t lock = single_player ? timing::slap_lock_single : timing::slap_lock;
+  std::vector<Obj> images = a_.kartinka_karty ? *a_.kartinka_karty : round_images_;
+  for (Obj image : images) {
+    if (!image) continue;
+    engine::transition_to(image, {.time = a_.zaderzhka_pereme6eniya_kart,
+                                  .x = x,
+                                  .y = y,
+                                  .on_complete = guarded([this, image, lock]() mutable {
+                                    image.remove();
+                                    card_slap(lock);
+                                  })});
+  }
+}
+
+void Round::card_slap(std::int64_t lock_ms) {
+  std::int64_t now = engine::now_ms();
+  if (now - last_slap_ms_ < lock_ms) return;
+  last_slap_ms_ = now;
+  engine::sound_play("hlopok_kart");
+}
+
+}  // namespace kavra::pr

@@ -58,7 +58,8 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
                                        if (winner == 1) {
                                          float x = 170.0f - 20.0f * static_cast<float>(
                                                                         std::to_string(t.s4ot_igrokov[1]).size());
-                                         for (auto& [r, star] : t.vis.zvyozdo4ki) star.set_x(x);
+                                         for (auto& [r, star] : t.vis.zvyozdo4ki)
+                                           if (t.t_pobeditelei[r] == 1) star.set_x(x);
                                        }
                                        engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
                                        t.obnovit_s4et(winner);

@@ -87,7 +87,7 @@ TEST_F(TableTest, AnAceTrumpPutsTheSixOnStage) {
     play_hand();
     engine::advance(1700);
     if (table->kozyr && dll::card_rank(*table->kozyr) == 9) {
-      engine::advance(6000 + 1500);
+      for (int i = 0; i < 200 && table->pereklu4atel == 0; ++i) engine::advance(100);
       EXPECT_TRUE(engine::find_text("Six on Stage!")) << "trump " << *table->kozyr;
       char suit = (*table->kozyr)[1];
       EXPECT_EQ(dll::ocenit_kartu(std::string("1") + suit, *table->kozyr), 18);

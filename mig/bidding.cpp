@@ -1,20 +1,441 @@
-// The bidding for the right to lead (being written).
+// The bidding for the right to lead: who bids, the turn step driven by the turn timer and
+// the forced switch, a computer's move with its blind view and blind count, player one's
+// turn, and every way the bidding ends, with or without the split into side banks.
+//
+// Bets are counted bets: a payment made blind counts twice. Balances and the bank always
+// move by the money paid, so the split turns counted bets back into money shares.
+#include <algorithm>
+
+#include "dll/banks.h"
+#include "dll/seating.h"
+#include "dll/strategy.h"
+#include "dll/turn_light.h"
+#include "dll/turn_order.h"
 #include "engine/log.h"
 #include "mig/hand.h"
+#include "pr/round.h"
 
 namespace kavra::mig {
 
-void Hand::torgi() { engine::llog("Торги ещё не готовы"); }
-void Hand::turn_step() {}
-void Hand::commurator_torgov() {}
-std::optional<int> Hand::oprosit_igroka() { return std::nullopt; }
-bool Hand::vse_li_stavki_uravneny() const { return false; }
-void Hand::forsiruem_pereklyu4enie_na_igroka_1() {}
-void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {}
-void Hand::end_with_split() {}
-void Hand::end_without_split() {}
-void Hand::komp_hod() {}
-int Hand::next_with_money(int) const { return 0; }
-int Hand::active_with_money_count() const { return 0; }
+using engine::llog;
+
+namespace {
+
+// Marker of a turn step that handed player one the controls.
+constexpr int kPlayerOneAsked = 55;
+constexpr std::int64_t kForcedSwitchDelay = 500 + 100;
+constexpr std::int64_t kLookAlongDelay = 1500;
+constexpr std::int64_t kAfterSkipDelay = 1000;
+constexpr int kTurnTimerFirings = 100;
+
+bool is_active(const Table& t, int seat) {
+  return seat >= 1 && seat <= 6 && !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
+}
+
+Money bet_of(const Table& t, int seat) {
+  return t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
+}
+
+dll::Seats<Money> bets_of(const Table& t) {
+  dll::Seats<Money> b{};
+  for (int seat = 1; seat <= 6; ++seat) b[seat] = bet_of(t, seat);
+  return b;
+}
+
+dll::BiddingTable bidding_table(const Hand& h) {
+  const Table& t = h.t;
+  dll::BiddingTable bt;
+  bt.t_sbrosil_karty = t.t_sbrosil_karty;
+  bt.t_mesto_igroka_pustoe = t.t_mesto_igroka_pustoe;
+  bt.s4ot_igrokov = t.s4ot_igrokov;
+  bt.tabl_kart_igrokov = t.tabl_kart_igrokov;
+  bt.kozyr = t.kozyr.value_or("");
+  bt.min_stavka = t.min_stavka;
+  bt.dnevnoi_oborot = t.dnevnoi_oborot;
+  bt.stavki_vslepuyu = t.stavki_vslepuyu;
+  bt.igrok_posmotrel_svoi_karty = h.igrok_posmotrel_svoi_karty;
+  bt.budet_li_igrok_smotret_svoi_katry = h.budet_li_igrok_smotret_svoi_katry;
+  return bt;
+}
+
+dll::Recommendations recommendations_of(const Hand& h) {
+  return {h.r_stavka, h.t_blefuet, h.t_esti_otmenaem_blef_stavka};
+}
+
+void store(Hand& h, const dll::Recommendations& rec) {
+  h.r_stavka = rec.r_stavka;
+  h.t_blefuet = rec.t_blefuet;
+  h.t_esti_otmenaem_blef_stavka = rec.t_esti_otmenaem_blef_stavka;
+}
+
+int money_count(const Table& t) {
+  return dll::kol_igrokov_so_s4Yotom_bolee_nulia(t.t_mesto_igroka_pustoe, t.t_sbrosil_karty,
+                                                 t.s4ot_igrokov);
+}
+
+void turn_light(Hand& h, int seat) {
+  if (seat > 0)
+    dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov,
+                                             h.t.vis.foto);
+}
+
+}  // namespace
+
+int Hand::active_with_money_count() const {
+  return money_count(t);
+}
+
+// The next active seat after `seat`, passing over seats with nothing left to bet as long as
+// more than one active player has money; 0 when nobody is left.
+int Hand::next_with_money(int seat) const {
+  auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, seat, t.t_mesto_igroka_pustoe);
+  bool skip_broke = active_with_money_count() > 1;
+  for (int guard = 0; next && skip_broke && t.s4ot_igrokov[*next] <= 0 && guard < 6; ++guard)
+    next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, *next, t.t_mesto_igroka_pustoe);
+  return next.value_or(0);
+}
+
+void Hand::torgi() {
+  esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
+  if (t.pereklu4atel == 7) {
+    torgi_okon4eny = true;
+    after(kAfterSkipDelay, [this] { torgi_zaver6ilis(); });
+    return;
+  }
+
+  auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+  int with_money = active_with_money_count();
+  if (with_money < 2) {
+    llog("Нет игроков с деньгами для торгов. Пропускаем торги. ", with_money);
+    for (int seat : active) t.t_uveli4iv6ih_stavk_igr[seat] = 0;
+    for (int seat : active) {
+      if (t.s4ot_igrokov[seat] > 0) {
+        t.posledniy_kto_uveli4il_stavku = seat;
+        llog("Последний кто увеличил ставку: И", seat);
+        break;
+      }
+    }
+    t.pereklu4atel = 7;
+    torgi_okon4eny = true;
+    torgi_zaver6ilis();
+    return;
+  }
+
+  for (int seat = 1; seat <= 6; ++seat) t.t_uveli4iv6ih_stavk_igr[seat] = 0;
+  dll::OpeningDecisions opening =
+      dll::nachalnye_rekomendacii(igrok_kotoryy_hodit_pervym, bidding_table(*this));
+  budet_li_igrok_smotret_svoi_katry = opening.budet_li_igrok_smotret_svoi_katry;
+  store(*this, opening.rec);
+
+  obra6eniya = igrok_kotoryy_hodit_pervym;
+  raund_stavok = 0;
+  // The timer has 100 firings; a bidding still open after the last one is closed with the
+  // split rather than left hanging in phase 5 (see vozobnovit_timer_2 for his last turn).
+  timer_2 = every(
+      timing::zaderzhka_mezhdu_hodami_igrokov, kTurnTimerFirings,
+      [this](const engine::TimerTick& tick) {
+        turn_step();
+        if (tick.count >= kTurnTimerFirings && !torgi_okon4eny && awaiting_ != Awaiting::bid) {
+          llog("Торги исчерпали число ходов");
+          end_with_split();
+        }
+      });
+  if (igrok_kotoryy_hodit_pervym == 1) turn_step();
+}
+
+void Hand::commurator_torgov() {
+  if (obra6eniya == igrok_kotoryy_hodit_pervym) ++raund_stavok;
+  t.igr = obra6eniya;
+  obra6eniya = obra6eniya % 6 + 1;
+}
+
+void Hand::primenit_otlozhennuyu_stavku() {
+  if (!pending_bet) return;
+  Money p = *pending_bet;
+  pending_bet.reset();
+  Money own = bet_of(t, 1);
+  if (p + own > t.max_tek_stavka) {
+    t.posledniy_kto_uveli4il_stavku = 1;
+    t.max_tek_stavka = p + own;
+  }
+  if (p > 0) t.t_uveli4iv6ih_stavk_igr[1] = own + p;
+}
+
+void Hand::turn_step() {
+  if (torgi_okon4eny || t.pereklu4atel >= 7) return;
+
+  if (t.igr == 1) {
+    if (t.t_sbrosil_karty[1]) {
+      llog("И1 сбросил карты");
+      pending_bet.reset();
+    } else {
+      primenit_otlozhennuyu_stavku();
+    }
+  }
+
+  if (dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).size() <= 1) {
+    end_without_split();
+    return;
+  }
+
+  if (!predostavit_e6o_odin_hod_igroku[t.igr]) {
+    commurator_torgov();
+    for (int guard = 0; !is_active(t, t.igr) && guard < 12; ++guard) commurator_torgov();
+  }
+  int n = t.igr;
+
+  if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n]) {
+    if (n != 1 && budet_li_igrok_smotret_svoi_katry[n]) {
+      narisovat_igrok_beryot_katy_so_stola(n);
+      igrok_posmotrel_svoi_karty[n] = true;
+      predostavit_e6o_odin_hod_igroku[n] = true;
+      after(kLookAlongDelay, [this] {
+        for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
+          if (igrok_posmotrel_svoi_karty[seat]) continue;
+          if (seat == 1)
+            narisovat_1_igrok_beryot_katy_so_stola();
+          else
+            narisovat_igrok_beryot_katy_so_stola(seat);
+        }
+      });
+      store(*this, dll::obnovit_rekomendaciyu(n, bet_of(t, n), recommendations_of(*this),
+                                              bidding_table(*this)));
+      return;
+    }
+    if (n != 1 && t.max_tek_stavka != 0) {
+      budet_li_igrok_smotret_svoi_katry[n] = dll::reshit_posmotret_karty(
+          budet_li_igrok_smotret_svoi_katry[n], igrok_posmotrel_svoi_karty[n], t.max_tek_stavka);
+    } else if (t.max_tek_stavka == 0) {
+      r_stavka[igrok_kotoryy_hodit_pervym] = t.min_stavka;
+    }
+  }
+
+  predostavit_e6o_odin_hod_igroku[n] = false;
+  int last = t.posledniy_kto_uveli4il_stavku;
+
+  if (t.s4ot_igrokov[n] <= 0) {
+    int with_money = active_with_money_count();
+    bool last_in = last == 0 || !t.t_sbrosil_karty[last];
+    if (last != n && last_in && with_money > 1) {
+      llog("И", n, " пропускает торги: у него нет денег");
+      turn_step();
+    } else if (last == n) {
+      end_with_split();
+    } else if (with_money == 1) {
+      for (int seat = 1; seat <= 6; ++seat) {
+        if (is_active(t, seat) && t.s4ot_igrokov[seat] > 0) {
+          t.posledniy_kto_uveli4il_stavku = seat;
+          break;
+        }
+      }
+      end_with_split();
+    } else if (last != 0 && t.t_sbrosil_karty[last]) {
+      llog("Тот, кто увеличил ставку ушёл. Ходит следующий за ним.");
+      t.posledniy_kto_uveli4il_stavku =
+          dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, last, t.t_mesto_igroka_pustoe).value_or(0);
+      end_with_split();
+    } else {
+      llog("У всех игроков нет денег, выходим из торгов");
+      esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
+      end_with_split();
+    }
+    return;
+  }
+
+  if (n == last) {
+    end_with_split();
+    return;
+  }
+  if (t.s4ot_igrokov[n] < 1) {
+    turn_step();
+    return;
+  }
+
+  if (oprosit_igroka() || n == 1 || torgi_okon4eny) return;
+
+  if (!forsiruem && !torgi_okon4eny && t.pereklu4atel < 7) {
+    after(kForcedSwitchDelay, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
+  } else {
+    forsiruem = false;
+  }
+}
+
+std::optional<int> Hand::oprosit_igroka() {
+  if (t.igr != 1) {
+    if (dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).size() > 1)
+      komp_hod();
+    return std::nullopt;
+  }
+  if (t.posledniy_kto_uveli4il_stavku == 1 || vse_li_stavki_uravneny()) {
+    end_with_split();
+    return std::nullopt;
+  }
+  timer_2.pause();
+  Money to_call = t.max_tek_stavka - bet_of(t, 1);
+  // Half an odd gap is rounded up, so that paying the first amount shown never falls short
+  // of the call; the bet button counts that payment as the call itself.
+  if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[1])
+    to_call = to_call > 0 ? (to_call + 1) / 2 : 0;
+  if (to_call <= 0) to_call = t.min_stavka;
+  pokazat_upravlenie(to_call);
+  return kPlayerOneAsked;
+}
+
+bool Hand::vse_li_stavki_uravneny() const {
+  if (raund_stavok <= 1) return false;
+  for (int seat = 1; seat <= 6; ++seat)
+    if (is_active(t, seat) && t.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
+      return false;
+  return true;
+}
+
+// A computer's move. Blind, he looks at the highest bet as the money that would bring his
+// counted bet up to it, half the gap; an odd gap is rounded up so that a blind call never
+// stands a counted coin short (which would leave him unequal and split him off into a side
+// bank of his own), and a payment that overshoots by that one counted coin is a call.
+void Hand::komp_hod() {
+  int n = t.igr;
+  dll::BiddingTable bt = bidding_table(*this);
+  dll::OpponentTurn turn{n, raund_stavok, t.max_tek_stavka, t.posledniy_kto_uveli4il_stavku,
+                         bets_of(t)};
+  store(*this, dll::popravki_pered_hodom(recommendations_of(*this), turn, bt));
+
+  Money b0 = bet_of(t, n), m0 = t.max_tek_stavka, bank0 = t.bank;
+  int l0 = t.posledniy_kto_uveli4il_stavku;
+  bool blind = t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n];
+  Money m = m0, b = b0, h = 0;
+  if (blind) {
+    byli_uzhe_stavki_vslepuyu = true;
+    h = m0 > b0 ? (m0 - b0 + 1) / 2 : 0;
+    dll::OpponentTurn view = turn;
+    view.max_tek_stavka = b0 + 2 * h;
+    r_stavka[n] = dll::rekomendaciya_vslepuyu(r_stavka[n], view, bt);
+    m = h;
+    b = 0;
+  }
+
+  dll::MoveResult r = dll::torgi_igroka(r_stavka[n], m, n, l0, t.s4ot_igrokov[n], t.bank, b);
+  t.t_sbrosil_karty[n] = r.folded;
+  t.s4ot_igrokov[n] = r.balance;
+  t.bank = r.bank;
+  Money paid = r.bank - bank0;
+  if (!blind) {
+    t.max_tek_stavka = r.max_tek_stavka;
+    t.posledniy_kto_uveli4il_stavku = r.posledniy_kto_uveli4il_stavku;
+    t.t_uveli4iv6ih_stavk_igr[n] = r.own_bet;
+  } else {
+    // A blind fold keeps what he had bet: it is money in the bank that the split must count.
+    Money counted = r.folded ? b0 : 2 * paid + b0;
+    bool rounding_call = m0 - b0 > 0 && (m0 - b0) % 2 == 1 && paid == h;
+    if (!r.folded && counted > m0 && !rounding_call) {
+      t.max_tek_stavka = counted;
+      t.posledniy_kto_uveli4il_stavku = n;
+    } else {
+      if (rounding_call && !r.folded) counted = m0;
+      t.max_tek_stavka = m0;
+      t.posledniy_kto_uveli4il_stavku = l0;
+    }
+    t.t_uveli4iv6ih_stavk_igr[n] = counted;
+  }
+  llog("Макс ставка = ", t.max_tek_stavka, ", банк = ", t.bank, ", счёт И", n, " = ",
+       t.s4ot_igrokov[n], ", последний кто увеличил = И", t.posledniy_kto_uveli4il_stavku);
+
+  if (r.folded) {
+    narisovat_igrok_sbrosil_karty(n);
+    t.vis.text_stavki_igroka[n].remove();
+    t.vis.moneta[n].remove();
+  } else if (paid > 0) {
+    // The label shows the money paid, which for a blind bet is half the counted increase.
+    t.pokazat_text_stavki_igroka(n, t.posledniy_kto_uveli4il_stavku == n, paid);
+    t.brosit_monetu_v_bank(n);
+  }
+  turn_light(*this, next_with_money(n));
+}
+
+void Hand::forsiruem_pereklyu4enie_na_igroka_1() {
+  if (torgi_okon4eny || t.pereklu4atel >= 7) return;
+  int next = next_with_money(t.igr);
+  if (next == 0) {
+    llog("Следующий игрок отсутствует, значит конец игры!");
+    end_without_split();
+    return;
+  }
+  if (next == 1 || next == t.posledniy_kto_uveli4il_stavku) {
+    forsiruem = true;
+    turn_step();
+  } else {
+    forsiruem = false;
+  }
+}
+
+void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
+  if (active_with_money_count() > 0 || t.bank <= 0) return;
+  llog("Нет игроков с деньгами - торги пропускаем");
+  if (t.posledniy_kto_uveli4il_stavku == 0) {
+    for (int r = 1; r <= 3; ++r) {
+      int w = t.t_pobeditelei[r];
+      if (w >= 1 && w <= 6) t.t_uveli4iv6ih_stavk_igr[w] = 0;
+    }
+    int w3 = t.t_pobeditelei[3];
+    if (t.is_kavra && w3 >= 1 && w3 <= 6) {
+      if (t.t_sbrosil_karty[w3] || t.t_mesto_igroka_pustoe[w3])
+        w3 = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, w3, t.t_mesto_igroka_pustoe).value_or(0);
+      t.posledniy_kto_uveli4il_stavku = w3;
+    }
+  }
+  turn_light(*this, t.posledniy_kto_uveli4il_stavku);
+  llog("Первым ходит И", t.posledniy_kto_uveli4il_stavku);
+  t.pereklu4atel = 7;
+}
+
+// The split of the stakes into side banks, stored back into the table, then the end. A
+// payment of player one still pending (his last press came as the turns ran out) is booked
+// first, so that what he paid counts as his stake.
+void Hand::end_with_split() {
+  if (torgi_okon4eny) return;
+  timer_2.cancel();
+  if (t.igr == 1 && !t.t_sbrosil_karty[1]) primenit_otlozhennuyu_stavku();
+  pending_bet.reset();
+  dll::BankSplit s =
+      dll::neskolko_bankov(bets_of(t), t.t_sbrosil_karty, t.bank, t.posledniy_kto_uveli4il_stavku,
+                           t.s4ot_igrokov, t.t_bankov, t.spisok_sredstv_v_bankah, t.t_id_igroka,
+                           t.t_mesto_igroka_pustoe, t.stavki_vslepuyu, byli_uzhe_stavki_vslepuyu);
+  t.t_bankov = s.t_bankov;
+  for (int seat = 1; seat <= 6; ++seat)
+    if (t.t_uveli4iv6ih_stavk_igr[seat]) t.t_uveli4iv6ih_stavk_igr[seat] = s.stavki[seat];
+  t.bank = s.bank;
+  t.s4ot_igrokov = s.s4ot_igrokov;
+  t.spisok_sredstv_v_bankah = s.spisok_sredstv_v_bankah;
+  if (s.vozvrat && s.vozvrat->amount > 0) {
+    dll::Refund back = *s.vozvrat;
+    after(timing::zaderzhka_pereme6eniya_kart,
+          [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
+  }
+  end_without_split();
+}
+
+void Hand::end_without_split() {
+  if (torgi_okon4eny) return;
+  timer_2.cancel();
+  if (awaiting_ == Awaiting::bid) {
+    ubrat_upravlenie();
+    t.round().set_ostanovit_4asy(true);
+  }
+  t.pereklu4atel = 7;
+  torgi_okon4eny = true;
+  torgi_zaver6ilis();
+}
+
+// After his press: the turn timer goes on, or, when its firings are spent, the bidding ends
+// with the split instead of waiting for a firing that will never come.
+void Hand::vozobnovit_timer_2() {
+  if (t.pereklu4atel != 5 || torgi_okon4eny) return;
+  if (timer_2.active()) {
+    timer_2.resume();
+    return;
+  }
+  llog("Торги исчерпали число ходов");
+  end_with_split();
+}
 
 }  // namespace kavra::mig

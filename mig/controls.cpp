@@ -1,20 +1,461 @@
-// Player one's controls (being written).
+// Player one's controls: the fold and bet buttons with the amount and the bet slider, the
+// look at his blind cards, his 15-second turn clock, the keys that stand in for the buttons,
+// and the entry points the simulator's bot uses, which go through the very same handlers.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dll/turn_light.h"
+#include "dll/turn_order.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "mig/geometry.h"
 #include "mig/hand.h"
+#include "mig/slider.h"
+#include "mig/texts.h"
+#include "pr/round.h"
 
 namespace kavra::mig {
 
-Money Hand::amount_offered() const { return 0; }
-std::vector<int> Hand::playable_slots() const { return {}; }
-void Hand::player_bet(Money) {}
-void Hand::player_fold() {}
-void Hand::player_play_slot(int) {}
-void Hand::player_join_kavra(bool) {}
-void Hand::pokazat_upravlenie(Money) {}
-void Hand::pokazat_prosbu_kavra(Money) { logika_razda4i_kart(); }
-void Hand::pokazat_polzunok(Money, Money) {}
-void Hand::ubrat_upravlenie() {}
-void Hand::pokazat_4asy() {}
-void Hand::nazhatie_na_sinuu_knopku() {}
-void Hand::nazhatie_na_krasnuyu_knopku() {}
+using engine::ImageSource;
+using engine::llog;
+using engine::TouchEvent;
+
+namespace {
+
+constexpr float kFoldX = geo::cx - 625, kButtonY = geo::cy + 400;
+constexpr float kBetX = geo::cx + 560, kBetXAlone = geo::cx + 625;
+constexpr float kAmountY = geo::cy + 300;
+constexpr float kTrackX = geo::cx + 728, kTrackY = geo::cy + 396;
+constexpr float kKnobX = geo::cx + 727;
+// The knob's run: position = 1026 - y, 1 at the bottom (y 1025) to 181 at the top (y 845).
+constexpr float kKnobLowest = 1025, kKnobHighest = 845;
+constexpr int kKeyStep = 5;  // positions per Up/Down key
+constexpr float kClockSize = 160;
+
+float knob_y_for(int position) {
+  return 1026.0f - static_cast<float>(position);
+}
+
+int position_for(float y) {
+  return std::clamp(static_cast<int>(std::lround(1026.0f - y)), kSliderBottom, kSliderTop);
+}
+
+Money read_amount(const Obj& text) {
+  if (!text) return 0;
+  const std::string& s = text.text();
+  Money v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) {
+    llog("Сумма ставки не число: ", s);
+    return 0;
+  }
+  return v;
+}
+
+// The full call, as the slider maps it: what brings his counted bet up to the highest bet.
+Money full_call(const Hand& h) {
+  return h.t.max_tek_stavka - h.t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+}
+
+Money slider_amount(const Hand& h, int position) {
+  const Table& t = h.t;
+  return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(t.s4ot_igrokov[1], t.dnevnoi_oborot,
+                                                              position, t.min_stavka, full_call(h));
+}
+
+void set_amount_text(Table& t, Money amount) {
+  if (t.vis.text_polzunka) t.vis.text_polzunka.set_text(std::to_string(amount));
+}
+
+void put_knob(Hand& h, int position) {
+  h.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
+  h.t.vis.begunok.set_y(knob_y_for(h.slider_position_));
+  set_amount_text(h.t, slider_amount(h, h.slider_position_));
+}
+
+bool blind_unseen(const Hand& h) {
+  return h.t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[1];
+}
+
+void turn_light(Hand& h, int seat) {
+  dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov,
+                                           h.t.vis.foto);
+}
+
+}  // namespace
+
+Money okruglit_do_min_stavki(double x, Money min_stavka) {
+  if (min_stavka <= 0 || !(x >= static_cast<double>(min_stavka))) return 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14g", x / static_cast<double>(min_stavka));
+  double q = std::floor(std::strtod(buf, nullptr));
+  return static_cast<Money>(q) * min_stavka;
+}
+
+Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnevnoi_oborot, int p,
+                                                           Money min_stavka, Money m) {
+  p = std::clamp(p, kSliderBottom, kSliderTop);
+  double k = std::floor(std::pow(1.02185, p));
+  double half = 0.5 * static_cast<double>(dnevnoi_oborot);
+  if (static_cast<double>(bal) >= half && m <= bal) {
+    if (m == 0) m = min_stavka;
+    if (p == kSliderBottom) return m;
+    return okruglit_do_min_stavki(
+        static_cast<double>(m) + k * 3.62 * (half - static_cast<double>(m)) / 181, min_stavka);
+  }
+  if (m <= bal) {
+    if (m == 0 && min_stavka <= bal) m = min_stavka;
+    if (p == kSliderBottom) return m;
+    if (p >= kSliderTop - 1) return bal;
+    return okruglit_do_min_stavki(
+        static_cast<double>(m) + k * 3.62 * static_cast<double>(bal - m) / 181, min_stavka);
+  }
+  return bal > 0 ? bal : 0;
+}
+
+Money allin_amount(Money bal, Money dnevnoi_oborot) {
+  Money half = dnevnoi_oborot / 2;
+  return bal > half ? half : bal;
+}
+
+Hand::KeyHook::~KeyHook() {
+  drop();
+}
+
+void Hand::KeyHook::drop() {
+  if (id != 0) engine::remove_key_listener(id);
+  id = 0;
+}
+
+// The controls at his bidding turn, after the bidding has paused its turn timer. The amount
+// shown first is to_call (halved when he bets blind); the slider maps the full call.
+void Hand::pokazat_upravlenie(Money to_call) {
+  to_call_ = to_call;
+  kavra_prompt_ = false;
+  pokazat_knopki();
+  if (blind_unseen(*this)) {
+    for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
+    t.vis.kdi[2][1].on_touch([this](Obj, const TouchEvent& e) {
+      if (e.phase != TouchEvent::Phase::began) return false;
+      narisovat_1_igrok_beryot_katy_so_stola();
+      return true;
+    });
+  }
+  engine::sound_play("kolokol4ik");
+  t.round().set_ostanovit_4asy(false);
+  pokazat_4asy();
+  pokazat_polzunok(to_call, t.s4ot_igrokov[1]);
+  awaiting_ = Awaiting::bid;
+  dobavit_klavishi();
+}
+
+// The Kavra joining prompt: the same two buttons with the fee above the bet button and no
+// slider; the buttons act in phase 0.
+void Hand::pokazat_prosbu_kavra(Money fee) {
+  kavra_prompt_ = true;
+  kavra_fee_ = fee;
+  pokazat_knopki();
+  t.vis.text_polzunka.remove();
+  t.vis.text_polzunka = engine::new_text(std::to_string(fee), kBetX, kAmountY, 70, engine::kYellow);
+  t.vis.text_polzunka.set_name("amount");
+  t.round().set_ostanovit_4asy(false);
+  pokazat_4asy();
+  engine::sound_play("kolokol4ik");
+  awaiting_ = Awaiting::kavra_join;
+  dobavit_klavishi();
+}
+
+void Hand::pokazat_knopki() {
+  t.vis.knopka_sbrosa.remove();
+  t.vis.knopka_sbrosa =
+      engine::new_image(ImageSource::frame("picture", "rb"), kFoldX, kButtonY, 140, 139);
+  t.vis.knopka_sbrosa.set_name("fold button");
+  t.vis.knopka_sbrosa.on_tap([this](Obj, const engine::TapEvent&) {
+    nazhatie_na_krasnuyu_knopku();
+    return true;
+  });
+  t.vis.knopka_stavki.remove();
+  t.vis.knopka_stavki =
+      engine::new_image(ImageSource::frame("picture", "bbs"), kBetX, kButtonY, 140, 139);
+  t.vis.knopka_stavki.set_name("bet button");
+  t.vis.knopka_stavki.on_tap([this](Obj, const engine::TapEvent&) {
+    nazhatie_na_sinuu_knopku();
+    return true;
+  });
+}
+
+void Hand::pokazat_polzunok(Money first_amount, Money balance) {
+  Vis& v = t.vis;
+  v.text_polzunka.remove();
+  v.polzunok.remove();
+  v.begunok.remove();
+  v.polzunok = {};
+  v.begunok = {};
+  slider_position_ = kSliderBottom;
+  to_call_ = first_amount;
+  if (first_amount >= balance) {
+    v.text_polzunka =
+        engine::new_text(std::to_string(balance), kBetXAlone, kAmountY, 70, engine::kYellow);
+    v.text_polzunka.set_name("amount");
+    v.knopka_stavki.set_x(kBetXAlone);
+    return;
+  }
+  v.knopka_stavki.set_x(kBetX);
+  v.text_polzunka =
+      engine::new_text(std::to_string(first_amount), kBetX, kAmountY, 70, engine::kYellow);
+  v.text_polzunka.set_name("amount");
+
+  v.polzunok = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
+  v.polzunok.set_name("slider track");
+  v.polzunok.on_touch([this](Obj, const TouchEvent& e) {
+    if (e.phase != TouchEvent::Phase::began) return false;
+    allin();
+    return true;
+  });
+
+  v.begunok = engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
+  v.begunok.set_name("slider knob");
+  v.begunok.on_touch([this](Obj knob, const TouchEvent& e) {
+    switch (e.phase) {
+      case TouchEvent::Phase::began:
+        engine::set_focus(knob, e.id);
+        knob_offset_ = e.y - knob.y();
+        break;
+      case TouchEvent::Phase::moved: {
+        float y = std::clamp(std::round(e.y - knob_offset_), kKnobHighest, kKnobLowest);
+        put_knob(*this, position_for(y));
+        break;
+      }
+      case TouchEvent::Phase::ended:
+      case TouchEvent::Phase::cancelled:
+        engine::release_focus(e.id);
+        break;
+    }
+    return true;
+  });
+}
+
+// A touch on the track: the knob to the top of its run and the slider's largest amount.
+// The knob stops at the top of the run it can be dragged over (y 845), one unit below the
+// y 844 of the original layout, so that a drag from there starts at position 181.
+void Hand::allin() {
+  slider_position_ = kSliderTop;
+  t.vis.begunok.set_y(kKnobHighest);
+  set_amount_text(t, allin_amount(t.s4ot_igrokov[1], t.dnevnoi_oborot));
+}
+
+void Hand::ubrat_upravlenie() {
+  Vis& v = t.vis;
+  for (Obj* o : {&v.knopka_sbrosa, &v.knopka_stavki, &v.polzunok, &v.begunok, &v.text_polzunka}) {
+    o->remove();
+    *o = {};
+  }
+  if (awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join)
+    awaiting_ = Awaiting::nothing;
+  if (t.stavki_vslepuyu)
+    for (int slot = 1; slot <= 3; ++slot)
+      if (t.vis.kdi[slot][1] && t.vis.kdi[slot][1].stroke_color() == engine::kGreen)
+        t.vis.kdi[slot][1].set_stroke(engine::kBlack, 2);
+  if (Obj middle = t.vis.kdi[2][1]; middle && !igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
+    middle.clear_listeners();
+  if (awaiting_ == Awaiting::nothing) keys_.drop();
+}
+
+void Hand::nazhatie_na_sinuu_knopku() {
+  if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return;
+  Money x = read_amount(t.vis.text_polzunka);
+  if (x < 0 || x > t.s4ot_igrokov[1]) {
+    llog("Ставка И1 больше его счёта: ", x, ", счёт = ", t.s4ot_igrokov[1]);
+    x = std::clamp<Money>(x, 0, t.s4ot_igrokov[1]);
+  }
+
+  if (t.pereklu4atel == 0) {
+    llog("И1 сделал ставку ", x, " для присоединения к игре.");
+    t.s4ot_igrokov[1] -= x;
+    t.bank += x;
+    t.pokazat_metku(1, "+" + std::to_string(x), timing::label_shown);
+    ubrat_upravlenie();
+    t.round().set_ostanovit_4asy(true);
+    logika_razda4i_kart();
+    t.brosit_monetu_v_bank(1);
+    return;
+  }
+
+  pending_bet = 0;
+  if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
+    turn_light(*this, *next);
+  bool blind = blind_unseen(*this);
+  ubrat_upravlenie();
+  t.round().set_ostanovit_4asy(true);
+  after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  if (x == 0) {
+    llog("И1 пропустил увеличение ставки");
+    return;
+  }
+  llog("И1 сделал ставку ", x);
+  t.s4ot_igrokov[1] -= x;
+  t.bank += x;
+  Money counted = x;
+  if (blind) {
+    counted = 2 * x;
+    // The first amount of a blind call is half an odd gap rounded up; paying it counts as
+    // the call itself rather than as a raise by one counted coin.
+    Money gap = full_call(*this);
+    if (gap > 0 && gap % 2 == 1 && x == (gap + 1) / 2) counted = gap;
+    byli_uzhe_stavki_vslepuyu = true;
+    llog("И1 карты НЕ смотрел, т.е. его реальная ставка = ", 2 * x);
+  }
+  pending_bet = counted;
+  bool raise = counted + t.t_uveli4iv6ih_stavk_igr[1].value_or(0) > t.max_tek_stavka;
+  t.pokazat_text_stavki_igroka(1, raise, x);
+  t.brosit_monetu_v_bank(1);
+}
+
+void Hand::nazhatie_na_krasnuyu_knopku() {
+  if (awaiting_ == Awaiting::nothing) return;
+  t.t_sbrosil_karty[1] = true;
+  engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
+  narisovat_igrok_sbrosil_karty(1);
+  if (t.pereklu4atel == 5) {
+    auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
+    if (next && *next != t.posledniy_kto_uveli4il_stavku) turn_light(*this, *next);
+  }
+  awaiting_ = Awaiting::nothing;
+  ubrat_upravlenie();
+  t.round().set_ostanovit_4asy(true);
+  after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  if (t.pereklu4atel == 0) {
+    logika_razda4i_kart();
+    t.pokazat_metku(1, tr(kIPass, t.ui_lang), 1000);
+  } else if (t.pereklu4atel == 8) {
+    t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
+  }
+}
+
+// The turn clock: one pass of the 144 frames over 15 s, watched by 100 ms ticks that read
+// the stop flag of whatever round module is current at each tick.
+void Hand::pokazat_4asy() {
+  clock_timer_.cancel();
+  t.vis.chasy.remove();
+  t.vis.chasy = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx, geo::cy + 100,
+                                   kClockSize, kClockSize);
+  t.vis.chasy.set_name("turn clock");
+  t.vis.chasy.play();
+  if (awaiting_ == Awaiting::card) dobavit_klavishi();
+  int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
+  clock_timer_ =
+      every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
+        engine::Timer self = tick.timer;
+        if (t.round().get_ostanovit_4asy()) {
+          self.cancel();
+          t.vis.chasy.remove();
+          if (awaiting_ == Awaiting::card) {
+            awaiting_ = Awaiting::nothing;
+            keys_.drop();
+          }
+          return;
+        }
+        if (tick.count < ticks) return;
+        llog("Истечение таймера!");
+        t.vis.chasy.remove();
+        nazhatie_na_krasnuyu_knopku();
+      });
+}
+
+// One key listener while anything of his is awaited; it answers only the keys it acts on.
+void Hand::dobavit_klavishi() {
+  if (keys_.id != 0) return;
+  keys_.id = engine::add_key_listener([this](const engine::KeyEvent& e) {
+    if (!e.down) return false;
+    bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
+    if (buttons && e.name == "enter") {
+      nazhatie_na_sinuu_knopku();
+      return true;
+    }
+    if (buttons && e.name == "f") {
+      nazhatie_na_krasnuyu_knopku();
+      return true;
+    }
+    if (awaiting_ == Awaiting::bid && t.vis.begunok && (e.name == "up" || e.name == "down")) {
+      put_knob(*this, slider_position_ + (e.name == "up" ? kKeyStep : -kKeyStep));
+      return true;
+    }
+    if (awaiting_ == Awaiting::card && e.name.size() == 1 && e.name[0] >= '1' && e.name[0] <= '3') {
+      player_play_slot(e.name[0] - '0');
+      return true;
+    }
+    return false;
+  });
+}
+
+Money Hand::amount_offered() const {
+  if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return 0;
+  return read_amount(t.vis.text_polzunka);
+}
+
+std::vector<int> Hand::playable_slots() const {
+  if (awaiting_ != Awaiting::card) return {};
+  return t.round().playable_slots();
+}
+
+// The bot and the keyboard choose only what the slider could show: the amount nearest to x
+// over all knob positions (the lower on a tie); without a slider the amount is fixed.
+void Hand::player_bet(Money x) {
+  if (awaiting_ == Awaiting::kavra_join) {
+    nazhatie_na_sinuu_knopku();
+    return;
+  }
+  if (awaiting_ != Awaiting::bid) return;
+  if (t.vis.begunok) {
+    // The amount shown before the knob moves (half the call when blind) is one choice too.
+    int best = 0;
+    Money best_gap = std::llabs(to_call_ - x);
+    for (int p = kSliderBottom; p <= kSliderTop; ++p) {
+      Money gap = std::llabs(slider_amount(*this, p) - x);
+      if (gap < best_gap) {
+        best_gap = gap;
+        best = p;
+      }
+    }
+    if (best == 0) {
+      slider_position_ = kSliderBottom;
+      t.vis.begunok.set_y(kKnobLowest);
+      set_amount_text(t, to_call_);
+    } else {
+      put_knob(*this, best);
+    }
+  }
+  nazhatie_na_sinuu_knopku();
+}
+
+void Hand::player_fold() {
+  if (awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join)
+    nazhatie_na_krasnuyu_knopku();
+}
+
+void Hand::player_join_kavra(bool join) {
+  if (awaiting_ != Awaiting::kavra_join) return;
+  if (join)
+    nazhatie_na_sinuu_knopku();
+  else
+    nazhatie_na_krasnuyu_knopku();
+}
+
+void Hand::player_play_slot(int slot) {
+  if (awaiting_ != Awaiting::card) return;
+  auto slots = t.round().playable_slots();
+  bool playable = std::find(slots.begin(), slots.end(), slot) != slots.end();
+  t.round().nazhatie_na_kartu_igroka_1(slot);
+  if (playable) {
+    awaiting_ = Awaiting::nothing;
+    keys_.drop();
+  }
+}
 
 }  // namespace kavra::mig

@@ -117,6 +117,8 @@ class Hand {
   std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
   dll::Seats<bool> t_blefuet{};
   dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
+  void primenit_otlozhennuyu_stavku();  // the pending bet, exactly once
+  void vozobnovit_timer_2();            // 500 ms after his press
 
   // Player one's controls.
   Awaiting awaiting_ = Awaiting::nothing;
@@ -126,6 +128,16 @@ class Hand {
   bool kavra_prompt_ = false;
   Money kavra_fee_ = 0;
   std::vector<int> playable_;
+  void pokazat_knopki();
+  void allin();  // touch on the slider track
+  void dobavit_klavishi();
+  // The key listener of his controls, removed with them or at the latest with the hand.
+  struct KeyHook {
+    int id = 0;
+    ~KeyHook();
+    void drop();
+  } keys_;
+  engine::Timer clock_timer_;
 
  private:
   std::vector<engine::Timer> timers_;

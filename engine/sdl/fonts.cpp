@@ -47,9 +47,11 @@ std::vector<FontFile> find_chain() {
   return out;
 }
 
+// Never destroyed: the fonts are closed by an exit handler, which may run after the
+// destructors of function-local statics.
 std::map<std::pair<std::size_t, int>, TTF_Font*>& open_fonts() {
-  static std::map<std::pair<std::size_t, int>, TTF_Font*> m;
-  return m;
+  static auto* m = new std::map<std::pair<std::size_t, int>, TTF_Font*>();
+  return *m;
 }
 
 void release_at_exit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "engine/atlas.h"
@@ -15,9 +16,14 @@ namespace kavra::engine::sdl {
 
 namespace {
 
+// Decoded sheets, kept for the life of the process and freed by an exit handler.
 std::map<std::string, SDL_Surface*>& sheets() {
-  static std::map<std::string, SDL_Surface*> s;
-  return s;
+  static auto* s = [] {
+    auto* m = new std::map<std::string, SDL_Surface*>();
+    std::atexit(release_sources);
+    return m;
+  }();
+  return *s;
 }
 
 SDL_Surface* load_rgba(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <cstdlib>
 #include <set>
 
 #include "dll/cards.h"
@@ -26,6 +27,8 @@ struct Watch {
   int hands_seen = 0;
   dll::Money books = 0;  // budget less what arrivals brought plus what leavers took
   const pr::Round* round = nullptr;
+  std::string round_trump;
+  bool round_checked = false;
   int kavras = 0;
   std::map<int, std::vector<dll::CardCode>> held;  // cards each seat held as its round began
   std::vector<std::string> faults;
@@ -36,9 +39,12 @@ struct Watch {
 
   void check() {
     int ph = t.pereklu4atel;
-    static const std::set<std::pair<int, int>> allowed = {{0, 0}, {0, 4}, {4, 4}, {4, 5}, {5, 5}, {5, 7},
-                                                          {7, 7}, {7, 8}, {8, 8}, {8, 0}, {7, 0}, {5, 0}};
-    if (!allowed.count({last_phase, ph})) fault("phase " + std::to_string(last_phase) + " -> " + std::to_string(ph));
+    // Phases only move forward, 0 -> 4 -> 5 -> 7 -> 8, and back to 0 when the table is
+    // cleared after the rounds; a step of the watch may pass over a phase that lasts no time.
+    auto rank = [](int p) { return p == 0 ? 0 : p == 4 ? 1 : p == 5 ? 2 : p == 7 ? 3 : p == 8 ? 4 : -1; };
+    bool forward = rank(ph) >= rank(last_phase) && rank(ph) >= 0;
+    bool cleared = ph == 0 && last_phase == 8;
+    if (!forward && !cleared) fault("phase " + std::to_string(last_phase) + " -> " + std::to_string(ph));
     last_phase = ph;
     for (int s = 1; s <= 6; ++s)
       if (t.s4ot_igrokov[s] < 0) fault("negative balance at seat " + std::to_string(s));
@@ -64,13 +70,16 @@ struct Watch {
     const pr::Round* r = &t.round();
     if (r != round) {
       round = r;
+      round_trump = t.kozyr.value_or("");
+      round_checked = false;
       held.clear();
       for (int s = 1; s <= 6; ++s) held[s] = dll::polu4it_prostuyu_tablicu_kart_igroka(s, t.tabl_kart_igrokov);
     }
-    if (!r->finished() || r->moves().size() < 2 || !t.kozyr) return;
+    if (round_checked || !r->finished() || r->moves().size() < 2 || round_trump.empty()) return;
+    round_checked = true;
     const auto& moves = r->moves();
     int led_suit = dll::card_suit(moves[0].second);
-    int trump_suit = dll::card_suit(*t.kozyr);
+    int trump_suit = dll::card_suit(round_trump);
     for (std::size_t i = 1; i < moves.size(); ++i) {
       auto [seat, card] = moves[i];
       const auto& had = held[seat];
@@ -78,8 +87,14 @@ struct Watch {
       bool had_trump = std::any_of(had.begin(), had.end(), [&](auto& c) { return dll::card_suit(c) == trump_suit; });
       int suit = dll::card_suit(card);
       if (had_led && suit != led_suit) fault("seat " + std::to_string(seat) + " did not follow suit with " + card);
-      else if (!had_led && had_trump && suit != trump_suit)
-        fault("seat " + std::to_string(seat) + " did not trump with " + card);
+      else if (!had_led && had_trump && suit != trump_suit) {
+        std::string h;
+        for (auto& c : had) h += c + " ";
+        std::string m;
+        for (auto& mv : moves) m += std::to_string(mv.first) + ":" + mv.second + " ";
+        fault("seat " + std::to_string(seat) + " did not trump with " + card + " held " + h + " moves " + m +
+              " trump " + round_trump);
+      }
     }
   }
 
@@ -120,7 +135,7 @@ class Playout : public ::testing::TestWithParam<Case> {};
 TEST_P(Playout, InvariantsHoldOverManySeededHands) {
   const Case c = GetParam();
   constexpr int kSeeds = 12;
-  constexpr int kHands = 25;
+  constexpr int kHands = 50;
   for (int seed = 0; seed < kSeeds; ++seed) {
     engine::RuntimeOptions o;
     o.start_unix_seconds = 1'700'000'000 + seed * 7919;
@@ -131,6 +146,7 @@ TEST_P(Playout, InvariantsHoldOverManySeededHands) {
     engine::pref_set("ST_VS", c.blind ? "1" : "0");
     engine::pref_set("S4_I1", std::to_string(5000 + seed * 1000));
     engine::clear_log_for_test();
+    if (const char* f = std::getenv("KAVRA_PLAYOUT_LOG")) engine::log_to_file(f);
     std::string log_faults;
     auto table = std::make_unique<mig::Table>();
     table->reinicial();
@@ -172,8 +188,8 @@ TEST_P(Playout, InvariantsHoldOverManySeededHands) {
 INSTANTIATE_TEST_SUITE_P(Tables, Playout,
                          ::testing::Values(Case{6, false}, Case{6, true}, Case{4, false}, Case{3, true},
                                            Case{2, false}),
-                         [](const auto& info) {
-                           return "size" + std::to_string(info.param.table_size) + (info.param.blind ? "_blind" : "");
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                           return "size" + std::to_string(p.param.table_size) + (p.param.blind ? "_blind" : "");
                          });
 
 }  // namespace

@@ -17,6 +17,7 @@ struct LogState {
   std::string buffer;
   bool console = false;
   std::FILE* file = nullptr;
+  bool flush_each_line = true;
 };
 
 LogState& state() {
@@ -69,7 +70,7 @@ void llog_line(std::string_view text) {
   if (s.file) {
     std::fwrite(text.data(), 1, text.size(), s.file);
     std::fputc('\n', s.file);
-    std::fflush(s.file);
+    if (s.flush_each_line) std::fflush(s.file);
   }
 }
 
@@ -99,6 +100,13 @@ void log_to_file(const std::string& path) {
     s.file = nullptr;
   }
   if (!path.empty()) s.file = std::fopen(path.c_str(), "a");
+}
+
+void log_flush_each_line(bool on) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.flush_each_line = on;
+  if (on && s.file) std::fflush(s.file);
 }
 
 }  // namespace kavra::engine

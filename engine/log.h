@@ -42,5 +42,7 @@ void clear_log_for_test();
 // Sinks. The console shows the log only on the developer's device or in the simulator.
 void log_to_console(bool on);
 void log_to_file(const std::string& path);  // empty path closes the file
+// On by default, so a crash loses no line; a long simulation turns it off for speed.
+void log_flush_each_line(bool on);
 
 }  // namespace kavra::engine

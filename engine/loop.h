@@ -7,25 +7,32 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kavra::engine {
 
-using EventId = std::uint64_t;
+// Names a scheduled event by its due time and its place among events due then, which is
+// also its key in the queue: cancelling needs no index beside the queue.
+struct EventId {
+  std::int64_t due = 0;
+  std::uint64_t seq = 0;
+  explicit operator bool() const { return seq != 0; }
+  auto operator<=>(const EventId&) const = default;
+};
 
 class Loop {
  public:
   EventId schedule_at(std::int64_t due_ms, std::function<void()> fn);
   EventId post(std::function<void()> fn);  // as soon as the loop runs next
   void cancel(EventId id);
-  bool pending(EventId id) const { return index_.count(id) != 0; }
+  bool pending(EventId id) const { return queue_.count(id) != 0; }
 
   // Runs every event due at or before `now`, including those that running events add.
   void run_due(std::int64_t now);
   std::optional<std::int64_t> next_due() const;
   std::size_t size() const { return queue_.size(); }
+  std::uint64_t events_run() const { return events_run_; }
   void clear();
 
   // Called after every event batch, so that animations follow the clock (transitions).
@@ -33,11 +40,10 @@ class Loop {
   void run_frame_hooks(std::int64_t now);
 
  private:
-  using Key = std::pair<std::int64_t, EventId>;
-  std::map<Key, std::function<void()>> queue_;
-  std::unordered_map<EventId, std::int64_t> index_;
+  std::map<EventId, std::function<void()>> queue_;
   std::vector<std::function<void(std::int64_t)>> hooks_;
-  EventId next_id_ = 1;
+  std::uint64_t next_seq_ = 1;
+  std::uint64_t events_run_ = 0;
 };
 
 Loop& loop();

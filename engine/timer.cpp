@@ -16,8 +16,9 @@ struct TimerState {
   bool paused = false;
   std::int64_t due = 0;
   std::int64_t remaining = 0;  // while paused
-  EventId event = 0;
-  TimerFn fn;
+  EventId event;
+  // Shared so that a firing keeps its callback alive even when the callback cancels the timer.
+  std::shared_ptr<TimerFn> fn;
 };
 
 namespace {
@@ -30,7 +31,7 @@ std::uint64_t g_next_timer = 1;
 
 void finish(const std::shared_ptr<TimerState>& s) {
   if (s->event) loop().cancel(s->event);
-  s->event = 0;
+  s->event = {};
   s->fn = nullptr;
   registry().erase(s->id);
 }
@@ -41,18 +42,18 @@ void arm(const std::shared_ptr<TimerState>& s, std::int64_t due) {
   s->event = loop().schedule_at(due, [weak] {
     auto st = weak.lock();
     if (!st) return;
-    st->event = 0;
+    st->event = {};
     st->fired++;
     bool last = st->times != 0 && st->fired >= st->times;
     // Re-arm before the callback so that the callback may pause or cancel the next firing.
     if (!last) arm(st, st->due + std::max<std::int64_t>(st->period, 1));
-    TimerFn fn = st->fn;  // the callback may cancel the timer and drop its state
+    std::shared_ptr<TimerFn> fn = st->fn;
     int count = st->fired;
     if (last) {
       registry().erase(st->id);
       st->fn = nullptr;
     }
-    if (fn) fn(TimerTick{Timer(st), count});
+    if (fn && *fn) (*fn)(TimerTick{Timer(st), count});
   });
 }
 
@@ -63,7 +64,7 @@ Timer timer_repeat(std::int64_t period_ms, int times, TimerFn fn) {
   s->id = g_next_timer++;
   s->period = std::max<std::int64_t>(period_ms, 0);
   s->times = std::max(times, 0);
-  s->fn = std::move(fn);
+  s->fn = std::make_shared<TimerFn>(std::move(fn));
   registry().emplace(s->id, s);
   arm(s, now_ms() + s->period);
   return Timer(s);
@@ -78,7 +79,7 @@ void Timer::pause() {
   if (!s || s->paused || !registry().count(s->id)) return;
   s->remaining = std::max<std::int64_t>(s->due - now_ms(), 0);
   if (s->event) loop().cancel(s->event);
-  s->event = 0;
+  s->event = {};
   s->paused = true;
 }
 
@@ -115,7 +116,7 @@ void timer_cancel_all() {
   registry().clear();
   for (auto& [id, s] : all) {
     if (s->event) loop().cancel(s->event);
-    s->event = 0;
+    s->event = {};
     s->fn = nullptr;
   }
 }

@@ -1,7 +1,7 @@
 #include "engine/transition.h"
 
 #include <algorithm>
-#include <list>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/loop.h"
@@ -14,7 +14,7 @@ struct TransitionState {
   std::int64_t start = 0;  // after the delay
   bool begun = false;
   bool done = false;
-  EventId end_event = 0;
+  EventId end_event;
   float from[8] = {};
 };
 
@@ -24,9 +24,15 @@ using Field = std::optional<float> Tween::*;
 constexpr Field kFields[8] = {&Tween::x,       &Tween::y,       &Tween::rotation, &Tween::x_scale,
                               &Tween::y_scale, &Tween::alpha,   &Tween::width,    &Tween::height};
 
-std::list<std::shared_ptr<TransitionState>>& running() {
-  static std::list<std::shared_ptr<TransitionState>> r;
+std::vector<std::shared_ptr<TransitionState>>& running() {
+  static std::vector<std::shared_ptr<TransitionState>> r;
   return r;
+}
+
+void unlist(const std::shared_ptr<TransitionState>& s) {
+  auto& r = running();
+  auto it = std::find(r.begin(), r.end(), s);
+  if (it != r.end()) r.erase(it);
 }
 
 float read(const Obj& o, int i) {
@@ -72,8 +78,8 @@ void apply(TransitionState& s, float f) {
 void drop(const std::shared_ptr<TransitionState>& s) {
   s->done = true;
   if (s->end_event) loop().cancel(s->end_event);
-  s->end_event = 0;
-  running().remove(s);
+  s->end_event = {};
+  unlist(s);
 }
 
 }  // namespace
@@ -100,7 +106,7 @@ Transition transition_to(Obj obj, Tween tween) {
   s->end_event = loop().schedule_at(s->start + s->tween.time, [weak] {
     auto st = weak.lock();
     if (!st || st->done) return;
-    st->end_event = 0;
+    st->end_event = {};
     if (!st->obj) {
       drop(st);
       return;
@@ -141,7 +147,10 @@ void transition_cancel_for(const Obj& obj) {
 std::size_t transitions_alive() { return running().size(); }
 
 void transitions_update(std::int64_t now) {
-  auto all = running();
+  if (running().empty()) return;
+  // A transition's step may end or start others; walk a copy, kept to spare allocations.
+  static std::vector<std::shared_ptr<TransitionState>> all;
+  all = running();
   for (auto& s : all) {
     if (s->done) continue;
     if (!s->obj) {
@@ -153,6 +162,7 @@ void transitions_update(std::int64_t now) {
     float f = s->tween.time > 0 ? static_cast<float>(now - s->start) / s->tween.time : 1.0f;
     apply(*s, std::clamp(f, 0.0f, 1.0f));
   }
+  all.clear();
 }
 
 }  // namespace kavra::engine

@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
 
   if (opt.simulate) {
     if (opt.log_file.empty()) engine::log_to_console(true);
-    return app::run_simulation(opt);
+    engine::log_flush_each_line(false);
+    int rc = app::run_simulation(opt);
+    engine::log_to_file("");
+    return rc;
   }
 
   auto start = [&] {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/clock.h"
+#include "engine/loop.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/timer.h"
@@ -100,6 +101,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   s.departed = table->departed;
   s.house_profit = table->pribyl_casino;
   s.virtual_ms = engine::now_ms() - t0;
+  s.events = engine::loop().events_run();
   engine::cancel_all_timers_and_transitions();
   table->udalit_vse_avatary_i_stol();
   table.reset();

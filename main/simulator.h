@@ -13,6 +13,7 @@ struct SimulationSummary {
   int hands = 0, kavras = 0, payouts = 0, folds = 0, departures = 0;
   std::int64_t budget_start = 0, budget_end = 0, arrived = 0, departed = 0, house_profit = 0;
   std::int64_t virtual_ms = 0;
+  std::uint64_t events = 0;  // loop events run, timers and transition ends
   double cpu_seconds = 0;
   bool stalled = false;  // a hand did not end within its time bound
   std::string key_values() const;

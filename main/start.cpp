@@ -34,6 +34,7 @@ int run_simulation(const Options& opt) {
             << "brought by arrivals: " << s.arrived << "\n"
             << "taken by leavers:  " << s.departed << "\n"
             << "virtual time:      " << s.virtual_ms / 1000 << " s\n"
+            << "loop events:       " << s.events << "\n"
             << "cpu time:          " << s.cpu_seconds << " s\n";
   if (s.stalled) std::cout << "STALLED: a hand did not end in time\n";
   bool books_balance = s.budget_end == s.budget_start + s.arrived - s.departed;

@@ -27,17 +27,23 @@ Hand::~Hand() {
 }
 
 engine::Timer Hand::after(std::int64_t ms, std::function<void()> fn) {
-  auto tm = engine::timer_after(ms, [fn = std::move(fn)] { fn(); });
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const engine::Timer& x) { return !x.active(); }),
-                timers_.end());
-  timers_.push_back(tm);
+  auto tm = engine::timer_after(ms, std::move(fn));
+  keep(tm);
   return tm;
 }
 
 engine::Timer Hand::every(std::int64_t ms, int times, engine::TimerFn fn) {
   auto tm = engine::timer_repeat(ms, times, std::move(fn));
-  timers_.push_back(tm);
+  keep(tm);
   return tm;
+}
+
+void Hand::keep(const engine::Timer& tm) {
+  // Ended timers are dropped now and then, not at every call: a hand makes hundreds.
+  if (timers_.size() >= 64)
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const engine::Timer& x) { return !x.active(); }),
+                  timers_.end());
+  timers_.push_back(tm);
 }
 
 namespace {

@@ -140,6 +140,7 @@ class Hand {
   engine::Timer clock_timer_;
 
  private:
+  void keep(const engine::Timer& tm);
   std::vector<engine::Timer> timers_;
 };
 

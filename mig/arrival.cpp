@@ -5,9 +5,9 @@
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "engine/log.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/hand.h"
-#include "mig/texts.h"
+#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

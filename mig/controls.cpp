@@ -14,10 +14,10 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/hand.h"
 #include "mig/slider.h"
-#include "mig/texts.h"
+#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

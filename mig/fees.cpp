@@ -8,7 +8,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "mig/hand.h"
-#include "mig/texts.h"
+#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

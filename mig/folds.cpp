@@ -9,9 +9,9 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/transition.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/hand.h"
-#include "mig/texts.h"
+#include "dll/table_texts.h"
 
 namespace kavra::mig {
 

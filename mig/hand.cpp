@@ -12,8 +12,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/system.h"
-#include "mig/geometry.h"
-#include "mig/texts.h"
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

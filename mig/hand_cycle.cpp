@@ -4,7 +4,7 @@
 #include "dll/seating.h"
 #include "engine/atlas.h"
 #include "engine/log.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/hand.h"
 #include "dll/turn_light.h"
 #include "pr/round.h"

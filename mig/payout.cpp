@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/transition.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/hand.h"
 
 namespace kavra::mig {

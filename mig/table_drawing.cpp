@@ -12,9 +12,9 @@
 #include "engine/system.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/table.h"
-#include "mig/texts.h"
+#include "dll/table_texts.h"
 #include "mig/timings.h"
 
 namespace kavra::mig {

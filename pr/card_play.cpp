@@ -8,13 +8,12 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/transition.h"
-#include "mig/geometry.h"
-#include "mig/texts.h"
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::pr {
 
-namespace geo = mig::geo;
 using engine::TouchEvent;
 
 namespace {
@@ -125,7 +124,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
 void Round::show_six_on_stage() {
   if (!a_.nadpis_vverhu) return;
   a_.nadpis_vverhu->remove();
-  Obj caption = engine::new_text(mig::tr(mig::kSixOnStage, a_.ui_lang), geo::caption_x,
+  Obj caption = engine::new_text(tr(kSixOnStage, a_.ui_lang), geo::caption_x,
                                  geo::caption_y, kCaptionSize, engine::kYellow);
   caption.set_name("top caption");
   *a_.nadpis_vverhu = caption;

@@ -16,14 +16,13 @@
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "pr/round.h"
 #include "tests/support/headless.h"
 
 namespace kavra::pr {
 namespace {
 
-namespace geo = mig::geo;
 using engine::advance;
 using engine::TouchEvent;
 

@@ -1,4 +1,4 @@
-// Where things stand on the table: seat centres, card slots, labels and the fixed places
+// Where things stand on the table (shared by the table and the trick round): seat centres, card slots, labels and the fixed places
 // of deck, bank and captions. Everything that places something at a seat reads it here.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include "dll/types.h"
 #include "engine/display.h"
 
-namespace kavra::mig::geo {
+namespace kavra::geo {
 
 inline constexpr float cx = engine::kCanvasW / 2;
 inline constexpr float cy = engine::kCanvasH / 2;
@@ -58,4 +58,4 @@ inline constexpr float discard_single_x = cx - 365, discard_single_y = cy + 130;
 // Balance labels stand 140 units above the seat centre.
 inline float balance_label_y(int seat) { return 400 + Y_sme6enie_kruga[seat]; }
 
-}  // namespace kavra::mig::geo
+}  // namespace kavra::geo

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace kavra::mig {
+namespace kavra {
 
 using Text3 = std::array<const char*, 3>;
 
@@ -17,4 +17,4 @@ inline constexpr Text3 kTableNumber = {"Table #", "Стол №", "表号 "};
 
 inline std::string tr(const Text3& t, int lang) { return t[(lang >= 0 && lang <= 2) ? lang : 0]; }
 
-}  // namespace kavra::mig
+}  // namespace kavra

@@ -1,5 +1,5 @@
-// Where things stand on the table (shared by the table and the trick round): seat centres, card slots, labels and the fixed places
-// of deck, bank and captions. Everything that places something at a seat reads it here.
+// Where things stand on the table: seat centres, card slots, labels and the fixed places of
+// deck, bank and captions. The table and the trick round both place things by it.
 #pragma once
 
 #include <array>

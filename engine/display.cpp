@@ -425,6 +425,21 @@ void clear_scene_dirty() { g_drawn_version = g_version; }
 void mark_scene_dirty() { touch_scene(); }
 std::uint64_t scene_version() { return g_version; }
 
+std::uint64_t animation_signature() {
+  std::uint64_t sig = 0;
+  std::int64_t now = now_ms();
+  std::function<void(const Node&)> walk = [&](const Node& n) {
+    for (auto& c : n.children) {
+      if (!c->visible) continue;
+      if (c->kind == Kind::sprite && c->play_start && now - *c->play_start <= c->duration_ms)
+        sig = sig * 1000003u + static_cast<std::uint64_t>(Obj(c).sprite_frame()) + 1;
+      if (c->kind == Kind::group) walk(*c);
+    }
+  };
+  walk(stage_node());
+  return sig;
+}
+
 void set_text_measure(TextMeasure m) { g_measure = std::move(m); }
 
 Point measure_text(const std::string& text, float font_size) {

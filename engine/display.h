@@ -174,6 +174,10 @@ void clear_scene_dirty();
 void mark_scene_dirty();
 std::uint64_t scene_version();
 
+// A number that changes whenever a playing sprite shows another frame: the window redraws
+// then, and not sixty times a second, while only the turn clock moves.
+std::uint64_t animation_signature();
+
 // Text measurement the backend provides; without one a fair estimate is used.
 using TextMeasure = std::function<Point(const std::string& text, float font_size)>;
 void set_text_measure(TextMeasure m);

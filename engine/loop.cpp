@@ -1,43 +1,55 @@
 #include "engine/loop.h"
 
+#include <algorithm>
+
 #include "engine/clock.h"
 
 namespace kavra::engine {
 
 EventId Loop::schedule_at(std::int64_t due_ms, std::function<void()> fn) {
   EventId id{due_ms, next_seq_++};
-  // Events come mostly in due order, so the end of the queue is the likely place.
-  queue_.emplace_hint(queue_.end(), id, std::move(fn));
+  heap_.push_back(Entry{id, std::move(fn)});
+  std::push_heap(heap_.begin(), heap_.end(), later);
   return id;
 }
 
 EventId Loop::post(std::function<void()> fn) { return schedule_at(now_ms(), std::move(fn)); }
 
 void Loop::cancel(EventId id) {
-  if (id) queue_.erase(id);
+  if (id) cancelled_.insert(id.seq);
+}
+
+void Loop::drop_cancelled_top() {
+  while (!heap_.empty() && !cancelled_.empty() && cancelled_.erase(heap_.front().id.seq)) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    heap_.pop_back();
+  }
 }
 
 void Loop::run_due(std::int64_t now) {
-  while (!queue_.empty()) {
-    auto it = queue_.begin();
-    if (it->first.due > now) break;
-    auto fn = std::move(it->second);
-    queue_.erase(it);
+  while (true) {
+    drop_cancelled_top();
+    if (heap_.empty() || heap_.front().id.due > now) break;
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    auto fn = std::move(heap_.back().fn);
+    heap_.pop_back();
     ++events_run_;
     if (fn) fn();
   }
 }
 
-std::optional<std::int64_t> Loop::next_due() const {
-  if (queue_.empty()) return std::nullopt;
-  return queue_.begin()->first.due;
+std::optional<std::int64_t> Loop::next_due() {
+  drop_cancelled_top();
+  if (heap_.empty()) return std::nullopt;
+  return heap_.front().id.due;
 }
 
-void Loop::clear() { queue_.clear(); }
-
-void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) {
-  hooks_.push_back(std::move(hook));
+void Loop::clear() {
+  heap_.clear();
+  cancelled_.clear();
 }
+
+void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) { hooks_.push_back(std::move(hook)); }
 
 void Loop::run_frame_hooks(std::int64_t now) {
   for (auto& h : hooks_) h(now);

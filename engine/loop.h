@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_set>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,13 +25,14 @@ class Loop {
  public:
   EventId schedule_at(std::int64_t due_ms, std::function<void()> fn);
   EventId post(std::function<void()> fn);  // as soon as the loop runs next
+  // Only for an event that has not run yet: the timers and transitions, which forget an
+  // event once it has run, are the callers.
   void cancel(EventId id);
-  bool pending(EventId id) const { return queue_.count(id) != 0; }
 
   // Runs every event due at or before `now`, including those that running events add.
   void run_due(std::int64_t now);
-  std::optional<std::int64_t> next_due() const;
-  std::size_t size() const { return queue_.size(); }
+  std::optional<std::int64_t> next_due();
+  std::size_t size() const { return heap_.size() - cancelled_.size(); }
   std::uint64_t events_run() const { return events_run_; }
   void clear();
 
@@ -40,7 +41,16 @@ class Loop {
   void run_frame_hooks(std::int64_t now);
 
  private:
-  std::map<EventId, std::function<void()>> queue_;
+  // A binary min-heap by (due, sequence); cancelled events stay in it until they come up
+  // and are skipped, which spares a search on every cancel.
+  struct Entry {
+    EventId id;
+    std::function<void()> fn;
+  };
+  static bool later(const Entry& a, const Entry& b) { return b.id < a.id; }
+  void drop_cancelled_top();
+  std::vector<Entry> heap_;
+  std::unordered_set<std::uint64_t> cancelled_;
   std::vector<std::function<void(std::int64_t)>> hooks_;
   std::uint64_t next_seq_ = 1;
   std::uint64_t events_run_ = 0;

@@ -201,7 +201,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   Renderer renderer(sr, raster_scale_of(sr));
   if (start) start();
   bool mouse_down = false;
-  bool moving = true;
+  bool moving = true;  // a sprite plays: look again at the next frame time
+  std::uint64_t shown_animation = 0;
   while (!exit_requested()) {
     // Sleep until the next timer is due, or one frame while something moves.
     int timeout = 100;
@@ -268,11 +269,13 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       else SDL_StopTextInput();
     }
     pump();
-    if (scene_dirty() || moving || transitions_alive() > 0) {
+    std::uint64_t animation = moving ? animation_signature() : shown_animation;
+    if (scene_dirty() || animation != shown_animation || transitions_alive() > 0) {
       SDL_SetRenderDrawColor(sr, 0, 0, 0, 255);
       SDL_RenderClear(sr);
       clear_scene_dirty();
       moving = renderer.draw();
+      shown_animation = animation_signature();
       SDL_RenderPresent(sr);
     }
   }

@@ -8,6 +8,7 @@
 #include "dll/seating.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/timer.h"
 #include "engine/transition.h"
 #include "dll/table_geometry.h"
 #include "mig/hand.h"
@@ -66,11 +67,13 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
 
   if (n != 1 && t.s4ot_igrokov[n] < 3 * t.min_stavka) {
     int seconds = dll::rand(1, 8).value_or(1);
-    after(static_cast<std::int64_t>(seconds) * 1000, [this, n] {
-      if (t.t_mesto_igroka_pustoe[n] || t.s4ot_igrokov[n] >= 3 * t.min_stavka) return;
-      llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ", t.s4ot_igrokov[n]);
-      t.osvobodit_mesto(n);
-      t.ubrat_mesto(n);
+    // The table owns this timer: the player may leave after the hand is over.
+    Table* table = &t;
+    engine::timer_after(static_cast<std::int64_t>(seconds) * 1000, [table, n] {
+      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka) return;
+      llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ", table->s4ot_igrokov[n]);
+      table->osvobodit_mesto(n);
+      table->ubrat_mesto(n);
     });
   }
 }

@@ -22,8 +22,11 @@ using engine::llog;
 
 Hand::Hand(Table& table) : t(table) {}
 
-Hand::~Hand() {
+Hand::~Hand() { cancel_timers(); }
+
+void Hand::cancel_timers() {
   for (auto& tm : timers_) tm.cancel();
+  timers_.clear();
 }
 
 engine::Timer Hand::after(std::int64_t ms, std::function<void()> fn) {

@@ -91,8 +91,10 @@ class Hand {
   // The arrival at a table in progress, on the first hand of a visit.
   void imitaciya_prisoedineniya();
 
-  // Timers of this hand end with it.
+  // Timers of this hand end with it, or when the next hand starts: a poll or a clearing of
+  // an old hand must never act on the new one.
   engine::Timer after(std::int64_t ms, std::function<void()> fn);
+  void cancel_timers();
   engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
 
   Table& t;

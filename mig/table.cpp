@@ -101,6 +101,7 @@ void Table::set_s4ot_1_igroka(Money amount) {
 }
 
 void Table::igra() {
+  for (auto& old : hands_) old->cancel_timers();
   hands_.push_back(std::make_unique<Hand>(*this));
   while (hands_.size() > kKeptHands) hands_.pop_front();
   hands_.back()->start();

@@ -18,6 +18,10 @@ std::vector<CardCode> full_deck();
 // in order when none is given).
 std::vector<CardCode> peremeshat_karty(std::optional<std::vector<CardCode>> old_deck = {});
 
+// Takes the card at a random position of the deck (rand(1, cards left)); empty when the
+// deck is empty.
+CardCode vzyat_slu4aynuyu_kartu(std::vector<CardCode>& deck);
+
 // Value against the trump: rank digit; trump rank digit + 9; the trump six is 18 when the
 // trump is an ace ("six on stage").
 int ocenit_kartu(std::string_view card, std::string_view kozyr);

@@ -15,24 +15,12 @@ namespace kavra::mig {
 using engine::ImageSource;
 using engine::llog;
 
-namespace {
-
-dll::CardCode draw_at_random(std::vector<dll::CardCode>& deck) {
-  if (deck.empty()) return {};
-  int i = dll::rand(1, static_cast<int>(deck.size())).value_or(1);
-  dll::CardCode c = deck[i - 1];
-  deck.erase(deck.begin() + (i - 1));
-  return c;
-}
-
-}  // namespace
-
 void Hand::imitaciya_prisoedineniya() {
   t.t_sbrosil_karty[1] = true;
   t.pokazat_avatary_igrokov_i_ih_podlozhki();
   t.zatemnit_mesto(1);
 
-  dll::CardCode trump = draw_at_random(koloda);
+  dll::CardCode trump = dll::vzyat_slu4aynuyu_kartu(koloda);
   t.kozyr = trump;
   llog("Козырь: ", trump);
   Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, 96, 134, 8, t.type_kart_rus);
@@ -73,7 +61,7 @@ void Hand::imitaciya_prisoedineniya() {
 
   for (int seat : a) {
     if (seat < 2) continue;
-    dll::CardCode c = draw_at_random(koloda);
+    dll::CardCode c = dll::vzyat_slu4aynuyu_kartu(koloda);
     int s = dll::rand(1, 3).value_or(1);
     karty_igroka[seat] = {"", "", ""};
     karty_igroka[seat][s - 1] = c;
@@ -100,18 +88,7 @@ void Hand::imitaciya_prisoedineniya() {
 
   t.posledniy_kto_uveli4il_stavku = 0;
   start_round_only(3);
-  every(1000, 60, [this](const engine::TimerTick& tick) {
-    const auto& w = t.t_pobeditelei;
-    if (w[3] <= 0) return;
-    engine::Timer self = tick.timer;
-    self.cancel();
-    if (w[3] == w[1] || w[3] == w[2]) {
-      llog("ИГРА ОКОНЧЕНА!");
-      end_with_payout(3);
-    } else {
-      kavra_transition();
-    }
-  });
+  poll_c(60);
 }
 
 }  // namespace kavra::mig

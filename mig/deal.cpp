@@ -19,14 +19,6 @@ using engine::llog;
 
 namespace {
 
-dll::CardCode draw_card(std::vector<dll::CardCode>& deck) {
-  if (deck.empty()) return {};
-  int i = dll::rand(1, static_cast<int>(deck.size())).value_or(1);
-  dll::CardCode c = deck[i - 1];
-  deck.erase(deck.begin() + (i - 1));
-  return c;
-}
-
 bool takes_part(const Table& t, int seat) { return !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat]; }
 
 }  // namespace
@@ -38,13 +30,13 @@ void Hand::logika_razda4i_kart() {
     if (!takes_part(t, seat)) continue;
     karty_igroka[seat].clear();
     for (int slot = 1; slot <= 3; ++slot) {
-      dll::CardCode c = draw_card(koloda);
+      dll::CardCode c = dll::vzyat_slu4aynuyu_kartu(koloda);
       karty_igroka[seat].push_back(c);
       t.tabl_kart_igrokov[dll::card_key(seat, slot)] = c;
     }
   }
   dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
-  t.kozyr = draw_card(koloda);
+  t.kozyr = dll::vzyat_slu4aynuyu_kartu(koloda);
   llog("Козырь: ", *t.kozyr);
   if (dll::card_rank(*t.kozyr) == 9) llog("Шоха на трассе!");
 

@@ -74,7 +74,7 @@ class Hand {
   void start_round_only(int no_raunda);  // without the polls that follow it
   void poll_a();
   void poll_b();
-  void poll_c();
+  void poll_c(int times = 500);
   void end_with_payout(int round);
   void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
   void kavra_transition();

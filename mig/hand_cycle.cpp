@@ -149,8 +149,8 @@ void Hand::poll_b() {
   });
 }
 
-void Hand::poll_c() {
-  every(1000, 500, [this](const engine::TimerTick& tick) {
+void Hand::poll_c(int times) {
+  every(1000, times, [this](const engine::TimerTick& tick) {
     const auto& w = t.t_pobeditelei;
     if (w[3] <= 0) return;
     engine::Timer self = tick.timer;

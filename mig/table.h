@@ -134,6 +134,7 @@ class Table {
   int folds = 0;
 
  private:
+  Obj moneta_v_polyot(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   bool coin_sound_locked_ = false;
   std::deque<std::unique_ptr<Hand>> hands_;
   std::deque<std::unique_ptr<pr::Round>> rounds_;

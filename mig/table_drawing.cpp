@@ -230,7 +230,8 @@ void Table::pokazat_summu_banka() {
   engine::timer_after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
 }
 
-void Table::brosit_monetu_v_bank(int seat) {
+Obj Table::moneta_v_polyot(int seat, float x, float y) {
+  // Two coins started within the lock make one sound.
   if (!coin_sound_locked_) {
     engine::sound_play("padeniya_monety");
     coin_sound_locked_ = true;
@@ -238,10 +239,15 @@ void Table::brosit_monetu_v_bank(int seat) {
   engine::timer_after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
   Obj& coin = vis.moneta[seat];
   if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
-  coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
-  coin.set_pos(geo::seat_x(seat), geo::seat_y(seat));
+  coin.set_pos(x, y);
   coin.set_visible(true);
   coin.to_front();
+  return coin;
+}
+
+void Table::brosit_monetu_v_bank(int seat) {
+  Obj coin = moneta_v_polyot(seat, geo::seat_x(seat), geo::seat_y(seat));
+  coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
   engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
                                .x = geo::bank_x,
                                .y = geo::bank_y,
@@ -255,16 +261,7 @@ void Table::brosit_monetu_v_bank(int seat) {
 }
 
 void Table::brosit_monetu_v_igroka(int seat, Money amount) {
-  if (!coin_sound_locked_) {
-    engine::sound_play("padeniya_monety");
-    coin_sound_locked_ = true;
-  }
-  engine::timer_after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
-  Obj& coin = vis.moneta[seat];
-  if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
-  coin.set_pos(geo::bank_x, geo::bank_y);
-  coin.set_visible(true);
-  coin.to_front();
+  Obj coin = moneta_v_polyot(seat, geo::bank_x, geo::bank_y);
   engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
                                .x = geo::seat_x(seat),
                                .y = geo::seat_y(seat),

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "mig/geometry.h"
+#include "dll/table_geometry.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 #include "tests/support/headless.h"

@@ -75,14 +75,14 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
     table->igra();
   });
   int rolls = 0;
-  engine::timer_repeat(700, 0, [&] {
-    if (mig::Hand* h = table->hand()) bot_move(*h, rolls);
-  });
 
   int last_hands = -1;
   std::int64_t hand_started = engine::now_ms();
+  // The bot looks at the table between steps of the clock, as a player glances at it; it
+  // adds no events of its own to the loop.
   while (!done) {
-    engine::advance(1000);
+    engine::advance(500);
+    if (mig::Hand* h = table->hand(); h && h->awaiting() != mig::Awaiting::nothing) bot_move(*h, rolls);
     if (table->hands != last_hands) {
       last_hands = table->hands;
       hand_started = engine::now_ms();

@@ -108,16 +108,16 @@ SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int 
   return out;
 }
 
-SDL_Surface* rasterise_shape(const ShapeSpec& spec) {
-  int w = std::max(spec.w, 1), h = std::max(spec.h, 1);
+SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
+  int w = std::max(shape.w, 1), h = std::max(shape.h, 1);
   SDL_Surface* out = nullptr;
-  if (spec.image) {
+  if (shape.image) {
     // The image is stretched over the box, then scaled about the centre by the fill scale;
     // what overflows the shape is cropped.
     SDL_Rect region;
-    SDL_Surface* src = source_surface(*spec.image, &region);
-    int iw = std::max(1, static_cast<int>(std::lround(w * spec.fill_scale_x)));
-    int ih = std::max(1, static_cast<int>(std::lround(h * spec.fill_scale_y)));
+    SDL_Surface* src = source_surface(*shape.image, &region);
+    int iw = std::max(1, static_cast<int>(std::lround(w * shape.fill_scale_x)));
+    int ih = std::max(1, static_cast<int>(std::lround(h * shape.fill_scale_y)));
     SDL_Surface* img = src ? scaled_region(src, region, iw, ih) : nullptr;
     out = new_rgba(w, h);
     if (img && out) {
@@ -129,26 +129,26 @@ SDL_Surface* rasterise_shape(const ShapeSpec& spec) {
   } else {
     out = new_rgba(w, h);
     if (out) {
-      Uint32 c = SDL_MapRGBA(out->format, to8(spec.fill.r), to8(spec.fill.g), to8(spec.fill.b), to8(spec.fill.a));
+      Uint32 c = SDL_MapRGBA(out->format, to8(shape.fill.r), to8(shape.fill.g), to8(shape.fill.b), to8(shape.fill.a));
       SDL_FillRect(out, nullptr, c);
     }
   }
   if (!out) return nullptr;
 
   float hw = w / 2.0f, hh = h / 2.0f;
-  float r = spec.kind == Kind::circle ? std::min(hw, hh)
-            : spec.kind == Kind::rounded_rect ? std::clamp(spec.radius, 0.0f, std::min(hw, hh))
+  float r = shape.kind == Kind::circle ? std::min(hw, hh)
+            : shape.kind == Kind::rounded_rect ? std::clamp(shape.radius, 0.0f, std::min(hw, hh))
                                               : 0.0f;
-  float sw = spec.stroke_width;
-  std::uint8_t sr = to8(spec.stroke.r), sg = to8(spec.stroke.g), sb = to8(spec.stroke.b);
-  float sa = std::clamp(spec.stroke.a, 0.0f, 1.0f);
+  float sw = shape.stroke_width;
+  std::uint8_t sr = to8(shape.stroke.r), sg = to8(shape.stroke.g), sb = to8(shape.stroke.b);
+  float sa = std::clamp(shape.stroke.a, 0.0f, 1.0f);
   SDL_LockSurface(out);
   for (int y = 0; y < h; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
     float py = y + 0.5f - hh;
     for (int x = 0; x < w; ++x) {
       float px = x + 0.5f - hw;
-      float d = spec.kind == Kind::polygon ? polygon_distance(px, py, spec.vertices)
+      float d = shape.kind == Kind::polygon ? polygon_distance(px, py, shape.vertices)
                                            : rounded_box_distance(px, py, hw, hh, r);
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       std::uint8_t* p = row + 4 * x;

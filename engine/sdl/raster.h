@@ -29,7 +29,7 @@ struct ShapeSpec {
   float stroke_width = 0;
   std::vector<Point> vertices;  // polygon, in pixels relative to the centre
 };
-SDL_Surface* rasterise_shape(const ShapeSpec& spec);  // caller frees
+SDL_Surface* rasterise_shape(const ShapeSpec& shape);  // caller frees
 
 // White text on transparent, to be tinted by colour modulation (caller frees).
 SDL_Surface* rasterise_text(const std::string& utf8, int px);

@@ -142,26 +142,26 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
       break;
     }
     default: {
-      ShapeSpec spec;
-      spec.kind = n.kind;
-      spec.w = pw;
-      spec.h = ph;
+      ShapeSpec shape;
+      shape.kind = n.kind;
+      shape.w = pw;
+      shape.h = ph;
       float k = scale_ * std::fabs(t.sx);
-      spec.radius = n.radius * k;
-      spec.fill = n.fill;
-      spec.image = n.fill_image;
-      spec.fill_scale_x = n.fill_scale_x;
-      spec.fill_scale_y = n.fill_scale_y;
-      spec.stroke = n.stroke;
-      spec.stroke_width = n.stroke_width * k;
-      for (auto& v : n.vertices) spec.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale_});
+      shape.radius = n.radius * k;
+      shape.fill = n.fill;
+      shape.image = n.fill_image;
+      shape.fill_scale_x = n.fill_scale_x;
+      shape.fill_scale_y = n.fill_scale_y;
+      shape.stroke = n.stroke;
+      shape.stroke_width = n.stroke_width * k;
+      for (auto& v : n.vertices) shape.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale_});
       key = "shp|" + std::to_string(static_cast<int>(n.kind)) + "|" + std::to_string(pw) + "x" + std::to_string(ph) +
-            "|" + f2(spec.radius) + "|" + (spec.image ? source_key(*spec.image) : color_key(spec.fill)) + "|" +
-            f2(spec.fill_scale_x) + "," + f2(spec.fill_scale_y) + "|" + color_key(spec.stroke) + "|" +
-            f2(spec.stroke_width);
+            "|" + f2(shape.radius) + "|" + (shape.image ? source_key(*shape.image) : color_key(shape.fill)) + "|" +
+            f2(shape.fill_scale_x) + "," + f2(shape.fill_scale_y) + "|" + color_key(shape.stroke) + "|" +
+            f2(shape.stroke_width);
       if (n.kind == Kind::polygon)
-        for (auto& v : spec.vertices) key += "|" + f2(v.x) + "," + f2(v.y);
-      make = [spec] { return rasterise_shape(spec); };
+        for (auto& v : shape.vertices) key += "|" + f2(v.x) + "," + f2(v.y);
+      make = [shape] { return rasterise_shape(shape); };
       break;
     }
   }

@@ -137,7 +137,6 @@ void Hand::KeyHook::drop() {
 // shown first is to_call (halved when he bets blind); the slider maps the full call.
 void Hand::pokazat_upravlenie(Money to_call) {
   to_call_ = to_call;
-  kavra_prompt_ = false;
   pokazat_knopki();
   if (blind_unseen(*this)) {
     for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
@@ -158,7 +157,6 @@ void Hand::pokazat_upravlenie(Money to_call) {
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
 // slider; the buttons act in phase 0.
 void Hand::pokazat_prosbu_kavra(Money fee) {
-  kavra_prompt_ = true;
   kavra_fee_ = fee;
   pokazat_knopki();
   t.vis.text_polzunka.remove();

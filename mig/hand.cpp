@@ -162,7 +162,6 @@ void Hand::start() {
   remove_insolvent(t, true);
   t.pokazat_avatar_1_igroka();
   auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
-  active_at_start = static_cast<int>(active.size());
   for (int seat : active) {
     t.vis.moneta[seat] = engine::new_image(engine::ImageSource::frame("picture", "moneta"), geo::seat_x(seat),
                                            geo::seat_y(seat), 100, 42);

@@ -94,8 +94,8 @@ class Hand {
   // Timers of this hand end with it, or when the next hand starts: a poll or a clearing of
   // an old hand must never act on the new one.
   engine::Timer after(std::int64_t ms, std::function<void()> fn);
-  void cancel_timers();
   engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
+  void cancel_timers();
 
   Table& t;
 
@@ -105,7 +105,6 @@ class Hand {
   bool torgi_okon4eny = false;
   std::vector<dll::CardCode> koloda;
   dll::SeatCards karty_igroka;
-  int active_at_start = 0;
 
   // Bidding state.
   int obra6eniya = 1;
@@ -127,9 +126,7 @@ class Hand {
   Money to_call_ = 0;
   int slider_position_ = 1;
   float knob_offset_ = 0;
-  bool kavra_prompt_ = false;
   Money kavra_fee_ = 0;
-  std::vector<int> playable_;
   void pokazat_knopki();
   void allin();  // touch on the slider track
   void dobavit_klavishi();

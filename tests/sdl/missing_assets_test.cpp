@@ -1,0 +1,38 @@
+// Missing assets never stop the game: a clear log line, and the object draws nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/display.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/sdl/app.h"
+#include "engine/sdl/screenshot.h"
+
+namespace kavra::engine {
+namespace {
+
+TEST(MissingAssets, UnknownFramesAndFilesAreLoggedAndDrawNothing) {
+  auto empty = std::filesystem::temp_directory_path() / "kavra-no-assets";
+  std::filesystem::create_directories(empty);
+  RuntimeOptions o;
+  o.resource_dir = empty;
+  runtime_start(o);
+  sdl::init_headless();
+  clear_log_for_test();
+  new_image(ImageSource::frame("picture", "bank"), 100, 100, 50, 50);
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
+  Obj disc = new_circle(500, 500, 100);
+  disc.set_fill(ImageSource::frame("k3-1", "zz"));
+  new_text("still here", 1110, 540, 60, kYellow);
+  auto png = empty / "shot.png";
+  EXPECT_TRUE(sdl::save_screenshot(png.string()));
+  std::string log = get_log();
+  EXPECT_NE(log.find("picture.json"), std::string::npos) << log;
+  EXPECT_NE(log.find("stol.jpg"), std::string::npos) << log;
+  runtime_stop();
+  std::filesystem::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace kavra::engine

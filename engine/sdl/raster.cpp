@@ -170,6 +170,56 @@ SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
   return out;
 }
 
+SDL_Surface* rotated_copy(SDL_Surface* src, float degrees) {
+  if (!src) return nullptr;
+  float rad = degrees * 3.14159265358979f / 180.0f;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  int w = src->w, h = src->h;
+  int rw = static_cast<int>(std::ceil(std::fabs(w * cs) + std::fabs(h * sn)));
+  int rh = static_cast<int>(std::ceil(std::fabs(w * sn) + std::fabs(h * cs)));
+  SDL_Surface* out = new_rgba(rw, rh);
+  if (!out) return nullptr;
+  SDL_LockSurface(src);
+  SDL_LockSurface(out);
+  const auto* sp = static_cast<const std::uint8_t*>(src->pixels);
+  float scx = w / 2.0f, scy = h / 2.0f, dcx = rw / 2.0f, dcy = rh / 2.0f;
+  auto texel = [&](int x, int y, int c) -> float {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
+    return sp[y * src->pitch + 4 * x + c];
+  };
+  for (int y = 0; y < rh; ++y) {
+    auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
+    for (int x = 0; x < rw; ++x) {
+      // Inverse rotation of the pixel centre into the source.
+      float dx = x + 0.5f - dcx, dy = y + 0.5f - dcy;
+      float sx = cs * dx + sn * dy + scx - 0.5f, sy = -sn * dx + cs * dy + scy - 0.5f;
+      int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) continue;
+      float fx = sx - x0, fy = sy - y0;
+      float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+      int xs[4] = {x0, x0 + 1, x0, x0 + 1}, ys[4] = {y0, y0, y0 + 1, y0 + 1};
+      // Colours are weighted by alpha so that transparent texels lend no colour to edges.
+      float a = 0, r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        float ta = texel(xs[k], ys[k], 3) * wts[k];
+        a += ta;
+        r += texel(xs[k], ys[k], 0) * ta;
+        g += texel(xs[k], ys[k], 1) * ta;
+        b += texel(xs[k], ys[k], 2) * ta;
+      }
+      if (a <= 0.0f) continue;
+      std::uint8_t* p = row + 4 * x;
+      p[0] = static_cast<std::uint8_t>(std::clamp(r / a, 0.0f, 255.0f));
+      p[1] = static_cast<std::uint8_t>(std::clamp(g / a, 0.0f, 255.0f));
+      p[2] = static_cast<std::uint8_t>(std::clamp(b / a, 0.0f, 255.0f));
+      p[3] = static_cast<std::uint8_t>(std::clamp(a, 0.0f, 255.0f));
+    }
+  }
+  SDL_UnlockSurface(out);
+  SDL_UnlockSurface(src);
+  return out;
+}
+
 namespace {
 
 // Splits a text into runs of one font each, the first font of the chain that has the glyph.

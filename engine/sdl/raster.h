@@ -31,6 +31,10 @@ struct ShapeSpec {
 };
 SDL_Surface* rasterise_shape(const ShapeSpec& shape);  // caller frees
 
+// The surface turned by `degrees` (clockwise on screen) about its centre, into the smallest
+// box that holds it, sampled bilinearly (caller frees; the source is left alone).
+SDL_Surface* rotated_copy(SDL_Surface* src, float degrees);
+
 // White text on transparent, to be tinted by colour modulation (caller frees).
 SDL_Surface* rasterise_text(const std::string& utf8, int px);
 Point measure_text_px(const std::string& utf8, int px);

@@ -43,7 +43,10 @@ int sprite_frame_of(const Node& n) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* r, float raster_scale) : r_(r), scale_(raster_scale) {}
+Renderer::Renderer(SDL_Renderer* r, float raster_scale) : r_(r), scale_(raster_scale) {
+  SDL_RendererInfo info;
+  if (r_ && SDL_GetRendererInfo(r_, &info) == 0) prerotate_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Renderer::~Renderer() {
   for (auto& [k, e] : cache_)
@@ -165,6 +168,34 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
       break;
     }
   }
+  SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((t.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                                        (t.sy < 0 ? SDL_FLIP_VERTICAL : 0));
+  bool turned = std::fabs(t.angle) >= 0.01f;
+  if (prerotate_ && turned && flip == SDL_FLIP_NONE && n.kind != Kind::text) {
+    // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
+    float angle = std::round(t.angle * 10.0f) / 10.0f;
+    key += "|rot" + std::to_string(static_cast<int>(std::lround(angle * 10)));
+    make = [make, angle]() -> SDL_Surface* {
+      SDL_Surface* flat = make();
+      SDL_Surface* rotated = rotated_copy(flat, angle);
+      if (flat) SDL_FreeSurface(flat);
+      return rotated;
+    };
+    int tw = 0, th = 0;
+    SDL_Texture* tex = texture_for(key, make, &tw, &th);
+    if (!tex) return;
+    // The turned box is centred where the object's centre goes after the turn about its anchor.
+    float rad = angle * 3.14159265358979f / 180.0f;
+    float ox = (0.5f - n.anchor_x) * w, oy = (0.5f - n.anchor_y) * h;
+    float cxw = t.x + ox * std::cos(rad) - oy * std::sin(rad);
+    float cyw = t.y + ox * std::sin(rad) + oy * std::cos(rad);
+    float dw = tw / scale_, dh = th / scale_;
+    SDL_FRect dst{cxw - dw / 2, cyw - dh / 2, dw, dh};
+    SDL_SetTextureBlendMode(tex, n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255));
+    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    return;
+  }
   int tw = 0, th = 0;
   SDL_Texture* tex = texture_for(key, make, &tw, &th);
   if (!tex) return;
@@ -181,9 +212,7 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
     SDL_SetTextureColorMod(tex, static_cast<Uint8>(n.fill.r * 255), static_cast<Uint8>(n.fill.g * 255),
                            static_cast<Uint8>(n.fill.b * 255));
   }
-  SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((t.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) |
-                                                        (t.sy < 0 ? SDL_FLIP_VERTICAL : 0));
-  if (std::fabs(t.angle) < 0.01f && flip == SDL_FLIP_NONE)
+  if (!turned && flip == SDL_FLIP_NONE)
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
   else
     SDL_RenderCopyExF(r_, tex, nullptr, &dst, t.angle, &centre, flip);

@@ -43,6 +43,9 @@ class Renderer {
 
   SDL_Renderer* r_;
   float scale_;
+  // The software renderer turns a texture slowly on every frame; it gets each turned
+  // picture made once instead.
+  bool prerotate_ = false;
   std::unordered_map<std::string, Entry> cache_;
   std::list<std::string> lru_;
 };

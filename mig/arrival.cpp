@@ -4,10 +4,10 @@
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
-#include "engine/log.h"
 #include "dll/table_geometry.h"
-#include "mig/hand.h"
 #include "dll/table_texts.h"
+#include "engine/log.h"
+#include "mig/hand.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

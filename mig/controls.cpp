@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "dll/turn_light.h"
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "dll/table_geometry.h"
 #include "mig/hand.h"
 #include "mig/slider.h"
-#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

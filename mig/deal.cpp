@@ -4,13 +4,13 @@
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/transition.h"
-#include "dll/table_geometry.h"
 #include "mig/hand.h"
-#include "dll/table_texts.h"
 
 namespace kavra::mig {
 

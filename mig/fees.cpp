@@ -4,11 +4,11 @@
 
 #include "dll/rand.h"
 #include "dll/seating.h"
+#include "dll/table_texts.h"
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "mig/hand.h"
-#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

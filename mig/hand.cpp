@@ -8,12 +8,12 @@
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "dll/turn_order.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/system.h"
-#include "dll/table_geometry.h"
-#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

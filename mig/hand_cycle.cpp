@@ -2,11 +2,11 @@
 // the trick rounds driven by polls, the Kavra transition, and the clearing of the table.
 #include "dll/cards.h"
 #include "dll/seating.h"
+#include "dll/table_geometry.h"
+#include "dll/turn_light.h"
 #include "engine/atlas.h"
 #include "engine/log.h"
-#include "dll/table_geometry.h"
 #include "mig/hand.h"
-#include "dll/turn_light.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

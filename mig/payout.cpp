@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "dll/banks.h"
+#include "dll/table_geometry.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/transition.h"
-#include "dll/table_geometry.h"
 #include "mig/hand.h"
 
 namespace kavra::mig {

@@ -5,6 +5,8 @@
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "engine/atlas.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -12,9 +14,7 @@
 #include "engine/system.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
-#include "dll/table_geometry.h"
 #include "mig/table.h"
-#include "dll/table_texts.h"
 #include "mig/timings.h"
 
 namespace kavra::mig {

@@ -4,12 +4,12 @@
 
 #include "dll/card_face.h"
 #include "dll/cards.h"
+#include "dll/table_geometry.h"
+#include "dll/table_texts.h"
 #include "dll/turn_light.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/transition.h"
-#include "dll/table_geometry.h"
-#include "dll/table_texts.h"
 #include "pr/round.h"
 
 namespace kavra::pr {

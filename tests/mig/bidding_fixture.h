@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime.h"
 #include "dll/table_geometry.h"
+#include "engine/runtime.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 #include "tests/support/headless.h"

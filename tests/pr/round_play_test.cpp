@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "dll/rand.h"
+#include "dll/table_geometry.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "dll/table_geometry.h"
 #include "pr/round.h"
 #include "tests/support/headless.h"
 

@@ -146,6 +146,7 @@ TEST_P(Playout, InvariantsHoldOverManySeededHands) {
     engine::pref_set("ST_VS", c.blind ? "1" : "0");
     engine::pref_set("S4_I1", std::to_string(5000 + seed * 1000));
     engine::clear_log_for_test();
+    // KAVRA_PLAYOUT_LOG=FILE keeps the whole log, which the in-memory buffer trims.
     if (const char* f = std::getenv("KAVRA_PLAYOUT_LOG")) engine::log_to_file(f);
     std::string log_faults;
     auto table = std::make_unique<mig::Table>();

@@ -10,23 +10,13 @@
 
 #include "engine/clock.h"
 #include "engine/codec.h"
+#include "tests/support/fixed_draws.h"
 
 namespace kavra::dll {
 namespace {
 
-constexpr long long kNow = 1700000000;
-
-class RandTest : public ::testing::Test {
+class RandTest : public kavra::testing::FixedDrawsTest {
  protected:
-  void SetUp() override {
-    engine::set_clock(&clock_);
-    reset_rand_counter_for_test();
-  }
-  void TearDown() override {
-    engine::set_clock(nullptr);
-    reset_rand_counter_for_test();
-  }
-
   static std::string digest(long long counter) {
     return engine::sha256_hex(std::to_string(counter) + std::to_string(kNow));
   }
@@ -42,8 +32,6 @@ class RandTest : public ::testing::Test {
       }
     }
   }
-
-  engine::VirtualClock clock_{kNow};
 };
 
 TEST_F(RandTest, EqualBoundsAreNoDraw) {

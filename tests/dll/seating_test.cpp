@@ -9,6 +9,7 @@
 #include "dll/rand.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "tests/support/fixed_draws.h"
 
 namespace kavra::dll {
 namespace {
@@ -27,20 +28,7 @@ Seats<bool> flags(std::initializer_list<int> set) {
 }
 
 // Fixes the clock so that unscripted draws are the same on every run.
-class SeatingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::set_clock(&clock_);
-    reset_rand_counter_for_test();
-    engine::clear_log_for_test();
-  }
-  void TearDown() override {
-    engine::set_clock(nullptr);
-    reset_rand_counter_for_test();
-    engine::clear_log_for_test();
-  }
-  engine::VirtualClock clock_{1700000000};
-};
+class SeatingTest : public kavra::testing::FixedDrawsTest {};
 
 TEST(Seating, ActivePlayersAndThoseWithMoney) {
   Seats<bool> empty = empty_except({1, 2, 4, 5, 6});
@@ -186,7 +174,7 @@ TEST_F(SeatingTest, ArrivalsByTableSize) {
     RandScript script(c.draws);
     long long counter = rand_counter();
     Arrival a = dobavit_igroka(balances, min, ids, c.size, empty, folded);
-    SCOPED_TRACE(testing::Message() << "size " << c.size << ", " << c.occupied.size() << " seated");
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << ", " << c.occupied.size() << " seated");
     EXPECT_TRUE(script.exhausted());
     EXPECT_EQ(rand_counter(), counter);
     EXPECT_EQ(a.filled, c.filled);

@@ -10,6 +10,7 @@
 #include "dll/rand.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "tests/support/fixed_draws.h"
 
 namespace kavra::dll {
 namespace {
@@ -51,19 +52,7 @@ const std::vector<CardCode> kWeak = {"1a", "2b", "3a"};    // 6
 const std::vector<CardCode> kMiddle = {"9a", "8a", "8b"};  // 25
 const std::vector<CardCode> kStrong = {"9c", "6c", "9a"};  // 42
 
-class StrategyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::set_clock(&clock_);
-    reset_rand_counter_for_test();
-    engine::clear_log_for_test();
-  }
-  void TearDown() override {
-    engine::set_clock(nullptr);
-    reset_rand_counter_for_test();
-  }
-  engine::VirtualClock clock_{1700000000};
-};
+class StrategyTest : public kavra::testing::FixedDrawsTest {};
 
 TEST_F(StrategyTest, SimpleStrategyRows) {
   struct Case {

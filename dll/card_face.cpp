@@ -10,8 +10,9 @@ std::string card_atlas(std::string_view card, int deck_style) {
   return rank <= 6 ? "k3-1" : "k3-2";
 }
 
-engine::Obj polu4it_zakruglyonnuyu_kartinku_karty(std::string_view card, float w, float h, float radius,
-                                                  int deck_style, engine::Obj parent) {
+engine::Obj polu4it_zakruglyonnuyu_kartinku_karty(std::string_view card, float w, float h,
+                                                  float radius, int deck_style,
+                                                  engine::Obj parent) {
   if (card.size() != 2 || card[0] < '1' || card[0] > '9') {
     engine::llog("Нет картинки для карты: ", std::string(card));
     return {};

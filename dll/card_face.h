@@ -12,7 +12,8 @@ namespace kavra::dll {
 // Deck style 0: standard faces; 1: Russian-style faces.
 std::string card_atlas(std::string_view card, int deck_style);
 
-engine::Obj polu4it_zakruglyonnuyu_kartinku_karty(std::string_view card, float w, float h, float radius,
-                                                  int deck_style, engine::Obj parent = {});
+engine::Obj polu4it_zakruglyonnuyu_kartinku_karty(std::string_view card, float w, float h,
+                                                  float radius, int deck_style,
+                                                  engine::Obj parent = {});
 
 }  // namespace kavra::dll

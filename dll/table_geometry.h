@@ -15,8 +15,12 @@ inline constexpr float cy = engine::kCanvasH / 2;
 // Seat centres as offsets from the canvas centre, clockwise from player one at the bottom.
 inline constexpr dll::Seats<float> X_sme6enie_kruga = {0, 0, -1000, -700, 0, 700, 1000};
 inline constexpr dll::Seats<float> Y_sme6enie_kruga = {0, 500, 350, -180, -250, -180, 350};
-inline float seat_x(int seat) { return cx + X_sme6enie_kruga[seat]; }
-inline float seat_y(int seat) { return cy + Y_sme6enie_kruga[seat]; }
+inline float seat_x(int seat) {
+  return cx + X_sme6enie_kruga[seat];
+}
+inline float seat_y(int seat) {
+  return cy + Y_sme6enie_kruga[seat];
+}
 
 // Bet labels, from the seat centre.
 inline constexpr dll::Seats<float> bet_dx = {0, 0, 250, 100, 0, -100, -250};
@@ -34,7 +38,9 @@ inline constexpr dll::Seats<float> blind_dy = {0, -290, -220, 360, 300, 360, -22
 // Player one's own cards, mostly below the screen so that only their tops show.
 inline constexpr std::array<float, 4> own_x = {0, cx - 200, cx, cx + 200};
 inline constexpr std::array<float, 4> own_y_offset = {0, 550, 530, 550};
-inline float own_y(int slot) { return cy + own_y_offset[slot]; }
+inline float own_y(int slot) {
+  return cy + own_y_offset[slot];
+}
 inline constexpr std::array<float, 4> own_rotation = {0, -10, 0, 10};
 
 // Cards looked at with blind bets gather beside the avatar, from the seat centre.
@@ -47,15 +53,19 @@ inline constexpr dll::Seats<float> spot_dy = {0, -360, -100, 350, 330, 350, -100
 
 inline constexpr float deck_x = cx - 365, deck_y = cy + 130;
 inline constexpr float bank_x = cx + 400, bank_y = cy + 150;
-inline constexpr float bank_label_x = cx + 270, bank_label_x_blind = cx + 390, bank_label_y = cy + 50;
+inline constexpr float bank_label_x = cx + 270, bank_label_x_blind = cx + 390,
+                       bank_label_y = cy + 50;
 inline constexpr float caption_x = cx, caption_y = 40;
 inline constexpr float balance_x = cx - 900, balance_y = 40;
 inline constexpr float trump_caption_x = cx + 900, trump_caption_y = cy - 500;
-inline constexpr float small_trump_x = cx - 400, small_trump_y = cy + 160, small_trump_rotation = 33;
+inline constexpr float small_trump_x = cx - 400, small_trump_y = cy + 160,
+                       small_trump_rotation = 33;
 inline constexpr float discard_x = cx - 400, discard_y = cy + 130;
 inline constexpr float discard_single_x = cx - 365, discard_single_y = cy + 130;
 
 // Balance labels stand 140 units above the seat centre.
-inline float balance_label_y(int seat) { return 400 + Y_sme6enie_kruga[seat]; }
+inline float balance_label_y(int seat) {
+  return 400 + Y_sme6enie_kruga[seat];
+}
 
 }  // namespace kavra::geo

@@ -9,12 +9,16 @@ namespace kavra {
 using Text3 = std::array<const char*, 3>;
 
 inline constexpr Text3 kSixOnStage = {"Six on Stage!", "Шоха на трассе!", "宝座上的六个"};
-inline constexpr Text3 kInsufficientFunds = {"Insufficient funds!", "Недостаточно средств!", "你没有足够的资金"};
-inline constexpr Text3 kThreeSevensAward = {"Three Sevens Award", "Премия за три семёрки", "三七组合的奖品"};
+inline constexpr Text3 kInsufficientFunds = {"Insufficient funds!", "Недостаточно средств!",
+                                             "你没有足够的资金"};
+inline constexpr Text3 kThreeSevensAward = {"Three Sevens Award", "Премия за три семёрки",
+                                            "三七组合的奖品"};
 inline constexpr Text3 kIPass = {"I pass", "Я пас!", "我通过"};
 inline constexpr Text3 kKavra = {"Kavra", "Kavra", "Kavra"};
 inline constexpr Text3 kTableNumber = {"Table #", "Стол №", "表号 "};
 
-inline std::string tr(const Text3& t, int lang) { return t[(lang >= 0 && lang <= 2) ? lang : 0]; }
+inline std::string tr(const Text3& t, int lang) {
+  return t[(lang >= 0 && lang <= 2) ? lang : 0];
+}
 
 }  // namespace kavra

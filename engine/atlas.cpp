@@ -2,9 +2,8 @@
 
 #include <fstream>
 #include <map>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/log.h"
 
@@ -37,7 +36,8 @@ std::optional<Atlas> load(const std::string& name) {
   a.image = resource_path(j.value("image", name + ".png")).string();
   for (auto& [k, f] : j["frames"].items()) {
     if (!f.is_object()) continue;
-    a.frames[k] = AtlasFrame{a.image, f.value("x", 0), f.value("y", 0), f.value("w", 0), f.value("h", 0)};
+    a.frames[k] =
+        AtlasFrame{a.image, f.value("x", 0), f.value("y", 0), f.value("w", 0), f.value("h", 0)};
   }
   return a;
 }
@@ -49,7 +49,9 @@ void atlas_set_resource_dir(const std::filesystem::path& dir) {
   g_dir = dir;
 }
 
-const std::filesystem::path& resource_dir() { return g_dir; }
+const std::filesystem::path& resource_dir() {
+  return g_dir;
+}
 
 std::filesystem::path resource_path(const std::string& name) {
   std::filesystem::path p(name);
@@ -69,7 +71,9 @@ std::optional<AtlasFrame> atlas_frame(const std::string& atlas, const std::strin
   return f->second;
 }
 
-void atlas_release_all() { g_atlases.clear(); }
+void atlas_release_all() {
+  g_atlases.clear();
+}
 
 std::optional<std::pair<int, int>> image_file_size(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

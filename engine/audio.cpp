@@ -37,8 +37,14 @@ int sound_play_count(const std::string& key) {
   return it == g_counts.end() ? 0 : it->second;
 }
 
-void audio_reset_counts() { g_counts.clear(); }
-void set_muted(bool m) { g_muted = m; }
-bool muted() { return g_muted; }
+void audio_reset_counts() {
+  g_counts.clear();
+}
+void set_muted(bool m) {
+  g_muted = m;
+}
+bool muted() {
+  return g_muted;
+}
 
 }  // namespace kavra::engine

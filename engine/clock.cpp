@@ -21,7 +21,9 @@ RealClock::RealClock(std::int64_t start_unix_seconds) : origin_ns_(steady_ns()) 
   unix_offset_ = start_unix_seconds - RealClock().unix_seconds();
 }
 
-std::int64_t RealClock::now_ms() const { return (steady_ns() - origin_ns_) / 1'000'000; }
+std::int64_t RealClock::now_ms() const {
+  return (steady_ns() - origin_ns_) / 1'000'000;
+}
 
 std::int64_t RealClock::unix_seconds() const {
   return unix_offset_ + std::chrono::duration_cast<std::chrono::seconds>(
@@ -34,6 +36,8 @@ Clock& clock() {
   return g_clock ? *g_clock : fallback;
 }
 
-void set_clock(Clock* c) { g_clock = c; }
+void set_clock(Clock* c) {
+  g_clock = c;
+}
 
 }  // namespace kavra::engine

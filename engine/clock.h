@@ -44,7 +44,11 @@ class RealClock final : public Clock {
 Clock& clock();
 void set_clock(Clock* c);
 
-inline std::int64_t now_ms() { return clock().now_ms(); }
-inline std::int64_t unix_seconds() { return clock().unix_seconds(); }
+inline std::int64_t now_ms() {
+  return clock().now_ms();
+}
+inline std::int64_t unix_seconds() {
+  return clock().unix_seconds();
+}
 
 }  // namespace kavra::engine

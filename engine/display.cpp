@@ -21,9 +21,13 @@ std::uint64_t g_version = 1;
 std::uint64_t g_drawn_version = 0;
 TextMeasure g_measure;
 
-void touch_scene() { ++g_version; }
+void touch_scene() {
+  ++g_version;
+}
 
-Node* live(const std::shared_ptr<Node>& n) { return n && !n->removed ? n.get() : nullptr; }
+Node* live(const std::shared_ptr<Node>& n) {
+  return n && !n->removed ? n.get() : nullptr;
+}
 
 void detach(Node* n) {
   if (!n->parent) return;
@@ -79,7 +83,7 @@ float Node::height() const {
 }
 
 Affine Affine::then(const Affine& o) const {
-  return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d,
+  return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
           o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
 
@@ -116,14 +120,20 @@ bool world_visible(const Node& n) {
   return true;
 }
 
-Node& stage_node() { return *stage_ptr(); }
+Node& stage_node() {
+  return *stage_ptr();
+}
 
-bool Obj::exists() const { return live(node_) != nullptr; }
-Kind Obj::kind() const { return node_ ? node_->kind : Kind::group; }
+bool Obj::exists() const {
+  return live(node_) != nullptr;
+}
+Kind Obj::kind() const {
+  return node_ ? node_->kind : Kind::group;
+}
 
-#define KAVRA_GET(expr, fallback) \
-  do {                            \
-    Node* n = live(node_);        \
+#define KAVRA_GET(expr, fallback)   \
+  do {                              \
+    Node* n = live(node_);          \
     return n ? (expr) : (fallback); \
   } while (0)
 #define KAVRA_SET(stmt)    \
@@ -134,53 +144,125 @@ Kind Obj::kind() const { return node_ ? node_->kind : Kind::group; }
     touch_scene();         \
   } while (0)
 
-float Obj::x() const { KAVRA_GET(n->x, 0.0f); }
-float Obj::y() const { KAVRA_GET(n->y, 0.0f); }
-void Obj::set_x(float v) { KAVRA_SET(n->x = v); }
-void Obj::set_y(float v) { KAVRA_SET(n->y = v); }
-void Obj::set_pos(float x, float y) { KAVRA_SET((n->x = x, n->y = y)); }
-float Obj::rotation() const { KAVRA_GET(n->rotation, 0.0f); }
-void Obj::set_rotation(float deg) { KAVRA_SET(n->rotation = deg); }
-float Obj::x_scale() const { KAVRA_GET(n->x_scale, 1.0f); }
-float Obj::y_scale() const { KAVRA_GET(n->y_scale, 1.0f); }
-void Obj::set_scale(float sx, float sy) { KAVRA_SET((n->x_scale = sx, n->y_scale = sy)); }
-float Obj::alpha() const { KAVRA_GET(n->alpha, 0.0f); }
-void Obj::set_alpha(float a) { KAVRA_SET(n->alpha = std::clamp(a, 0.0f, 1.0f)); }
-bool Obj::visible() const { KAVRA_GET(n->visible, false); }
-void Obj::set_visible(bool v) { KAVRA_SET(n->visible = v); }
-float Obj::width() const { KAVRA_GET(n->width(), 0.0f); }
-float Obj::height() const { KAVRA_GET(n->height(), 0.0f); }
-void Obj::set_size(float w, float h) { KAVRA_SET((n->w = std::max(w, 0.0f), n->h = std::max(h, 0.0f))); }
-void Obj::set_width(float w) { KAVRA_SET(n->w = std::max(w, 0.0f)); }
-void Obj::set_height(float h) { KAVRA_SET(n->h = std::max(h, 0.0f)); }
-void Obj::set_anchor(float ax, float ay) { KAVRA_SET((n->anchor_x = ax, n->anchor_y = ay)); }
+float Obj::x() const {
+  KAVRA_GET(n->x, 0.0f);
+}
+float Obj::y() const {
+  KAVRA_GET(n->y, 0.0f);
+}
+void Obj::set_x(float v) {
+  KAVRA_SET(n->x = v);
+}
+void Obj::set_y(float v) {
+  KAVRA_SET(n->y = v);
+}
+void Obj::set_pos(float x, float y) {
+  KAVRA_SET((n->x = x, n->y = y));
+}
+float Obj::rotation() const {
+  KAVRA_GET(n->rotation, 0.0f);
+}
+void Obj::set_rotation(float deg) {
+  KAVRA_SET(n->rotation = deg);
+}
+float Obj::x_scale() const {
+  KAVRA_GET(n->x_scale, 1.0f);
+}
+float Obj::y_scale() const {
+  KAVRA_GET(n->y_scale, 1.0f);
+}
+void Obj::set_scale(float sx, float sy) {
+  KAVRA_SET((n->x_scale = sx, n->y_scale = sy));
+}
+float Obj::alpha() const {
+  KAVRA_GET(n->alpha, 0.0f);
+}
+void Obj::set_alpha(float a) {
+  KAVRA_SET(n->alpha = std::clamp(a, 0.0f, 1.0f));
+}
+bool Obj::visible() const {
+  KAVRA_GET(n->visible, false);
+}
+void Obj::set_visible(bool v) {
+  KAVRA_SET(n->visible = v);
+}
+float Obj::width() const {
+  KAVRA_GET(n->width(), 0.0f);
+}
+float Obj::height() const {
+  KAVRA_GET(n->height(), 0.0f);
+}
+void Obj::set_size(float w, float h) {
+  KAVRA_SET((n->w = std::max(w, 0.0f), n->h = std::max(h, 0.0f)));
+}
+void Obj::set_width(float w) {
+  KAVRA_SET(n->w = std::max(w, 0.0f));
+}
+void Obj::set_height(float h) {
+  KAVRA_SET(n->h = std::max(h, 0.0f));
+}
+void Obj::set_anchor(float ax, float ay) {
+  KAVRA_SET((n->anchor_x = ax, n->anchor_y = ay));
+}
 
-Color Obj::fill_color() const { KAVRA_GET(n->fill, kWhite); }
-void Obj::set_fill(Color c) { KAVRA_SET((n->fill = c, n->fill_image.reset())); }
-void Obj::set_fill(ImageSource src) { KAVRA_SET((n->fill = kWhite, n->fill_image = std::move(src))); }
+Color Obj::fill_color() const {
+  KAVRA_GET(n->fill, kWhite);
+}
+void Obj::set_fill(Color c) {
+  KAVRA_SET((n->fill = c, n->fill_image.reset()));
+}
+void Obj::set_fill(ImageSource src) {
+  KAVRA_SET((n->fill = kWhite, n->fill_image = std::move(src)));
+}
 std::optional<ImageSource> Obj::fill_image() const {
   KAVRA_GET(n->fill_image, std::optional<ImageSource>{});
 }
-void Obj::set_fill_scale(float sx, float sy) { KAVRA_SET((n->fill_scale_x = sx, n->fill_scale_y = sy)); }
-float Obj::fill_scale_x() const { KAVRA_GET(n->fill_scale_x, 1.0f); }
-float Obj::fill_scale_y() const { KAVRA_GET(n->fill_scale_y, 1.0f); }
-Color Obj::stroke_color() const { KAVRA_GET(n->stroke, kBlack); }
-float Obj::stroke_width() const { KAVRA_GET(n->stroke_width, 0.0f); }
-void Obj::set_stroke(Color c, float width) { KAVRA_SET((n->stroke = c, n->stroke_width = std::max(width, 0.0f))); }
-void Obj::set_stroke_width(float width) { KAVRA_SET(n->stroke_width = std::max(width, 0.0f)); }
-BlendMode Obj::blend() const { KAVRA_GET(n->blend, BlendMode::normal); }
-void Obj::set_blend(BlendMode m) { KAVRA_SET(n->blend = m); }
+void Obj::set_fill_scale(float sx, float sy) {
+  KAVRA_SET((n->fill_scale_x = sx, n->fill_scale_y = sy));
+}
+float Obj::fill_scale_x() const {
+  KAVRA_GET(n->fill_scale_x, 1.0f);
+}
+float Obj::fill_scale_y() const {
+  KAVRA_GET(n->fill_scale_y, 1.0f);
+}
+Color Obj::stroke_color() const {
+  KAVRA_GET(n->stroke, kBlack);
+}
+float Obj::stroke_width() const {
+  KAVRA_GET(n->stroke_width, 0.0f);
+}
+void Obj::set_stroke(Color c, float width) {
+  KAVRA_SET((n->stroke = c, n->stroke_width = std::max(width, 0.0f)));
+}
+void Obj::set_stroke_width(float width) {
+  KAVRA_SET(n->stroke_width = std::max(width, 0.0f));
+}
+BlendMode Obj::blend() const {
+  KAVRA_GET(n->blend, BlendMode::normal);
+}
+void Obj::set_blend(BlendMode m) {
+  KAVRA_SET(n->blend = m);
+}
 
 const std::string& Obj::text() const {
   static const std::string empty;
   Node* n = live(node_);
   return n ? n->text : empty;
 }
-void Obj::set_text(std::string t) { KAVRA_SET((n->text = std::move(t), n->measured.reset())); }
-float Obj::font_size() const { KAVRA_GET(n->font_size, 0.0f); }
-void Obj::set_font_size(float s) { KAVRA_SET((n->font_size = s, n->measured.reset())); }
+void Obj::set_text(std::string t) {
+  KAVRA_SET((n->text = std::move(t), n->measured.reset()));
+}
+float Obj::font_size() const {
+  KAVRA_GET(n->font_size, 0.0f);
+}
+void Obj::set_font_size(float s) {
+  KAVRA_SET((n->font_size = s, n->measured.reset()));
+}
 
-void Obj::play() { KAVRA_SET(n->play_start = now_ms()); }
+void Obj::play() {
+  KAVRA_SET(n->play_start = now_ms());
+}
 
 int Obj::sprite_frame() const {
   Node* n = live(node_);
@@ -250,10 +332,18 @@ std::vector<Obj> Obj::children() const {
   return out;
 }
 
-void Obj::on_touch(TouchListener l) { KAVRA_SET(n->touch.push_back(std::move(l))); }
-void Obj::on_tap(TapListener l) { KAVRA_SET(n->tap.push_back(std::move(l))); }
-void Obj::clear_listeners() { KAVRA_SET((n->touch.clear(), n->tap.clear())); }
-bool Obj::has_listeners() const { KAVRA_GET(!n->touch.empty() || !n->tap.empty(), false); }
+void Obj::on_touch(TouchListener l) {
+  KAVRA_SET(n->touch.push_back(std::move(l)));
+}
+void Obj::on_tap(TapListener l) {
+  KAVRA_SET(n->tap.push_back(std::move(l)));
+}
+void Obj::clear_listeners() {
+  KAVRA_SET((n->touch.clear(), n->tap.clear()));
+}
+bool Obj::has_listeners() const {
+  KAVRA_GET(!n->touch.empty() || !n->tap.empty(), false);
+}
 void Obj::set_name(std::string nm) {
   Node* n = live(node_);
   if (n) n->name = std::move(nm);
@@ -289,9 +379,13 @@ bool Obj::contains_world_point(float wx, float wy) const {
 #undef KAVRA_GET
 #undef KAVRA_SET
 
-Obj stage() { return Obj(stage_ptr()); }
+Obj stage() {
+  return Obj(stage_ptr());
+}
 
-Obj new_group(Obj parent) { return attach(make(Kind::group, 0, 0, 0, 0), parent); }
+Obj new_group(Obj parent) {
+  return attach(make(Kind::group, 0, 0, 0, 0), parent);
+}
 
 Obj new_image(ImageSource src, float x, float y, float w, float h, Obj parent) {
   auto n = make(Kind::image, x, y, w, h);
@@ -392,7 +486,8 @@ std::vector<Obj> find_all(const std::function<bool(const Obj&)>& pred, Obj root)
 }
 
 Obj find_text(const std::string& text, Obj root) {
-  auto all = find_all([&](const Obj& o) { return o.kind() == Kind::text && o.text() == text; }, root);
+  auto all =
+      find_all([&](const Obj& o) { return o.kind() == Kind::text && o.text() == text; }, root);
   return all.empty() ? Obj{} : all.back();
 }
 
@@ -420,10 +515,18 @@ std::vector<Obj> hit_test(float x, float y) {
   return out;
 }
 
-bool scene_dirty() { return g_version != g_drawn_version; }
-void clear_scene_dirty() { g_drawn_version = g_version; }
-void mark_scene_dirty() { touch_scene(); }
-std::uint64_t scene_version() { return g_version; }
+bool scene_dirty() {
+  return g_version != g_drawn_version;
+}
+void clear_scene_dirty() {
+  g_drawn_version = g_version;
+}
+void mark_scene_dirty() {
+  touch_scene();
+}
+std::uint64_t scene_version() {
+  return g_version;
+}
 
 std::uint64_t animation_signature() {
   std::uint64_t sig = 0;
@@ -440,7 +543,9 @@ std::uint64_t animation_signature() {
   return sig;
 }
 
-void set_text_measure(TextMeasure m) { g_measure = std::move(m); }
+void set_text_measure(TextMeasure m) {
+  g_measure = std::move(m);
+}
 
 Point measure_text(const std::string& text, float font_size) {
   if (g_measure) return g_measure(text, font_size);

@@ -34,7 +34,9 @@ struct Point {
 struct ImageSource {
   std::string atlas;
   std::string name;
-  static ImageSource frame(std::string atlas, std::string name) { return {std::move(atlas), std::move(name)}; }
+  static ImageSource frame(std::string atlas, std::string name) {
+    return {std::move(atlas), std::move(name)};
+  }
   static ImageSource file(std::string path) { return {"", std::move(path)}; }
   bool is_file() const { return atlas.empty(); }
   bool operator==(const ImageSource&) const = default;
@@ -49,9 +51,9 @@ class Obj;
 struct TouchEvent {
   enum class Phase { began, moved, ended, cancelled };
   Phase phase = Phase::began;
-  float x = 0, y = 0;            // canvas units
+  float x = 0, y = 0;  // canvas units
   float x_start = 0, y_start = 0;
-  int id = 0;                    // pointer or finger
+  int id = 0;  // pointer or finger
 };
 struct TapEvent {
   float x = 0, y = 0;
@@ -153,7 +155,8 @@ Obj new_rect(float x, float y, float w, float h, Obj parent = {});
 Obj new_rounded_rect(float x, float y, float w, float h, float radius, Obj parent = {});
 Obj new_circle(float x, float y, float radius, Obj parent = {});
 Obj new_polygon(float x, float y, std::vector<Point> vertices, Obj parent = {});
-Obj new_text(std::string text, float x, float y, float font_size, Color c = kWhite, Obj parent = {});
+Obj new_text(std::string text, float x, float y, float font_size, Color c = kWhite,
+             Obj parent = {});
 // A sprite from a sheet whose descriptor names frames "1".."frames".
 Obj new_sprite(std::string sheet, int frames, std::int64_t duration_ms, float x, float y, float w,
                float h, Obj parent = {});

@@ -88,7 +88,9 @@ void input_touch(TouchEvent::Phase phase, float x, float y, int id) {
 void set_focus(Obj obj, int id) {
   if (obj) focused()[id] = obj;
 }
-void release_focus(int id) { focused().erase(id); }
+void release_focus(int id) {
+  focused().erase(id);
+}
 Obj focus(int id) {
   auto f = focused().find(id);
   return f == focused().end() ? Obj{} : f->second;
@@ -111,11 +113,15 @@ void input_key(const KeyEvent& e) {
     if (it->second && it->second(e)) return;
 }
 
-void set_text_input_listener(TextInputListener l) { g_text = std::move(l); }
+void set_text_input_listener(TextInputListener l) {
+  g_text = std::move(l);
+}
 void input_text(const std::string& utf8) {
   if (g_text) g_text(utf8);
 }
-bool text_input_wanted() { return static_cast<bool>(g_text); }
+bool text_input_wanted() {
+  return static_cast<bool>(g_text);
+}
 
 void reset_input() {
   focused().clear();

@@ -14,15 +14,22 @@ namespace kavra::engine {
 std::string to_log_text(double v);
 std::string to_log_text(long long v);
 std::string to_log_text(bool v);
-inline std::string to_log_text(std::string_view v) { return std::string(v); }
-inline std::string to_log_text(const char* v) { return v ? std::string(v) : std::string("nil"); }
-inline std::string to_log_text(const std::string& v) { return v; }
+inline std::string to_log_text(std::string_view v) {
+  return std::string(v);
+}
+inline std::string to_log_text(const char* v) {
+  return v ? std::string(v) : std::string("nil");
+}
+inline std::string to_log_text(const std::string& v) {
+  return v;
+}
 template <class T>
-  requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
-std::string to_log_text(T v) {
+requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::string to_log_text(T v) {
   return to_log_text(static_cast<long long>(v));
 }
-inline std::string to_log_text(float v) { return to_log_text(static_cast<double>(v)); }
+inline std::string to_log_text(float v) {
+  return to_log_text(static_cast<double>(v));
+}
 
 // Appends one line (the pieces joined without separators) and a line feed.
 void llog_line(std::string_view text);

@@ -13,7 +13,9 @@ EventId Loop::schedule_at(std::int64_t due_ms, std::function<void()> fn) {
   return id;
 }
 
-EventId Loop::post(std::function<void()> fn) { return schedule_at(now_ms(), std::move(fn)); }
+EventId Loop::post(std::function<void()> fn) {
+  return schedule_at(now_ms(), std::move(fn));
+}
 
 void Loop::cancel(EventId id) {
   if (id) cancelled_.insert(id.seq);
@@ -49,7 +51,9 @@ void Loop::clear() {
   cancelled_.clear();
 }
 
-void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) { hooks_.push_back(std::move(hook)); }
+void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) {
+  hooks_.push_back(std::move(hook));
+}
 
 void Loop::run_frame_hooks(std::int64_t now) {
   for (auto& h : hooks_) h(now);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 

@@ -48,8 +48,12 @@ void runtime_stop() {
   set_clock(nullptr);
 }
 
-bool runtime_virtual() { return g_virtual && &clock() == g_virtual.get(); }
-const RuntimeOptions& runtime_options() { return g_options; }
+bool runtime_virtual() {
+  return g_virtual && &clock() == g_virtual.get();
+}
+const RuntimeOptions& runtime_options() {
+  return g_options;
+}
 
 void advance(std::int64_t ms) {
   if (!runtime_virtual()) return;

@@ -12,7 +12,7 @@ namespace kavra::engine {
 struct RuntimeOptions {
   bool virtual_clock = true;
   std::int64_t start_unix_seconds = 1'700'000'000;
-  bool seeded_real_clock = false;  // a real clock whose Unix seconds start at the value above
+  bool seeded_real_clock = false;      // a real clock whose Unix seconds start at the value above
   std::filesystem::path data_dir;      // empty: nothing is stored on disk
   std::filesystem::path resource_dir;  // where the generated assets are
   bool simulator = false;              // the developer's simulator environment

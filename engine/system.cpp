@@ -26,19 +26,28 @@ std::string platform() {
 #endif
 }
 
-std::string environment() { return runtime_options().simulator ? "simulator" : "device"; }
+std::string environment() {
+  return runtime_options().simulator ? "simulator" : "device";
+}
 
-std::optional<int> version_code() { return KAVRA_VERSION_CODE; }
-std::string version_name() { return KAVRA_VERSION_NAME; }
+std::optional<int> version_code() {
+  return KAVRA_VERSION_CODE;
+}
+std::string version_name() {
+  return KAVRA_VERSION_NAME;
+}
 
-const std::filesystem::path& data_dir() { return runtime_options().data_dir; }
+const std::filesystem::path& data_dir() {
+  return runtime_options().data_dir;
+}
 
 std::string device_id() {
   static std::string cached;
   static std::filesystem::path cached_for;
   if (!cached.empty() && cached_for == data_dir()) return cached;
   cached_for = data_dir();
-  std::filesystem::path file = data_dir().empty() ? std::filesystem::path() : data_dir() / "device_id";
+  std::filesystem::path file =
+      data_dir().empty() ? std::filesystem::path() : data_dir() / "device_id";
   if (!file.empty()) {
     std::ifstream in(file);
     std::string id;
@@ -63,8 +72,12 @@ std::string system_language() {
   return lang.empty() ? "en" : lang;
 }
 
-void set_system_language_source(std::function<std::string()> f) { g_language = std::move(f); }
-void set_link_opener(std::function<bool(const std::string&)> f) { g_opener = std::move(f); }
+void set_system_language_source(std::function<std::string()> f) {
+  g_language = std::move(f);
+}
+void set_link_opener(std::function<bool(const std::string&)> f) {
+  g_opener = std::move(f);
+}
 
 bool open_link(const std::string& url) {
   if (!g_opener) {
@@ -74,8 +87,14 @@ bool open_link(const std::string& url) {
   return g_opener(url);
 }
 
-void request_exit() { g_exit = true; }
-bool exit_requested() { return g_exit; }
-void clear_exit_request() { g_exit = false; }
+void request_exit() {
+  g_exit = true;
+}
+bool exit_requested() {
+  return g_exit;
+}
+void clear_exit_request() {
+  g_exit = false;
+}
 
 }  // namespace kavra::engine

@@ -121,6 +121,8 @@ void timer_cancel_all() {
   }
 }
 
-std::size_t timers_alive() { return registry().size(); }
+std::size_t timers_alive() {
+  return registry().size();
+}
 
 }  // namespace kavra::engine

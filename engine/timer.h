@@ -44,13 +44,14 @@ inline Timer timer_after(std::int64_t delay_ms, TimerFn fn) {
 }
 
 template <class F>
-  requires std::invocable<F> && (!std::invocable<F, const TimerTick&>)
-Timer timer_repeat(std::int64_t period_ms, int times, F fn) {
-  return timer_repeat(period_ms, times, TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
+requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
+    timer_repeat(std::int64_t period_ms, int times, F fn) {
+  return timer_repeat(period_ms, times,
+                      TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
 }
 template <class F>
-  requires std::invocable<F> && (!std::invocable<F, const TimerTick&>)
-Timer timer_after(std::int64_t delay_ms, F fn) {
+requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
+    timer_after(std::int64_t delay_ms, F fn) {
   return timer_repeat(delay_ms, 1, std::move(fn));
 }
 

@@ -21,8 +21,8 @@ struct TransitionState {
 namespace {
 
 using Field = std::optional<float> Tween::*;
-constexpr Field kFields[8] = {&Tween::x,       &Tween::y,       &Tween::rotation, &Tween::x_scale,
-                              &Tween::y_scale, &Tween::alpha,   &Tween::width,    &Tween::height};
+constexpr Field kFields[8] = {&Tween::x,       &Tween::y,     &Tween::rotation, &Tween::x_scale,
+                              &Tween::y_scale, &Tween::alpha, &Tween::width,    &Tween::height};
 
 std::vector<std::shared_ptr<TransitionState>>& running() {
   static std::vector<std::shared_ptr<TransitionState>> r;
@@ -37,27 +37,51 @@ void unlist(const std::shared_ptr<TransitionState>& s) {
 
 float read(const Obj& o, int i) {
   switch (i) {
-    case 0: return o.x();
-    case 1: return o.y();
-    case 2: return o.rotation();
-    case 3: return o.x_scale();
-    case 4: return o.y_scale();
-    case 5: return o.alpha();
-    case 6: return o.width();
-    default: return o.height();
+    case 0:
+      return o.x();
+    case 1:
+      return o.y();
+    case 2:
+      return o.rotation();
+    case 3:
+      return o.x_scale();
+    case 4:
+      return o.y_scale();
+    case 5:
+      return o.alpha();
+    case 6:
+      return o.width();
+    default:
+      return o.height();
   }
 }
 
 void write(Obj& o, int i, float v) {
   switch (i) {
-    case 0: o.set_x(v); break;
-    case 1: o.set_y(v); break;
-    case 2: o.set_rotation(v); break;
-    case 3: o.set_scale(v, o.y_scale()); break;
-    case 4: o.set_scale(o.x_scale(), v); break;
-    case 5: o.set_alpha(v); break;
-    case 6: o.set_width(v); break;
-    default: o.set_height(v); break;
+    case 0:
+      o.set_x(v);
+      break;
+    case 1:
+      o.set_y(v);
+      break;
+    case 2:
+      o.set_rotation(v);
+      break;
+    case 3:
+      o.set_scale(v, o.y_scale());
+      break;
+    case 4:
+      o.set_scale(o.x_scale(), v);
+      break;
+    case 5:
+      o.set_alpha(v);
+      break;
+    case 6:
+      o.set_width(v);
+      break;
+    default:
+      o.set_height(v);
+      break;
   }
 }
 
@@ -144,7 +168,9 @@ void transition_cancel_for(const Obj& obj) {
     if (s->obj == obj) drop(s);
 }
 
-std::size_t transitions_alive() { return running().size(); }
+std::size_t transitions_alive() {
+  return running().size();
+}
 
 void transitions_update(std::int64_t now) {
   if (running().empty()) return;

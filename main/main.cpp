@@ -25,7 +25,8 @@ using namespace kavra;
 
 fs::path default_data_dir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kavra";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kavra";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local/share/kavra";
   return fs::current_path() / "kavra-data";
 }
 
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.version) {
-    std::cout << "kavra " << engine::version_name() << " (version code " << engine::version_code().value_or(0)
-              << ")\n";
+    std::cout << "kavra " << engine::version_name() << " (version code "
+              << engine::version_code().value_or(0) << ")\n";
     return 0;
   }
 
@@ -90,8 +91,10 @@ int main(int argc, char** argv) {
 
   auto start = [&] {
     app::load_shared_sounds();
-    if (opt.gallery) app::show_card_gallery();
-    else app::start_game(opt);
+    if (opt.gallery)
+      app::show_card_gallery();
+    else
+      app::start_game(opt);
     if (!opt.input_file.empty()) app::schedule_input_script(opt.input_file);
   };
 

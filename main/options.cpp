@@ -26,34 +26,51 @@ Options parse_options(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size() && o.error.empty(); ++i) {
     const std::string& a = args[i];
     const std::string* v = nullptr;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--gallery") o.gallery = true;
-    else if (a == "--simulator") o.simulator = true;
-    else if (a == "--blind") o.blind = true;
-    else if (a == "--data-dir") { if ((v = need(i, a))) o.data_dir = *v; }
-    else if (a == "--log") { if ((v = need(i, a))) o.log_file = *v; }
-    else if (a == "--input") { if ((v = need(i, a))) o.input_file = *v; }
-    else if (a == "--screenshot") { if ((v = need(i, a))) o.screenshot = *v; }
-    else if (a == "--seed") {
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--gallery")
+      o.gallery = true;
+    else if (a == "--simulator")
+      o.simulator = true;
+    else if (a == "--blind")
+      o.blind = true;
+    else if (a == "--data-dir") {
+      if ((v = need(i, a))) o.data_dir = *v;
+    } else if (a == "--log") {
+      if ((v = need(i, a))) o.log_file = *v;
+    } else if (a == "--input") {
+      if ((v = need(i, a))) o.input_file = *v;
+    } else if (a == "--screenshot") {
+      if ((v = need(i, a))) o.screenshot = *v;
+    } else if (a == "--seed") {
       std::int64_t s = 0;
-      if ((v = need(i, a)) && !parse_number(*v, &s)) o.error = "--seed takes a whole number";
-      else if (v) o.seed = s;
+      if ((v = need(i, a)) && !parse_number(*v, &s))
+        o.error = "--seed takes a whole number";
+      else if (v)
+        o.seed = s;
     } else if (a == "--at") {
-      if ((v = need(i, a)) && (!parse_number(*v, &o.at_ms) || o.at_ms < 0)) o.error = "--at takes milliseconds";
+      if ((v = need(i, a)) && (!parse_number(*v, &o.at_ms) || o.at_ms < 0))
+        o.error = "--at takes milliseconds";
     } else if (a == "--simulate") {
       int n = 0;
-      if ((v = need(i, a)) && (!parse_number(*v, &n) || n < 0)) o.error = "--simulate takes a number of hands";
-      else if (v) o.simulate = n;
+      if ((v = need(i, a)) && (!parse_number(*v, &n) || n < 0))
+        o.error = "--simulate takes a number of hands";
+      else if (v)
+        o.simulate = n;
     } else if (a == "--players") {
       int n = 0;
-      if ((v = need(i, a)) && (!parse_number(*v, &n) || n < 2 || n > 6)) o.error = "--players takes 2 to 6";
-      else if (v) o.players = n;
+      if ((v = need(i, a)) && (!parse_number(*v, &n) || n < 2 || n > 6))
+        o.error = "--players takes 2 to 6";
+      else if (v)
+        o.players = n;
     } else {
       o.error = "unknown option: " + a;
     }
   }
-  if (o.error.empty() && !o.screenshot.empty() && o.at_ms == 0 && o.simulate) o.error = "--screenshot goes with --at";
+  if (o.error.empty() && !o.screenshot.empty() && o.at_ms == 0 && o.simulate)
+    o.error = "--screenshot goes with --at";
   return o;
 }
 

@@ -28,18 +28,24 @@ void bot_move(mig::Hand& h, int& rolls) {
   switch (h.awaiting()) {
     case mig::Awaiting::bid: {
       mig::Money offer = h.amount_offered();
-      if (rolls % 11 == 0) h.player_fold();
-      else if (rolls % 5 == 0) h.player_bet(offer * 2);
-      else h.player_bet(offer);
+      if (rolls % 11 == 0)
+        h.player_fold();
+      else if (rolls % 5 == 0)
+        h.player_bet(offer * 2);
+      else
+        h.player_bet(offer);
       break;
     }
-    case mig::Awaiting::kavra_join: h.player_join_kavra(rolls % 3 != 0); break;
+    case mig::Awaiting::kavra_join:
+      h.player_join_kavra(rolls % 3 != 0);
+      break;
     case mig::Awaiting::card: {
       auto slots = h.playable_slots();
       if (!slots.empty()) h.player_play_slot(slots.front());
       break;
     }
-    case mig::Awaiting::nothing: break;
+    case mig::Awaiting::nothing:
+      break;
   }
 }
 
@@ -47,9 +53,9 @@ void bot_move(mig::Hand& h, int& rolls) {
 
 std::string SimulationSummary::key_values() const {
   std::ostringstream o;
-  o << "hands=" << hands << " kavras=" << kavras << " payouts=" << payouts << " budget_start=" << budget_start
-    << " budget_end=" << budget_end << " arrived=" << arrived << " departed=" << departed
-    << " house_profit=" << house_profit << " hands_per_cpu_second="
+  o << "hands=" << hands << " kavras=" << kavras << " payouts=" << payouts
+    << " budget_start=" << budget_start << " budget_end=" << budget_end << " arrived=" << arrived
+    << " departed=" << departed << " house_profit=" << house_profit << " hands_per_cpu_second="
     << (cpu_seconds > 0 ? static_cast<long long>(hands / cpu_seconds) : 0);
   return o.str();
 }
@@ -82,7 +88,8 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   // adds no events of its own to the loop.
   while (!done) {
     engine::advance(500);
-    if (mig::Hand* h = table->hand(); h && h->awaiting() != mig::Awaiting::nothing) bot_move(*h, rolls);
+    if (mig::Hand* h = table->hand(); h && h->awaiting() != mig::Awaiting::nothing)
+      bot_move(*h, rolls);
     if (table->hands != last_hands) {
       last_hands = table->hands;
       hand_started = engine::now_ms();

@@ -19,7 +19,9 @@ void load_shared_sounds() {
   engine::sound_load("perenos_banka", "perenos_banka.wav");
 }
 
-void start_game(const Options&) { vkl_timer_zapuska_igry(); }
+void start_game(const Options&) {
+  vkl_timer_zapuska_igry();
+}
 
 int run_simulation(const Options& opt) {
   SimulationSummary s = simulate(*opt.simulate, opt.players.value_or(6), opt.blind);

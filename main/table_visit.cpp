@@ -2,8 +2,8 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
-#include "engine/system.h"
 #include "engine/runtime.h"
+#include "engine/system.h"
 #include "engine/timer.h"
 #include "mig/hand.h"
 #include "mig/table.h"
@@ -43,6 +43,8 @@ void leave_table() {
   g_table.reset();
 }
 
-mig::Table* current_table() { return g_table.get(); }
+mig::Table* current_table() {
+  return g_table.get();
+}
 
 }  // namespace kavra::app

@@ -66,8 +66,8 @@ void Hand::imitaciya_prisoedineniya() {
     karty_igroka[seat] = {"", "", ""};
     karty_igroka[seat][s - 1] = c;
     t.tabl_kart_igrokov[dll::card_key(seat, s)] = c;
-    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::slot_dx[s], geo::seat_y(seat) + geo::slot_dy[s], 126,
-                                        196, 10);
+    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::slot_dx[s],
+                                        geo::seat_y(seat) + geo::slot_dy[s], 126, 196, 10);
     back.set_fill(ImageSource::frame("picture", "0"));
     back.set_stroke(engine::kBlack, 2);
     back.set_rotation(geo::slot_rotation[s]);
@@ -82,7 +82,8 @@ void Hand::imitaciya_prisoedineniya() {
     engine::timer_after(4000, [table] { table->dobavit_avatary_novyh_igrokov(); });
   });
 
-  t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) + std::to_string(dll::rand(1, 255).value_or(1)));
+  t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
+                          std::to_string(dll::rand(1, 255).value_or(1)));
   Obj caption = t.vis.nadpis_vverhu;
   after(2000, [caption]() mutable { caption.remove(); });
 

@@ -19,7 +19,9 @@ using engine::llog;
 
 namespace {
 
-bool takes_part(const Table& t, int seat) { return !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat]; }
+bool takes_part(const Table& t, int seat) {
+  return !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ void Hand::logika_razda4i_kart() {
       for (int slot = 1; slot <= 3; ++slot) {
         Obj card;
         if (seat == 1) {
-          card = dll::polu4it_zakruglyonnuyu_kartinku_karty(karty_igroka[1][slot - 1], 347, 522, 25, t.type_kart_rus);
+          card = dll::polu4it_zakruglyonnuyu_kartinku_karty(karty_igroka[1][slot - 1], 347, 522, 25,
+                                                            t.type_kart_rus);
         } else {
           card = engine::new_rounded_rect(0, 0, 126, 196, 10);
           card.set_fill(ImageSource::frame("picture", "0"));
@@ -61,8 +64,8 @@ void Hand::logika_razda4i_kart() {
   after(timing::deal_animation_delay, [this] { otrisovat_razda4u_kart(); });
 
   if (!dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).empty())
-    igrok_kotoryy_hodit_pervym =
-        dll::peredat_pravo_pervogo_hoda(igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+    igrok_kotoryy_hodit_pervym = dll::peredat_pravo_pervogo_hoda(
+        igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
 }
 
 void Hand::otrisovat_razda4u_kart() {
@@ -71,43 +74,45 @@ void Hand::otrisovat_razda4u_kart() {
   auto visits = std::make_shared<int>(0);
   auto next_seat = std::make_shared<int>(0);
   auto dealt = std::make_shared<dll::Seats<int>>();
-  every(timing::zaderzhka_razda4i_kart, 18, [this, visits, next_seat, dealt](const engine::TimerTick&) {
-    while (*visits < 18) {
-      ++*visits;
-      int seat = *next_seat % 6 + 1;
-      *next_seat = seat;
-      bool last = *visits == 18;
-      if (!takes_part(t, seat)) {
-        if (last) trump_sequence();
-        continue;
-      }
-      int slot = ++(*dealt)[seat];
-      if (slot > 3) {
-        if (last) trump_sequence();
-        break;
-      }
-      Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
-                                     t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
-      if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-      t.vis.rubashki_v_polete.push_back(flying);
-      engine::sound_play("razda4i_kart");
-      engine::transition_to(flying, {.time = timing::zaderzhka_razda4i_kart,
-                                     .x = geo::seat_x(seat),
-                                     .y = geo::seat_y(seat),
-                                     .on_complete = [this, flying, seat, slot]() mutable {
-                                       flying.remove();
-                                       lay_dealt_card(seat, slot);
-                                     }});
-      if (last) trump_sequence();
-      break;
-    }
-  });
+  every(timing::zaderzhka_razda4i_kart, 18,
+        [this, visits, next_seat, dealt](const engine::TimerTick&) {
+          while (*visits < 18) {
+            ++*visits;
+            int seat = *next_seat % 6 + 1;
+            *next_seat = seat;
+            bool last = *visits == 18;
+            if (!takes_part(t, seat)) {
+              if (last) trump_sequence();
+              continue;
+            }
+            int slot = ++(*dealt)[seat];
+            if (slot > 3) {
+              if (last) trump_sequence();
+              break;
+            }
+            Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x,
+                                           geo::deck_y, t.stavki_vslepuyu ? 175.0f : 218.0f,
+                                           t.stavki_vslepuyu ? 95.0f : 124.0f);
+            if (!t.stavki_vslepuyu) flying.set_rotation(-5);
+            t.vis.rubashki_v_polete.push_back(flying);
+            engine::sound_play("razda4i_kart");
+            engine::transition_to(flying, {.time = timing::zaderzhka_razda4i_kart,
+                                           .x = geo::seat_x(seat),
+                                           .y = geo::seat_y(seat),
+                                           .on_complete = [this, flying, seat, slot]() mutable {
+                                             flying.remove();
+                                             lay_dealt_card(seat, slot);
+                                           }});
+            if (last) trump_sequence();
+            break;
+          }
+        });
 }
 
 void Hand::lay_dealt_card(int seat, int slot) {
   if (t.stavki_vslepuyu) {
-    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::blind_dx[seat], geo::seat_y(seat) + geo::blind_dy[seat],
-                                        100, 156, 10);
+    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::blind_dx[seat],
+                                        geo::seat_y(seat) + geo::blind_dy[seat], 100, 156, 10);
     back.set_fill(ImageSource::frame("picture", "0"));
     back.set_stroke(engine::kBlack, 2);
     back.set_rotation(geo::slot_rotation[slot]);
@@ -136,11 +141,15 @@ void Hand::trump_sequence() {
   t.vis.kozyr_bolshoy = big;
 
   after(200, [this, trump] {
-    Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
-                                   t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
+    Obj flying =
+        engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
+                          t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
     if (!t.stavki_vslepuyu) flying.set_rotation(-5);
     t.vis.rubashki_v_polete.push_back(flying);
-    engine::transition_to(flying, {.time = 250, .x = geo::cx, .y = geo::cy + 110, .rotation = 55.0f,
+    engine::transition_to(flying, {.time = 250,
+                                   .x = geo::cx,
+                                   .y = geo::cy + 110,
+                                   .rotation = 55.0f,
                                    .on_complete = [this, flying, trump]() mutable {
                                      engine::sound_play("razda4i_kart");
                                      flying.remove();
@@ -162,7 +171,8 @@ void Hand::trump_landed(const dll::CardCode& trump) {
                                           name.red ? engine::kRed : engine::kYellow);
     t.vis.text_kozyrya.set_name("trump caption");
     if (dll::card_rank(trump) == 9) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
-    float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134, sr = t.stavki_vslepuyu ? 6 : 8;
+    float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134,
+          sr = t.stavki_vslepuyu ? 6 : 8;
     Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, sw, sh, sr, t.type_kart_rus);
     small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
     small.set_rotation(geo::small_trump_rotation);
@@ -174,8 +184,10 @@ void Hand::trump_landed(const dll::CardCode& trump) {
       engine::transition_to(face, {.time = 700, .x_scale = 0.7f, .y_scale = 0.7f});
       for (int i = 0; i < 6; ++i)
         after(200 + 50 * i, [face]() mutable { face.set_rotation(face.rotation() + 5.5f); });
-      engine::transition_to(face, {.time = 500, .x = geo::small_trump_x, .y = geo::small_trump_y,
-                                  .on_complete = [this] { trump_under_deck(); }});
+      engine::transition_to(face, {.time = 500,
+                                   .x = geo::small_trump_x,
+                                   .y = geo::small_trump_y,
+                                   .on_complete = [this] { trump_under_deck(); }});
     });
   });
 }

@@ -43,8 +43,10 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     if (t.t_mesto_igroka_pustoe[seat]) continue;
     bool folded_before = dll::sbrasyval_li_igrok_karty_v_predydu6ei_igre(seat, losers, not_folded);
     Money fee = folded_before ? total : total / 2;
-    if (folded_before) llog("И", seat, " должен заплатить полную сумму для вступления в Kavra.");
-    else llog("И", seat, " должен заплатить половину суммы банка для вступления в Kavra.");
+    if (folded_before)
+      llog("И", seat, " должен заплатить полную сумму для вступления в Kavra.");
+    else
+      llog("И", seat, " должен заплатить половину суммы банка для вступления в Kavra.");
     if (t.t_sbrosil_karty[seat]) continue;
 
     if (seat == 1) {
@@ -69,7 +71,9 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
       voiti_v_igru_kavra(seat, fee, k);
       continue;
     } else {
-      llog("И", seat, " не допустили до игры, т.к. у него недостаточно средств для присоединения к игре: необходимо ",
+      llog("И", seat,
+           " не допустили до игры, т.к. у него недостаточно средств для присоединения к игре: "
+           "необходимо ",
            fee, " монет.");
     }
     t.t_sbrosil_karty[seat] = true;
@@ -84,8 +88,10 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
         llog("И", seat, " = ", t.s4ot_igrokov[seat], left_out[seat] ? " (не допущен)" : "");
   }
 
-  if (asking_player_one) pokazat_prosbu_kavra(kavra_fee_);
-  else logika_razda4i_kart();
+  if (asking_player_one)
+    pokazat_prosbu_kavra(kavra_fee_);
+  else
+    logika_razda4i_kart();
   start_bidding_poll();
 }
 

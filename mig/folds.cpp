@@ -31,7 +31,8 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
         card.set_stroke(engine::kBlack, 2);
         card.clear_listeners();
       } else {
-        engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart, .x_scale = 0.4f, .y_scale = 0.4f});
+        engine::transition_to(
+            card, {.time = timing::zaderzhka_pereme6eniya_kart, .x_scale = 0.4f, .y_scale = 0.4f});
       }
     }
     any_flew = true;
@@ -70,8 +71,10 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     // The table owns this timer: the player may leave after the hand is over.
     Table* table = &t;
     engine::timer_after(static_cast<std::int64_t>(seconds) * 1000, [table, n] {
-      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka) return;
-      llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ", table->s4ot_igrokov[n]);
+      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka)
+        return;
+      llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
+           table->s4ot_igrokov[n]);
       table->osvobodit_mesto(n);
       table->ubrat_mesto(n);
     });
@@ -87,12 +90,13 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
   for (int slot = 1; slot <= 3; ++slot) {
     Obj card = t.vis.kdi[slot][seat];
     if (!card) continue;
-    engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart,
-                                 .x = geo::seat_x(seat) + geo::look_dx[slot],
-                                 .y = geo::seat_y(seat) + geo::look_dy[slot],
-                                 .x_scale = 1.29f,
-                                 .y_scale = 1.23f,
-                                 .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
+    engine::transition_to(
+        card, {.time = timing::zaderzhka_pereme6eniya_kart,
+               .x = geo::seat_x(seat) + geo::look_dx[slot],
+               .y = geo::seat_y(seat) + geo::look_dy[slot],
+               .x_scale = 1.29f,
+               .y_scale = 1.23f,
+               .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
   }
   igrok_posmotrel_svoi_karty[seat] = true;
 }
@@ -113,7 +117,8 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
       engine::transition_to(back, {.time = timing::zaderzhka_pereme6eniya_kart,
                                    .x = geo::seat_x(1) + geo::look_dx[slot],
                                    .y = geo::seat_y(1) + geo::look_dy[slot]});
-      engine::transition_to(back, {.time = 200, .height = 0.0f, .on_complete = [back]() mutable { back.remove(); }});
+      engine::transition_to(
+          back, {.time = 200, .height = 0.0f, .on_complete = [back]() mutable { back.remove(); }});
     }
     if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
     const dll::CardCode& code = karty_igroka[1][slot - 1];

@@ -22,7 +22,9 @@ using engine::llog;
 
 Hand::Hand(Table& table) : t(table) {}
 
-Hand::~Hand() { cancel_timers(); }
+Hand::~Hand() {
+  cancel_timers();
+}
 
 void Hand::cancel_timers() {
   for (auto& tm : timers_) tm.cancel();
@@ -44,7 +46,8 @@ engine::Timer Hand::every(std::int64_t ms, int times, engine::TimerFn fn) {
 void Hand::keep(const engine::Timer& tm) {
   // Ended timers are dropped now and then, not at every call: a hand makes hundreds.
   if (timers_.size() >= 64)
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const engine::Timer& x) { return !x.active(); }),
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const engine::Timer& x) { return !x.active(); }),
                   timers_.end());
   timers_.push_back(tm);
 }
@@ -53,7 +56,9 @@ namespace {
 
 void log_seats(const Table& t) {
   for (int seat = 1; seat <= 6; ++seat) {
-    std::string mark = t.t_mesto_igroka_pustoe[seat] ? " (место пустое)" : t.t_sbrosil_karty[seat] ? " (не играет)" : "";
+    std::string mark = t.t_mesto_igroka_pustoe[seat] ? " (место пустое)"
+                       : t.t_sbrosil_karty[seat]     ? " (не играет)"
+                                                     : "";
     llog("И", seat, ": счёт = ", t.s4ot_igrokov[seat], ", id = ", t.t_id_igroka[seat], mark);
   }
 }
@@ -61,8 +66,8 @@ void log_seats(const Table& t) {
 void remove_insolvent(Table& t, bool with_fold_flags) {
   auto gone = dll::udalit_neplatyozhesposobnyh_igrokov(
       t.s4ot_igrokov, t.min_stavka, t.t_mesto_igroka_pustoe,
-      with_fold_flags ? std::optional<dll::Seats<bool>>(t.t_sbrosil_karty) : std::nullopt, t.is_kavra,
-      t.t_pobeditelei);
+      with_fold_flags ? std::optional<dll::Seats<bool>>(t.t_sbrosil_karty) : std::nullopt,
+      t.is_kavra, t.t_pobeditelei);
   for (int seat : gone) {
     t.osvobodit_mesto(seat);
     if (!with_fold_flags) t.ubrat_mesto(seat);
@@ -90,7 +95,8 @@ void Hand::start() {
   Money arrived_before = t.arrived;
 
   if (t.is_kavra) t.pokazat_nadpis_vverhu(tr(kKavra, t.ui_lang));
-  if (t.is_kavra && t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}).empty()) {
+  if (t.is_kavra &&
+      t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}).empty()) {
     std::vector<int> winners;
     for (int r = 1; r <= 3; ++r)
       if (t.t_pobeditelei[r] > 0) winners.push_back(t.t_pobeditelei[r]);
@@ -116,8 +122,8 @@ void Hand::start() {
   t.t_sbrosil_karty.fill(false);
   t.komissia_banka = t.min_stavka;
   koloda = dll::peremeshat_karty();
-  igrok_kotoryy_hodit_pervym =
-      dll::naiti_igroka_kotoryy_v_torgah_hodit_pervym(t.t_pobeditelei, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+  igrok_kotoryy_hodit_pervym = dll::naiti_igroka_kotoryy_v_torgah_hodit_pervym(
+      t.t_pobeditelei, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   t.t_uveli4iv6ih_stavk_igr = {};
   t.max_tek_stavka = 0;
   t.pereklu4atel = 0;
@@ -140,15 +146,17 @@ void Hand::start() {
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives
   // the hand as the rules want.
   Table* table = &t;
-  engine::timer_repeat(timing::add_player_period, timing::add_player_times, [table](const engine::TimerTick& tick) {
-    table->dobavit_avatary_novyh_igrokov();
-    bool full = true;
-    for (int seat = 1; seat <= 6; ++seat) full &= !table->t_mesto_igroka_pustoe[seat] && !table->t_sbrosil_karty[seat];
-    if (full) {
-      engine::Timer self = tick.timer;
-      self.cancel();
-    }
-  });
+  engine::timer_repeat(
+      timing::add_player_period, timing::add_player_times, [table](const engine::TimerTick& tick) {
+        table->dobavit_avatary_novyh_igrokov();
+        bool full = true;
+        for (int seat = 1; seat <= 6; ++seat)
+          full &= !table->t_mesto_igroka_pustoe[seat] && !table->t_sbrosil_karty[seat];
+        if (full) {
+          engine::Timer self = tick.timer;
+          self.cancel();
+        }
+      });
 
   if (counted == 1) {
     llog("Остался единственный игрок!");
@@ -163,17 +171,19 @@ void Hand::start() {
   t.pokazat_avatar_1_igroka();
   auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   for (int seat : active) {
-    t.vis.moneta[seat] = engine::new_image(engine::ImageSource::frame("picture", "moneta"), geo::seat_x(seat),
-                                           geo::seat_y(seat), 100, 42);
+    t.vis.moneta[seat] = engine::new_image(engine::ImageSource::frame("picture", "moneta"),
+                                           geo::seat_x(seat), geo::seat_y(seat), 100, 42);
     t.vis.moneta[seat].set_visible(false);
   }
   if (t.otigrannyh_igr == 0 && active.size() < 3) {
-    t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) + std::to_string(dll::rand(256, 300).value_or(256)));
+    t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
+                            std::to_string(dll::rand(256, 300).value_or(256)));
     Obj caption = t.vis.nadpis_vverhu;
     after(2000, [caption]() mutable { caption.remove(); });
   }
 
-  if (t.otigrannyh_igr == 0 && active.size() > 2 && engine::version_code() && engine::environment() != "simulator") {
+  if (t.otigrannyh_igr == 0 && active.size() > 2 && engine::version_code() &&
+      engine::environment() != "simulator") {
     imitaciya_prisoedineniya();
     return;
   }

@@ -28,12 +28,12 @@ class Hand {
 
   // Player one's decisions: the same calls his buttons, keys and the simulator's bot make.
   Awaiting awaiting() const { return awaiting_; }
-  Money amount_offered() const;           // what the bet button would pay now
+  Money amount_offered() const;             // what the bet button would pay now
   std::vector<int> playable_slots() const;  // his cards he may play now
-  void player_bet(Money x);               // bet button with this amount shown
-  void player_fold();                     // fold button (or the clock running out)
-  void player_play_slot(int slot);        // touch on one of his cards
-  void player_join_kavra(bool join);      // the Kavra joining prompt
+  void player_bet(Money x);                 // bet button with this amount shown
+  void player_fold();                       // fold button (or the clock running out)
+  void player_play_slot(int slot);          // touch on one of his cards
+  void player_join_kavra(bool join);        // the Kavra joining prompt
 
   // Dealing and the deal animation.
   void logika_razda4i_kart();

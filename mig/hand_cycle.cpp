@@ -14,15 +14,16 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::start_bidding_poll() {
-  every(timing::bidding_start_poll, timing::bidding_start_poll_times, [this](const engine::TimerTick& tick) {
-    if (t.pereklu4atel != 4) return;
-    engine::Timer self = tick.timer;
-    self.cancel();
-    t.pereklu4atel = 5;
-    torgi();
-    dll::pokazat_igroka_kotoryy_sei4as_hodit(igrok_kotoryy_hodit_pervym, timing::zaderzhka_mezhdu_hodami_igrokov,
-                                             t.vis.foto);
-  });
+  every(timing::bidding_start_poll, timing::bidding_start_poll_times,
+        [this](const engine::TimerTick& tick) {
+          if (t.pereklu4atel != 4) return;
+          engine::Timer self = tick.timer;
+          self.cancel();
+          t.pereklu4atel = 5;
+          torgi();
+          dll::pokazat_igroka_kotoryy_sei4as_hodit(
+              igrok_kotoryy_hodit_pervym, timing::zaderzhka_mezhdu_hodami_igrokov, t.vis.foto);
+        });
 }
 
 void Hand::torgi_zaver6ilis() {
@@ -40,11 +41,13 @@ void Hand::torgi_zaver6ilis() {
 
   std::vector<int> in;
   for (int seat : active)
-    if (t.t_uveli4iv6ih_stavk_igr[seat] || (t.is_kavra && t.s4ot_igrokov[seat] == 0)) in.push_back(seat);
+    if (t.t_uveli4iv6ih_stavk_igr[seat] || (t.is_kavra && t.s4ot_igrokov[seat] == 0))
+      in.push_back(seat);
   llog("Игроков осталось в игре: ", static_cast<int>(in.size()));
   if (active.size() < 3) t.komissia_banka = 0;
   for (int seat : active)
-    llog("Стоимость карт И", seat, " = ", dll::pos4etat_stoimost_kart_igroka(karty_igroka[seat], t.kozyr.value_or("")));
+    llog("Стоимость карт И", seat, " = ",
+         dll::pos4etat_stoimost_kart_igroka(karty_igroka[seat], t.kozyr.value_or("")));
 
   if (in.size() < 2) {
     llog("ИГРА ЗАКОНЧЕНА на этапе торгов");
@@ -80,9 +83,12 @@ void Hand::torgi_zaver6ilis() {
 
 void Hand::start_round(int no_raunda) {
   start_round_only(no_raunda);
-  if (no_raunda == 1) poll_a();
-  else if (no_raunda == 2) poll_b();
-  else poll_c();
+  if (no_raunda == 1)
+    poll_a();
+  else if (no_raunda == 2)
+    poll_b();
+  else
+    poll_c();
 }
 
 void Hand::start_round_only(int no_raunda) {

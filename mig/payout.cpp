@@ -15,9 +15,10 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::end_with_payout(int round) {
-  auto p = dll::raspredelit_vyigry6(round, t.t_pobeditelei, t.s4ot_igrokov, t.pribyl_casino, t.t_bankov,
-                                    t.spisok_sredstv_v_bankah, t.t_sbrosil_karty, t.t_id_igroka,
-                                    t.t_mesto_igroka_pustoe, t.bank, t.komissia_banka);
+  auto p =
+      dll::raspredelit_vyigry6(round, t.t_pobeditelei, t.s4ot_igrokov, t.pribyl_casino, t.t_bankov,
+                               t.spisok_sredstv_v_bankah, t.t_sbrosil_karty, t.t_id_igroka,
+                               t.t_mesto_igroka_pustoe, t.bank, t.komissia_banka);
   t.is_kavra = false;
   t.pribyl_casino = p.pribyl_casino;
   t.s4ot_igrokov = p.s4ot_igrokov;
@@ -50,28 +51,30 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
   Obj bank_image = t.vis.kartinka_banka;
   bank_image.to_front();
   engine::sound_play("perenos_banka");
-  engine::transition_to(bank_image, {.time = timing::zaderzhka_pereme6eniya_kart,
-                                     .x = geo::seat_x(winner),
-                                     .y = geo::seat_y(winner),
-                                     .on_complete = [this, winner, shown_gain] {
-                                       t.vis.text_s4ot_1.set_text(std::to_string(t.s4ot_igrokov[1]));
-                                       if (winner == 1) {
-                                         float x = 170.0f - 20.0f * static_cast<float>(
-                                                                        std::to_string(t.s4ot_igrokov[1]).size());
-                                         for (auto& [r, star] : t.vis.zvyozdo4ki)
-                                           if (t.t_pobeditelei[r] == 1) star.set_x(x);
-                                       }
-                                       engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
-                                       t.obnovit_s4et(winner);
-                                       t.pokazat_metku(winner, "+" + std::to_string(shown_gain), 0);
-                                       after(timing::label_shown, [this] {
-                                         for (auto& label : t.vis.text_stavki_igroka) label.remove();
-                                       });
-                                     }});
+  engine::transition_to(
+      bank_image,
+      {.time = timing::zaderzhka_pereme6eniya_kart,
+       .x = geo::seat_x(winner),
+       .y = geo::seat_y(winner),
+       .on_complete = [this, winner, shown_gain] {
+         t.vis.text_s4ot_1.set_text(std::to_string(t.s4ot_igrokov[1]));
+         if (winner == 1) {
+           float x = 170.0f - 20.0f * static_cast<float>(std::to_string(t.s4ot_igrokov[1]).size());
+           for (auto& [r, star] : t.vis.zvyozdo4ki)
+             if (t.t_pobeditelei[r] == 1) star.set_x(x);
+         }
+         engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
+         t.obnovit_s4et(winner);
+         t.pokazat_metku(winner, "+" + std::to_string(shown_gain), 0);
+         after(timing::label_shown, [this] {
+           for (auto& label : t.vis.text_stavki_igroka) label.remove();
+         });
+       }});
 
   auto slap_locked = std::make_shared<bool>(false);
   auto fly_to_discard = [this, slap_locked](Obj card, bool own) {
-    engine::Tween tw{.time = timing::zaderzhka_pereme6eniya_kart, .x = geo::discard_x, .y = geo::discard_y};
+    engine::Tween tw{
+        .time = timing::zaderzhka_pereme6eniya_kart, .x = geo::discard_x, .y = geo::discard_y};
     if (own) {
       tw.x_scale = 0.3f;
       tw.y_scale = 0.3f;
@@ -88,7 +91,9 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
   if (winner == 1) {
     for (int slot = 1; slot <= 3; ++slot) {
       Obj own = t.vis.kdi[slot][1];
-      if (own) engine::transition_to(own, {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
+      if (own)
+        engine::transition_to(own,
+                              {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
       after(1000, [this, slot, fly_to_discard] {
         for (int seat = 1; seat <= 6; ++seat) {
           Obj card = t.vis.kdi[slot][seat];

@@ -66,13 +66,15 @@ void Table::reinicial() {
   Money stored_balance = read_money_pref("S4_I1", 5000);
   auto min_pref = pref_get_int("MIN_ST");
   if (!min_pref || *min_pref <= 0) {
-    min_stavka = dll::vernut_maximalno_vozmozhnoe_zna4_minimalnoi_stavki(stored_balance).value_or(100);
+    min_stavka =
+        dll::vernut_maximalno_vozmozhnoe_zna4_minimalnoi_stavki(stored_balance).value_or(100);
     pref_set("MIN_ST", "0");
   } else {
     min_stavka = *min_pref;
   }
 
-  for (int seat = 2; seat <= 6; ++seat) s4ot_igrokov[seat] = dll::rand(6, 100).value_or(6) * min_stavka;
+  for (int seat = 2; seat <= 6; ++seat)
+    s4ot_igrokov[seat] = dll::rand(6, 100).value_or(6) * min_stavka;
   s4ot_igrokov[1] = stored_balance;
   for (int seat = 1; seat <= 6; ++seat)
     if (t_mesto_igroka_pustoe[seat]) s4ot_igrokov[seat] = 0;
@@ -107,7 +109,9 @@ void Table::igra() {
   hands_.back()->start();
 }
 
-pr::Round& Table::round() { return *rounds_.back(); }
+pr::Round& Table::round() {
+  return *rounds_.back();
+}
 
 pr::Round& Table::reload_round() {
   rounds_.push_back(std::make_unique<pr::Round>());
@@ -123,6 +127,8 @@ void Table::osvobodit_mesto(int seat) {
   t_mesto_igroka_pustoe[seat] = true;
 }
 
-Money Table::budzhet() const { return dll::budzhet(s4ot_igrokov, bank, t_bankov, pribyl_casino); }
+Money Table::budzhet() const {
+  return dll::budzhet(s4ot_igrokov, bank, t_bankov, pribyl_casino);
+}
 
 }  // namespace kavra::mig

@@ -33,11 +33,11 @@ struct Vis {
   std::array<Seats<Obj>, 4> kdi;  // [slot 1..3][seat]
   Obj stol, koloda, kartinka_banka, text_banka, nadpis_vverhu, text_s4ot_1;
   Obj kozyr_bolshoy, kozyr_malenkiy, text_kozyrya;
-  std::vector<Obj> kartinka_karty;            // face-up cards on the table, in play order
-  std::map<int, Obj> zvyozdo4ki;              // round-win stars by the round first won
-  std::vector<Obj> rubashki_v_polete;         // face-down cards in flight
+  std::vector<Obj> kartinka_karty;     // face-up cards on the table, in play order
+  std::map<int, Obj> zvyozdo4ki;       // round-win stars by the round first won
+  std::vector<Obj> rubashki_v_polete;  // face-down cards in flight
   Obj knopka_sbrosa, knopka_stavki, polzunok, begunok, text_polzunka, chasy;
-  Obj strelka;                                // back arrow (the shell's)
+  Obj strelka;  // back arrow (the shell's)
 };
 
 // What player one is being asked, for the on-screen controls, the keyboard and the bot.
@@ -62,7 +62,7 @@ class Table {
   void set_s4ot_1_igroka(Money amount);
 
   Hand* hand() const { return hands_.empty() ? nullptr : hands_.back().get(); }
-  pr::Round& round();        // the round module that is current
+  pr::Round& round();         // the round module that is current
   pr::Round& reload_round();  // a fresh round module, as before every trick round
 
   // Drawing of the table.

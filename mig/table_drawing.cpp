@@ -27,7 +27,9 @@ using engine::llog;
 
 namespace {
 
-ImageSource ui(const char* frame) { return ImageSource::frame("picture", frame); }
+ImageSource ui(const char* frame) {
+  return ImageSource::frame("picture", frame);
+}
 constexpr float kAvatarRadius = 175;
 constexpr int kPictureCount = 131;  // pictures the store holds when it does not say
 
@@ -46,7 +48,8 @@ void Table::ubrat_nadpis_vverhu() {
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   if (!vis.stol) {
-    vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy, engine::kCanvasW, engine::kCanvasH);
+    vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy, engine::kCanvasW,
+                                 engine::kCanvasH);
     vis.stol.set_name("table");
     vis.stol.to_back();
   }
@@ -59,7 +62,8 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   vis.koloda.set_name("deck");
   if (stavki_vslepuyu) vis.koloda.set_scale(0.8f);
   vis.text_s4ot_1.remove();
-  vis.text_s4ot_1 = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x, geo::balance_y, 70, kYellow);
+  vis.text_s4ot_1 = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x,
+                                     geo::balance_y, 70, kYellow);
   vis.text_s4ot_1.set_name("player one balance");
 }
 
@@ -87,8 +91,8 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
   for (int seat = 1; seat <= 6; ++seat) {
     if (t_mesto_igroka_pustoe[seat]) continue;
     if (!vis.t_krug[seat]) {
-      vis.t_krug[seat] =
-          engine::new_image(ui(("s" + std::to_string(seat)).c_str()), geo::seat_x(seat), geo::seat_y(seat), 350, 350);
+      vis.t_krug[seat] = engine::new_image(ui(("s" + std::to_string(seat)).c_str()),
+                                           geo::seat_x(seat), geo::seat_y(seat), 350, 350);
       vis.t_krug[seat].set_name("ring " + std::to_string(seat));
     }
     if (seat >= 2) {
@@ -112,8 +116,9 @@ void Table::pokazat_s4eta_igrokov(int seat) {
   bool plays = !t_sbrosil_karty[seat];
   bool created = false;
   if (!vis.text_s4ot[seat]) {
-    vis.text_s4ot[seat] = engine::new_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]), geo::seat_x(seat),
-                                           geo::balance_label_y(seat), 50, kYellow);
+    vis.text_s4ot[seat] =
+        engine::new_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]), geo::seat_x(seat),
+                         geo::balance_label_y(seat), 50, kYellow);
     vis.text_s4ot[seat].set_name("balance " + std::to_string(seat));
     created = true;
   }
@@ -158,14 +163,17 @@ void Table::pokazat_avatar_1_igroka() {
   vis.foto[1].set_name("player one picture");
   // Keep the picture's proportions: stretch the short side, let the disc crop the rest.
   float p = ph > 0 ? pw / ph : 1, d = 1;
-  if (p < d) vis.foto[1].set_fill_scale(1, d / p);
-  else vis.foto[1].set_fill_scale(p / d, 1);
+  if (p < d)
+    vis.foto[1].set_fill_scale(1, d / p);
+  else
+    vis.foto[1].set_fill_scale(p / d, 1);
   vis.t_krug[1].to_front();
   vis.text_s4ot[1].to_front();
   for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][1].to_front();
 
-  bool admitted = dll::dopusk_igroka_1(s4ot_igrokov[1], min_stavka, is_kavra, bank, t_pobeditelei,
-                                       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
+  bool admitted = dll::dopusk_igroka_1(
+      s4ot_igrokov[1], min_stavka, is_kavra, bank, t_pobeditelei,
+      t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
   if (!admitted) {
     t_sbrosil_karty[1] = true;
     pokazat_nadpis_vverhu(tr(kInsufficientFunds, ui_lang));
@@ -193,8 +201,8 @@ void Table::udalit_avatary_u6ed6ih_igrokov() {
 }
 
 void Table::dobavit_avatary_novyh_igrokov() {
-  auto a = dll::dobavit_igroka(s4ot_igrokov, min_stavka, t_id_igroka, max_koli4_igrokov, t_mesto_igroka_pustoe,
-                               t_sbrosil_karty);
+  auto a = dll::dobavit_igroka(s4ot_igrokov, min_stavka, t_id_igroka, max_koli4_igrokov,
+                               t_mesto_igroka_pustoe, t_sbrosil_karty);
   for (int seat : a.filled) arrived += a.s4ot_igrokov[seat];
   s4ot_igrokov = a.s4ot_igrokov;
   t_id_igroka = a.t_id_igroka;
@@ -269,14 +277,16 @@ void Table::brosit_monetu_v_igroka(int seat, Money amount) {
                                  vis.moneta[seat].remove();
                                  vis.moneta[seat] = {};
                                  obnovit_s4et(seat);
-                                 if (amount != 0) pokazat_metku(seat, "+" + std::to_string(amount), timing::label_shown);
+                                 if (amount != 0)
+                                   pokazat_metku(seat, "+" + std::to_string(amount),
+                                                 timing::label_shown);
                                }});
 }
 
 void Table::pokazat_metku(int seat, const std::string& text, std::int64_t ms) {
   vis.text_stavki_igroka[seat].remove();
-  Obj label = engine::new_text(text, geo::seat_x(seat) + geo::bet_dx[seat], geo::seat_y(seat) + geo::bet_dy[seat], 50,
-                               kYellow);
+  Obj label = engine::new_text(text, geo::seat_x(seat) + geo::bet_dx[seat],
+                               geo::seat_y(seat) + geo::bet_dy[seat], 50, kYellow);
   label.set_name("bet label " + std::to_string(seat));
   vis.text_stavki_igroka[seat] = label;
   if (ms > 0) engine::timer_after(ms, [label]() mutable { label.remove(); });

@@ -16,11 +16,11 @@
 #include "engine/log.h"
 #include "engine/loop.h"
 #include "engine/runtime.h"
-#include "engine/system.h"
-#include "engine/transition.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
+#include "engine/system.h"
+#include "engine/transition.h"
 
 namespace kavra::engine::sdl {
 
@@ -48,10 +48,14 @@ DesktopSettings read_settings(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::string key;
   while (in >> key) {
-    if (key == "width") in >> s.w;
-    else if (key == "height") in >> s.h;
-    else if (key == "fullscreen") in >> s.fullscreen;
-    else if (key == "muted") in >> s.muted;
+    if (key == "width")
+      in >> s.w;
+    else if (key == "height")
+      in >> s.h;
+    else if (key == "fullscreen")
+      in >> s.fullscreen;
+    else if (key == "muted")
+      in >> s.muted;
   }
   s.w = std::clamp(s.w, 320, 8000);
   s.h = std::clamp(s.h, 200, 8000);
@@ -66,7 +70,8 @@ void write_settings(const std::filesystem::path& p, const DesktopSettings& s) {
   tmp += ".tmp";
   {
     std::ofstream out(tmp);
-    out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted " << s.muted << "\n";
+    out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
+        << s.muted << "\n";
     if (!out) return;
   }
   std::filesystem::rename(tmp, p, ec);
@@ -76,20 +81,30 @@ std::string key_name(const SDL_Keysym& k) {
   switch (k.sym) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
-    case SDLK_AC_BACK: return "back";
+    case SDLK_AC_BACK:
+      return "back";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "enter";
-    case SDLK_UP: return "up";
-    case SDLK_DOWN: return "down";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    case SDLK_SPACE: return "space";
-    case SDLK_F11: return "f11";
-    default: break;
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_F11:
+      return "f11";
+    default:
+      break;
   }
   if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>(k.sym));
   if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return std::string(1, static_cast<char>(k.sym));
-  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (k.sym - SDLK_KP_1)));
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9)
+    return std::string(1, static_cast<char>('1' + (k.sym - SDLK_KP_1)));
   return {};
 }
 
@@ -118,23 +133,25 @@ void init_headless() {
 
 void open_audio() {
   if (g_audio_open) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     llog("Звук недоступен: ", SDL_GetError());
     return;
   }
   g_audio_open = true;
-  set_audio_backend(AudioBackend{
-      [](const std::string& key, const std::string& path) {
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-        if (!c) return false;
-        if (g_chunks.count(key) && g_chunks[key]) Mix_FreeChunk(g_chunks[key]);
-        g_chunks[key] = c;
-        return true;
-      },
-      [](const std::string& key) {
-        auto it = g_chunks.find(key);
-        if (it != g_chunks.end() && it->second) Mix_PlayChannel(-1, it->second, 0);
-      }});
+  set_audio_backend(AudioBackend{[](const std::string& key, const std::string& path) {
+                                   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+                                   if (!c) return false;
+                                   if (g_chunks.count(key) && g_chunks[key])
+                                     Mix_FreeChunk(g_chunks[key]);
+                                   g_chunks[key] = c;
+                                   return true;
+                                 },
+                                 [](const std::string& key) {
+                                   auto it = g_chunks.find(key);
+                                   if (it != g_chunks.end() && it->second)
+                                     Mix_PlayChannel(-1, it->second, 0);
+                                 }});
 }
 
 void close_audio() {
@@ -158,15 +175,17 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   set_muted(ds.muted);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (ds.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* win = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ds.w,
-                                     ds.h, flags);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (ds.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* win = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, ds.w, ds.h, flags);
   if (!win) {
     llog("Окно не открылось: ", SDL_GetError());
     SDL_Quit();
     return 1;
   }
-  SDL_Renderer* sr = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* sr =
+      SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sr) sr = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!sr) {
     llog("Нет отрисовщика: ", SDL_GetError());
@@ -206,13 +225,16 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   while (!exit_requested()) {
     // Sleep until the next timer is due, or one frame while something moves.
     int timeout = 100;
-    if (auto due = loop().next_due()) timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
+    if (auto due = loop().next_due())
+      timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
     if (moving || transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, timeout)) {
       do {
         switch (ev.type) {
-          case SDL_QUIT: request_exit(); break;
+          case SDL_QUIT:
+            request_exit();
+            break;
           case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               renderer.set_raster_scale(raster_scale_of(sr));
@@ -227,16 +249,19 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             mouse_down = true;
-            input_touch(TouchEvent::Phase::began, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            input_touch(TouchEvent::Phase::began, static_cast<float>(ev.button.x),
+                        static_cast<float>(ev.button.y));
             break;
           case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouse_down) break;
-            input_touch(TouchEvent::Phase::moved, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+            input_touch(TouchEvent::Phase::moved, static_cast<float>(ev.motion.x),
+                        static_cast<float>(ev.motion.y));
             break;
           case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
             mouse_down = false;
-            input_touch(TouchEvent::Phase::ended, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            input_touch(TouchEvent::Phase::ended, static_cast<float>(ev.button.x),
+                        static_cast<float>(ev.button.y));
             break;
           case SDL_FINGERDOWN:
           case SDL_FINGERMOTION:
@@ -244,11 +269,11 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
             int ww = 0, wh = 0;
             SDL_GetWindowSize(win, &ww, &wh);
             float lx = 0, ly = 0;
-            SDL_RenderWindowToLogical(sr, static_cast<int>(ev.tfinger.x * ww), static_cast<int>(ev.tfinger.y * wh),
-                                      &lx, &ly);
-            auto phase = ev.type == SDL_FINGERDOWN   ? TouchEvent::Phase::began
-                         : ev.type == SDL_FINGERUP   ? TouchEvent::Phase::ended
-                                                     : TouchEvent::Phase::moved;
+            SDL_RenderWindowToLogical(sr, static_cast<int>(ev.tfinger.x * ww),
+                                      static_cast<int>(ev.tfinger.y * wh), &lx, &ly);
+            auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
+                         : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
+                                                   : TouchEvent::Phase::moved;
             input_touch(phase, lx, ly, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
             break;
           }
@@ -256,17 +281,23 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           case SDL_KEYUP: {
             std::string name = key_name(ev.key.keysym);
             if (!name.empty())
-              input_key(KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
+              input_key(
+                  KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
             break;
           }
-          case SDL_TEXTINPUT: input_text(ev.text.text); break;
-          default: break;
+          case SDL_TEXTINPUT:
+            input_text(ev.text.text);
+            break;
+          default:
+            break;
         }
       } while (SDL_PollEvent(&ev));
     }
     if (text_input_wanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-      if (text_input_wanted()) SDL_StartTextInput();
-      else SDL_StopTextInput();
+      if (text_input_wanted())
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
     }
     pump();
     std::uint64_t animation = moving ? animation_signature() : shown_animation;

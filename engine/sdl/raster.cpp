@@ -42,12 +42,15 @@ SDL_Surface* load_rgba(const std::string& path) {
 }
 
 SDL_Surface* new_rgba(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
   if (s) SDL_FillRect(s, nullptr, 0);
   return s;
 }
 
-std::uint8_t to8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t to8(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Signed distance from a pixel centre to the edge of a rounded box centred at 0.
 float rounded_box_distance(float px, float py, float hw, float hh, float r) {
@@ -66,7 +69,8 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
     float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.0f, 1.0f) : 0.0f;
     float dx = wx - ex * t, dy = wy - ey * t;
     d = std::min(d, dx * dx + dy * dy);
-    if (((a.y > py) != (b.y > py)) && (px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)) inside = !inside;
+    if (((a.y > py) != (b.y > py)) && (px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x))
+      inside = !inside;
   }
   d = std::sqrt(d);
   return inside ? -d : d;
@@ -129,16 +133,17 @@ SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
   } else {
     out = new_rgba(w, h);
     if (out) {
-      Uint32 c = SDL_MapRGBA(out->format, to8(shape.fill.r), to8(shape.fill.g), to8(shape.fill.b), to8(shape.fill.a));
+      Uint32 c = SDL_MapRGBA(out->format, to8(shape.fill.r), to8(shape.fill.g), to8(shape.fill.b),
+                             to8(shape.fill.a));
       SDL_FillRect(out, nullptr, c);
     }
   }
   if (!out) return nullptr;
 
   float hw = w / 2.0f, hh = h / 2.0f;
-  float r = shape.kind == Kind::circle ? std::min(hw, hh)
+  float r = shape.kind == Kind::circle         ? std::min(hw, hh)
             : shape.kind == Kind::rounded_rect ? std::clamp(shape.radius, 0.0f, std::min(hw, hh))
-                                              : 0.0f;
+                                               : 0.0f;
   float sw = shape.stroke_width;
   std::uint8_t sr = to8(shape.stroke.r), sg = to8(shape.stroke.g), sb = to8(shape.stroke.b);
   float sa = std::clamp(shape.stroke.a, 0.0f, 1.0f);
@@ -149,7 +154,7 @@ SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
     for (int x = 0; x < w; ++x) {
       float px = x + 0.5f - hw;
       float d = shape.kind == Kind::polygon ? polygon_distance(px, py, shape.vertices)
-                                           : rounded_box_distance(px, py, hw, hh, r);
+                                            : rounded_box_distance(px, py, hw, hh, r);
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       std::uint8_t* p = row + 4 * x;
       if (sw > 0) {
@@ -229,13 +234,18 @@ std::vector<std::pair<std::size_t, std::string>> runs_of(const std::string& utf8
   std::size_t i = 0;
   while (i < utf8.size()) {
     unsigned char c = utf8[i];
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 1;
     len = std::min(len, utf8.size() - i);
     char32_t cp = c;
     if (len == 2) cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
     if (len == 3) cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
     if (len == 4)
-      cp = ((c & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) | (utf8[i + 3] & 0x3F);
+      cp = ((c & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) |
+           (utf8[i + 3] & 0x3F);
     std::size_t font = 0;
     for (std::size_t f = 0; f < chain.size(); ++f) {
       TTF_Font* tf = open_font(f, px);

@@ -19,9 +19,15 @@ namespace {
 // for the sizes a transition passes through.
 constexpr std::size_t kCacheLimit = 400;
 
-std::string f2(float v) { return std::to_string(std::lround(v * 100)); }
-std::string color_key(Color c) { return f2(c.r) + "," + f2(c.g) + "," + f2(c.b) + "," + f2(c.a); }
-std::string source_key(const ImageSource& s) { return s.atlas + "|" + s.name; }
+std::string f2(float v) {
+  return std::to_string(std::lround(v * 100));
+}
+std::string color_key(Color c) {
+  return f2(c.r) + "," + f2(c.g) + "," + f2(c.b) + "," + f2(c.a);
+}
+std::string source_key(const ImageSource& s) {
+  return s.atlas + "|" + s.name;
+}
 
 struct Decomposed {
   float x, y, sx, sy, angle;
@@ -45,7 +51,8 @@ int sprite_frame_of(const Node& n) {
 
 Renderer::Renderer(SDL_Renderer* r, float raster_scale) : r_(r), scale_(raster_scale) {
   SDL_RendererInfo info;
-  if (r_ && SDL_GetRendererInfo(r_, &info) == 0) prerotate_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (r_ && SDL_GetRendererInfo(r_, &info) == 0)
+    prerotate_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -73,8 +80,8 @@ void Renderer::evict() {
   }
 }
 
-SDL_Texture* Renderer::texture_for(const std::string& key, const std::function<SDL_Surface*()>& make, int* w,
-                                   int* h) {
+SDL_Texture* Renderer::texture_for(const std::string& key,
+                                   const std::function<SDL_Surface*()>& make, int* w, int* h) {
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -125,9 +132,11 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
   switch (n.kind) {
     case Kind::image:
     case Kind::sprite: {
-      ImageSource src = n.kind == Kind::sprite ? ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)))
-                                               : n.fill_image.value_or(ImageSource{});
-      if (n.kind == Kind::sprite && n.play_start && now_ms() - *n.play_start < n.duration_ms) *moving = true;
+      ImageSource src = n.kind == Kind::sprite
+                            ? ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)))
+                            : n.fill_image.value_or(ImageSource{});
+      if (n.kind == Kind::sprite && n.play_start && now_ms() - *n.play_start < n.duration_ms)
+        *moving = true;
       key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
       make = [src, pw, ph]() -> SDL_Surface* {
         SDL_Rect region;
@@ -157,11 +166,13 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
       shape.fill_scale_y = n.fill_scale_y;
       shape.stroke = n.stroke;
       shape.stroke_width = n.stroke_width * k;
-      for (auto& v : n.vertices) shape.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale_});
-      key = "shp|" + std::to_string(static_cast<int>(n.kind)) + "|" + std::to_string(pw) + "x" + std::to_string(ph) +
-            "|" + f2(shape.radius) + "|" + (shape.image ? source_key(*shape.image) : color_key(shape.fill)) + "|" +
-            f2(shape.fill_scale_x) + "," + f2(shape.fill_scale_y) + "|" + color_key(shape.stroke) + "|" +
-            f2(shape.stroke_width);
+      for (auto& v : n.vertices)
+        shape.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale_});
+      key = "shp|" + std::to_string(static_cast<int>(n.kind)) + "|" + std::to_string(pw) + "x" +
+            std::to_string(ph) + "|" + f2(shape.radius) + "|" +
+            (shape.image ? source_key(*shape.image) : color_key(shape.fill)) + "|" +
+            f2(shape.fill_scale_x) + "," + f2(shape.fill_scale_y) + "|" + color_key(shape.stroke) +
+            "|" + f2(shape.stroke_width);
       if (n.kind == Kind::polygon)
         for (auto& v : shape.vertices) key += "|" + f2(v.x) + "," + f2(v.y);
       make = [shape] { return rasterise_shape(shape); };
@@ -191,7 +202,8 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
     float cyw = t.y + ox * std::sin(rad) + oy * std::cos(rad);
     float dw = tw / scale_, dh = th / scale_;
     SDL_FRect dst{cxw - dw / 2, cyw - dh / 2, dw, dh};
-    SDL_SetTextureBlendMode(tex, n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(
+        tex, n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255));
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
     return;
@@ -206,11 +218,12 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
   float ax = n.anchor_x * dw, ay = n.anchor_y * dh;
   SDL_FRect dst{t.x - ax, t.y - ay, dw, dh};
   SDL_FPoint centre{ax, ay};
-  SDL_SetTextureBlendMode(tex, n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex,
+                          n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255));
   if (tint) {
-    SDL_SetTextureColorMod(tex, static_cast<Uint8>(n.fill.r * 255), static_cast<Uint8>(n.fill.g * 255),
-                           static_cast<Uint8>(n.fill.b * 255));
+    SDL_SetTextureColorMod(tex, static_cast<Uint8>(n.fill.r * 255),
+                           static_cast<Uint8>(n.fill.g * 255), static_cast<Uint8>(n.fill.b * 255));
   }
   if (!turned && flip == SDL_FLIP_NONE)
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
@@ -220,8 +233,8 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
 
 bool save_screenshot(const std::string& path) {
   if (!TTF_WasInit()) TTF_Init();
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kCanvasW), static_cast<int>(kCanvasH), 32,
-                                                       SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+      0, static_cast<int>(kCanvasW), static_cast<int>(kCanvasH), 32, SDL_PIXELFORMAT_RGBA32);
   if (!target) return false;
   SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 255));
   SDL_Renderer* sr = SDL_CreateSoftwareRenderer(target);

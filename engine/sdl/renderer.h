@@ -37,7 +37,8 @@ class Renderer {
     int w = 0, h = 0;
     std::list<std::string>::iterator lru;
   };
-  SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make, int* w, int* h);
+  SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
+                           int* w, int* h);
   void draw_node(const Node& n, float parent_alpha, bool* moving);
   void evict();
 

@@ -1,8 +1,7 @@
 // The platform layer's costs: drawing a full table scene in software, and timers on the
 // virtual clock.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include "dll/card_face.h"
 #include "dll/cards.h"
@@ -43,7 +42,8 @@ void build_table_scene() {
     pic.set_fill(ImageSource::frame("picture", "def"));
     new_image(ImageSource::frame("picture", "s" + std::to_string(s)), x, y, 350, 350);
   }
-  for (int i = 0; i < 20; ++i) new_text("+" + std::to_string(100 * i), 100 + i * 100.0f, 60, 50, kYellow);
+  for (int i = 0; i < 20; ++i)
+    new_text("+" + std::to_string(100 * i), 100 + i * 100.0f, 60, 50, kYellow);
   for (int i = 0; i < 80; ++i) new_rect(10 + i * 25.0f, 1000, 20, 20).set_fill(kRed);
 }
 

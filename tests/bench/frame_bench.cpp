@@ -1,9 +1,8 @@
 // Drawing the table while player one decides, as the window draws it (software renderer
 // into an offscreen target): every frame time over a run of frames, and what waiting for
 // him costs when only the turn clock moves.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +37,8 @@ struct TableAtHisTurn {
     for (int hand = 0; hand < 20 && !at_his_turn(); ++hand) {
       table->set_mozhno_uzhe_povtoryat(false);
       table->igra();
-      for (int i = 0; i < 1200 && !at_his_turn() && !table->get_mozhno_uzhe_povtoryat(); ++i) engine::advance(100);
+      for (int i = 0; i < 1200 && !at_his_turn() && !table->get_mozhno_uzhe_povtoryat(); ++i)
+        engine::advance(100);
     }
     target = SDL_CreateRGBSurfaceWithFormat(0, 2220, 1080, 32, SDL_PIXELFORMAT_RGBA32);
     sdl_renderer = SDL_CreateSoftwareRenderer(target);
@@ -54,7 +54,9 @@ struct TableAtHisTurn {
     table.reset();
     engine::runtime_stop();
   }
-  bool at_his_turn() const { return table->hand() && table->hand()->awaiting() == mig::Awaiting::bid; }
+  bool at_his_turn() const {
+    return table->hand() && table->hand()->awaiting() == mig::Awaiting::bid;
+  }
   void frame() {
     SDL_RenderClear(sdl_renderer);
     renderer->draw();

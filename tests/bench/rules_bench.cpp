@@ -61,6 +61,10 @@ void BM_HandsAtAFullTable(benchmark::State& state) {
   }
   state.counters["hands_per_second"] = benchmark::Counter(hands, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HandsAtAFullTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_HandsAtAFullTable)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(SeatingTest, ArrivalsByTableSize) {
     RandScript script(c.draws);
     long long counter = rand_counter();
     Arrival a = dobavit_igroka(balances, min, ids, c.size, empty, folded);
-    SCOPED_TRACE(::testing::Message() << "size " << c.size << ", " << c.occupied.size() << " seated");
+    SCOPED_TRACE(::testing::Message()
+                 << "size " << c.size << ", " << c.occupied.size() << " seated");
     EXPECT_TRUE(script.exhausted());
     EXPECT_EQ(rand_counter(), counter);
     EXPECT_EQ(a.filled, c.filled);

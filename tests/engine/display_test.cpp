@@ -34,8 +34,14 @@ TEST_F(DisplayTest, HitTestingFollowsPaintOrderAndListenersMayPassTheEventOn) {
   std::vector<std::string> seen;
   Obj below = new_rect(100, 100, 200, 200);
   Obj above = new_rect(150, 150, 200, 200);
-  below.on_touch([&](Obj, const TouchEvent&) { seen.push_back("below"); return true; });
-  above.on_touch([&](Obj, const TouchEvent&) { seen.push_back("above"); return false; });
+  below.on_touch([&](Obj, const TouchEvent&) {
+    seen.push_back("below");
+    return true;
+  });
+  above.on_touch([&](Obj, const TouchEvent&) {
+    seen.push_back("above");
+    return false;
+  });
   input_touch(TouchEvent::Phase::began, 160, 160);
   EXPECT_EQ(seen, (std::vector<std::string>{"above", "below"}));
   seen.clear();
@@ -77,7 +83,10 @@ TEST_F(DisplayTest, FocusSendsTheWholeDragToOneObject) {
 TEST_F(DisplayTest, TapNeedsTheTouchToEndNearWhereItBegan) {
   int taps = 0;
   Obj b = new_rect(500, 500, 300, 300);
-  b.on_tap([&](Obj, const TapEvent&) { ++taps; return true; });
+  b.on_tap([&](Obj, const TapEvent&) {
+    ++taps;
+    return true;
+  });
   tap_object(b);
   input_touch(TouchEvent::Phase::began, 400, 400);
   input_touch(TouchEvent::Phase::ended, 600, 600);  // a drag across the button

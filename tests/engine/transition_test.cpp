@@ -43,7 +43,8 @@ TEST_F(TransitionTest, CompletionsRunInOrderOfTheirEnds) {
   std::vector<int> order;
   Obj a = new_rect(0, 0, 1, 1), b = new_rect(0, 0, 1, 1);
   transition_to(a, {.time = 300, .x = 1.0f, .on_complete = [&] { order.push_back(1); }});
-  transition_to(b, {.time = 100, .delay = 100, .x = 1.0f, .on_complete = [&] { order.push_back(2); }});
+  transition_to(b,
+                {.time = 100, .delay = 100, .x = 1.0f, .on_complete = [&] { order.push_back(2); }});
   advance(1000);
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }

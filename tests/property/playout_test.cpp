@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "dll/cards.h"
@@ -41,10 +41,13 @@ struct Watch {
     int ph = t.pereklu4atel;
     // Phases only move forward, 0 -> 4 -> 5 -> 7 -> 8, and back to 0 when the table is
     // cleared after the rounds; a step of the watch may pass over a phase that lasts no time.
-    auto rank = [](int p) { return p == 0 ? 0 : p == 4 ? 1 : p == 5 ? 2 : p == 7 ? 3 : p == 8 ? 4 : -1; };
+    auto rank = [](int p) {
+      return p == 0 ? 0 : p == 4 ? 1 : p == 5 ? 2 : p == 7 ? 3 : p == 8 ? 4 : -1;
+    };
     bool forward = rank(ph) >= rank(last_phase) && rank(ph) >= 0;
     bool cleared = ph == 0 && last_phase == 8;
-    if (!forward && !cleared) fault("phase " + std::to_string(last_phase) + " -> " + std::to_string(ph));
+    if (!forward && !cleared)
+      fault("phase " + std::to_string(last_phase) + " -> " + std::to_string(ph));
     last_phase = ph;
     for (int s = 1; s <= 6; ++s)
       if (t.s4ot_igrokov[s] < 0) fault("negative balance at seat " + std::to_string(s));
@@ -73,7 +76,8 @@ struct Watch {
       round_trump = t.kozyr.value_or("");
       round_checked = false;
       held.clear();
-      for (int s = 1; s <= 6; ++s) held[s] = dll::polu4it_prostuyu_tablicu_kart_igroka(s, t.tabl_kart_igrokov);
+      for (int s = 1; s <= 6; ++s)
+        held[s] = dll::polu4it_prostuyu_tablicu_kart_igroka(s, t.tabl_kart_igrokov);
     }
     if (round_checked || !r->finished() || r->moves().size() < 2 || round_trump.empty()) return;
     round_checked = true;
@@ -83,17 +87,20 @@ struct Watch {
     for (std::size_t i = 1; i < moves.size(); ++i) {
       auto [seat, card] = moves[i];
       const auto& had = held[seat];
-      bool had_led = std::any_of(had.begin(), had.end(), [&](auto& c) { return dll::card_suit(c) == led_suit; });
-      bool had_trump = std::any_of(had.begin(), had.end(), [&](auto& c) { return dll::card_suit(c) == trump_suit; });
+      bool had_led = std::any_of(had.begin(), had.end(),
+                                 [&](auto& c) { return dll::card_suit(c) == led_suit; });
+      bool had_trump = std::any_of(had.begin(), had.end(),
+                                   [&](auto& c) { return dll::card_suit(c) == trump_suit; });
       int suit = dll::card_suit(card);
-      if (had_led && suit != led_suit) fault("seat " + std::to_string(seat) + " did not follow suit with " + card);
+      if (had_led && suit != led_suit)
+        fault("seat " + std::to_string(seat) + " did not follow suit with " + card);
       else if (!had_led && had_trump && suit != trump_suit) {
         std::string h;
         for (auto& c : had) h += c + " ";
         std::string m;
         for (auto& mv : moves) m += std::to_string(mv.first) + ":" + mv.second + " ";
-        fault("seat " + std::to_string(seat) + " did not trump with " + card + " held " + h + " moves " + m +
-              " trump " + round_trump);
+        fault("seat " + std::to_string(seat) + " did not trump with " + card + " held " + h +
+              " moves " + m + " trump " + round_trump);
       }
     }
   }
@@ -112,16 +119,21 @@ void bot(mig::Hand& h, int& n) {
   ++n;
   switch (h.awaiting()) {
     case mig::Awaiting::bid:
-      if (n % 7 == 0) h.player_fold();
-      else h.player_bet(h.amount_offered() * (n % 4 == 0 ? 3 : 1));
+      if (n % 7 == 0)
+        h.player_fold();
+      else
+        h.player_bet(h.amount_offered() * (n % 4 == 0 ? 3 : 1));
       break;
-    case mig::Awaiting::kavra_join: h.player_join_kavra(n % 2 == 0); break;
+    case mig::Awaiting::kavra_join:
+      h.player_join_kavra(n % 2 == 0);
+      break;
     case mig::Awaiting::card: {
       auto slots = h.playable_slots();
       if (!slots.empty()) h.player_play_slot(slots[n % slots.size()]);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -173,8 +185,10 @@ TEST_P(Playout, InvariantsHoldOverManySeededHands) {
       if (idle % 700 == 0)
         if (auto* h = table->hand()) bot(*h, n);
       std::string log = engine::get_log();
-      if (log.find("ОШИБКА поиска победителя!") != std::string::npos) log_faults = "winner not found";
-      if (log.find("_Не нашли карту в таблице: ") != std::string::npos) log_faults = "card not found";
+      if (log.find("ОШИБКА поиска победителя!") != std::string::npos)
+        log_faults = "winner not found";
+      if (log.find("_Не нашли карту в таблице: ") != std::string::npos)
+        log_faults = "card not found";
     }
     EXPECT_LT(idle, 10 * 60 * 1000) << "a hand did not end, seed " << seed;
     EXPECT_EQ(log_faults, "") << "seed " << seed;
@@ -187,10 +201,11 @@ TEST_P(Playout, InvariantsHoldOverManySeededHands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, Playout,
-                         ::testing::Values(Case{6, false}, Case{6, true}, Case{4, false}, Case{3, true},
-                                           Case{2, false}),
+                         ::testing::Values(Case{6, false}, Case{6, true}, Case{4, false},
+                                           Case{3, true}, Case{2, false}),
                          [](const ::testing::TestParamInfo<Case>& p) {
-                           return "size" + std::to_string(p.param.table_size) + (p.param.blind ? "_blind" : "");
+                           return "size" + std::to_string(p.param.table_size) +
+                                  (p.param.blind ? "_blind" : "");
                          });
 
 }  // namespace

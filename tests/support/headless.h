@@ -21,7 +21,9 @@ class HeadlessTest : public ::testing::Test {
 #endif
     engine::runtime_start(o);
   }
-  void TearDown() override { engine::runtime_stop(); }
+  void TearDown() override {
+    engine::runtime_stop();
+  }
 };
 
 }  // namespace kavra::testing

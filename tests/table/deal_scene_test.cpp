@@ -24,8 +24,10 @@ std::int64_t phase4_time(const mig::Table& t) {
     for (int seat = 1; seat <= 6; ++seat) {
       ++visits;
       bool active = !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
-      if (active) ++firings;
-      else if (visits == 18) ++firings;
+      if (active)
+        ++firings;
+      else if (visits == 18)
+        ++firings;
     }
   return 1000 + 600 + 2000 + 300LL * firings + 2950;
 }
@@ -55,7 +57,8 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
       EXPECT_TRUE(seen.insert(c).second) << c << " dealt twice";
       EXPECT_NE(c, *table->kozyr);
     }
-    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(static_cast<bool>(table->vis.kdi[slot][seat]), plays);
+    for (int slot = 1; slot <= 3; ++slot)
+      EXPECT_EQ(static_cast<bool>(table->vis.kdi[slot][seat]), plays);
   }
   auto name = dll::zna4enie_karty(*table->kozyr);
   EXPECT_TRUE(engine::find_text(name.text));
@@ -63,7 +66,8 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   EXPECT_EQ(table->bank, table->min_stavka * static_cast<dll::Money>(active.size()));
 
   engine::sdl::init_headless();
-  std::string png = std::string(KAVRA_BINARY_DIR) + (GetParam() ? "/table-deal-blind.png" : "/table-deal.png");
+  std::string png =
+      std::string(KAVRA_BINARY_DIR) + (GetParam() ? "/table-deal-blind.png" : "/table-deal.png");
   EXPECT_TRUE(engine::sdl::save_screenshot(png));
 }
 

@@ -49,8 +49,10 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
   in_rounds();
   dll::Money before = total();
   table->t_pobeditelei = e.winners;
-  if (e.polled_after_round == 2) hand->poll_b();
-  else hand->poll_c();
+  if (e.polled_after_round == 2)
+    hand->poll_b();
+  else
+    hand->poll_c();
   engine::advance(1000);
   if (e.paid_seat) {
     EXPECT_EQ(table->payouts, 1);

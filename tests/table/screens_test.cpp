@@ -21,7 +21,8 @@ class Screens : public TableTest {
  protected:
   // Plays hands, answering player one by `answer` until `stop` holds; false when the
   // moment did not come within the hands allowed.
-  bool run_until(const std::function<bool()>& stop, const std::function<void(mig::Hand&)>& answer, int hands = 12) {
+  bool run_until(const std::function<bool()>& stop, const std::function<void(mig::Hand&)>& answer,
+                 int hands = 12) {
     for (int h = 0; h < hands; ++h) {
       play_hand();
       for (int i = 0; i < 1500; ++i) {
@@ -36,11 +37,13 @@ class Screens : public TableTest {
   static void call(mig::Hand& h) {
     if (h.awaiting() == mig::Awaiting::bid) h.player_bet(h.amount_offered());
     if (h.awaiting() == mig::Awaiting::kavra_join) h.player_join_kavra(true);
-    if (h.awaiting() == mig::Awaiting::card && !h.playable_slots().empty()) h.player_play_slot(h.playable_slots()[0]);
+    if (h.awaiting() == mig::Awaiting::card && !h.playable_slots().empty())
+      h.player_play_slot(h.playable_slots()[0]);
   }
   void save(const std::string& name) {
     engine::sdl::init_headless();
-    EXPECT_TRUE(engine::sdl::save_screenshot(std::string(KAVRA_BINARY_DIR) + "/table-" + name + ".png"));
+    EXPECT_TRUE(
+        engine::sdl::save_screenshot(std::string(KAVRA_BINARY_DIR) + "/table-" + name + ".png"));
   }
   bool awaiting(mig::Awaiting a) { return table->hand() && table->hand()->awaiting() == a; }
 };
@@ -58,8 +61,9 @@ TEST_F(Screens, HisBiddingTurnShowsButtonsAmountSliderAndClock) {
 
 TEST_F(Screens, ABlindTurnOffersHisFaceDownCards) {
   start(true);
-  ASSERT_TRUE(run_until([&] { return awaiting(mig::Awaiting::bid) && !table->hand()->igrok_posmotrel_svoi_karty[1]; },
-                        call));
+  ASSERT_TRUE(run_until(
+      [&] { return awaiting(mig::Awaiting::bid) && !table->hand()->igrok_posmotrel_svoi_karty[1]; },
+      call));
   EXPECT_FLOAT_EQ(table->vis.kdi[2][1].stroke_width(), 5);
   save("blind-turn");
 }
@@ -76,7 +80,9 @@ TEST_F(Screens, TheKavraPromptAsksForTheJoiningFee) {
 
 TEST_F(Screens, HisCardPlayFramesThePlayableCardsInGreen) {
   start(false);
-  ASSERT_TRUE(run_until([&] { return awaiting(mig::Awaiting::card) && !table->hand()->playable_slots().empty(); }, call));
+  ASSERT_TRUE(run_until(
+      [&] { return awaiting(mig::Awaiting::card) && !table->hand()->playable_slots().empty(); },
+      call));
   int slot = table->hand()->playable_slots()[0];
   EXPECT_FLOAT_EQ(table->vis.kdi[slot][1].stroke_width(), 5);
   EXPECT_EQ(table->vis.kdi[slot][1].stroke_color(), engine::kGreen);
@@ -85,7 +91,9 @@ TEST_F(Screens, HisCardPlayFramesThePlayableCardsInGreen) {
 
 TEST_F(Screens, ARoundResultShowsTheWinnersStar) {
   start(false);
-  ASSERT_TRUE(run_until([&] { return !table->vis.zvyozdo4ki.empty() && table->vis.kartinka_karty.size() >= 2; }, call));
+  ASSERT_TRUE(run_until(
+      [&] { return !table->vis.zvyozdo4ki.empty() && table->vis.kartinka_karty.size() >= 2; },
+      call));
   EXPECT_TRUE(engine::find_text("*"));
   save("round-result");
 }

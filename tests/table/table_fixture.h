@@ -16,7 +16,8 @@ namespace kavra::testing {
 
 class TableTest : public ::testing::Test {
  protected:
-  void start(bool blind, int table_size = 6, std::int64_t unix = 1'700'000'000, bool simulator = true) {
+  void start(bool blind, int table_size = 6, std::int64_t unix = 1'700'000'000,
+             bool simulator = true) {
     engine::RuntimeOptions o;
     o.start_unix_seconds = unix;
     o.simulator = simulator;
@@ -42,7 +43,8 @@ class TableTest : public ::testing::Test {
     if (table) table->udalit_vse_avatary_i_stol();
     table.reset();
     engine::runtime_stop();
-    for (const char* k : {"S4_I1", "MAX_KOL_IGR", "MIN_ST", "ST_VS", "UI_LANG", "RU_KART", "KSI"}) engine::pref_remove(k);
+    for (const char* k : {"S4_I1", "MAX_KOL_IGR", "MIN_ST", "ST_VS", "UI_LANG", "RU_KART", "KSI"})
+      engine::pref_remove(k);
   }
   std::unique_ptr<mig::Table> table;
 };

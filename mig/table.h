@@ -14,6 +14,7 @@
 
 #include "dll/types.h"
 #include "engine/display.h"
+#include "engine/scope.h"
 
 namespace kavra::pr {
 class Round;
@@ -84,6 +85,7 @@ class Table {
   void pokazat_kartinku_banka();
   void pokazat_summu_banka();
   std::string nomer_fotografii(int seat);  // the picture file of a seat's player
+  void skachat_kartinku_mesta(int seat);   // fetches a seat's missing picture
 
   // A seat becomes empty: its player takes his balance with him.
   void osvobodit_mesto(int seat);
@@ -138,6 +140,7 @@ class Table {
   bool coin_sound_locked_ = false;
   std::deque<std::unique_ptr<Hand>> hands_;
   std::deque<std::unique_ptr<pr::Round>> rounds_;
+  engine::Scope downloads_;  // last: ends first, so no picture arrives at a table being torn down
 };
 
 }  // namespace kavra::mig

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/scope.h"
 #include "tests/online/online_fixture.h"
 
 namespace kavra::testing {
@@ -171,6 +172,24 @@ TEST_F(NetTest, ACancelledRequestNeverCallsBack) {
   finish();
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(fs::exists(data_ / "p5.png"));
+}
+
+TEST_F(NetTest, AnOwnerClosedWhileItsRequestIsInFlightGetsNoCallback) {
+  struct Screen {
+    int answers = 0;
+    engine::Scope scope;
+  };
+  int closed_screen_answers = 0;
+  auto open = std::make_unique<Screen>();
+  auto closing = std::make_unique<Screen>();
+  engine::net_request(get("/geo"),
+                      open->scope.guard([s = open.get()](const NetResponse&) { ++s->answers; }));
+  engine::net_request(get("/geo"),
+                      closing->scope.guard([&](const NetResponse&) { ++closed_screen_answers; }));
+  closing.reset();
+  finish();
+  EXPECT_EQ(open->answers, 1);
+  EXPECT_EQ(closed_screen_answers, 0);
 }
 
 TEST_F(NetTest, ANewRuntimeDropsTheRequestsOfTheOldOne) {

@@ -6,6 +6,7 @@
 #include "dll/cipher.h"
 #include "dll/online_config.h"
 #include "engine/runtime.h"
+#include "mig/table.h"
 #include "tests/online/online_fixture.h"
 
 namespace kavra::testing {
@@ -248,6 +249,19 @@ TEST_F(AdsTest, NoInterstitialWithoutTheFirstServiceOrOnThisDesktop) {
   dll::zagruzit_reklamu_admob(5);  // this platform is not an Android device
   engine::advance(20000);
   EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(AdsTest, EveryHandSendsGameStarted) {
+  configure();
+  dll::nastroit_reklamu_i_analitiku();
+  engine::pref_set("MIN_ST", "0");
+  auto table = std::make_unique<mig::Table>();
+  table->reinicial();
+  table->set_mozhno_uzhe_povtoryat(false);
+  table->igra();
+  EXPECT_EQ(rec.events, (decltype(rec.events){{"game_started", "ok"}}));
+  engine::cancel_all_timers_and_transitions();
+  table->udalit_vse_avatary_i_stol();
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ std::string klyu4_ustroystva();
 
 // The developer's message for this device: the resolver's first `data`, when longer than
 // 10 characters, decrypted by `d`. `on_message` gets the text; nothing on any failure.
+// A screen passes its Scope's guard(on_message), so a closed screen hears nothing.
 engine::NetHandle polu4it_soob6eniye_razrabot4ika(
     std::function<void(const std::string&)> on_message);
 

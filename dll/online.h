@@ -1,0 +1,23 @@
+// The online layer as the shell wires it: everything the start-up, the feedback form, the
+// update prompt, the developer's message, the top-up and the table exit call.
+//
+//   Start-up (after the sounds):      nastroit_reklamu_i_analitiku();
+//                                     polu4it_gorod_i_stranu(); polu4it_URL_bazy_kartinok();
+//                                     polu4it_koli4estko_kartinok_is_dns();
+//                                     polu4it_nomer_poslednei_dostupnoi_versii_igry();
+//   Update prompt:                    reads PDV (stored by the version fetch) and
+//                                     engine::version_code()
+//   Developer's message:              polu4it_soob6eniye_razrabot4ika(scope.guard(show));
+//                                     the device key for its log line: klyu4_ustroystva()
+//   Feedback, log, receipts, errors:  send_mail(text, notify, subject)
+//   Top-up and table exit:            admob(), unity_ads() (absent: not set up),
+//                                     get/set_admob_faza, get/set_unity_faza, the consent
+//                                     flag, kRewardedVideo, kRewardedPlacement and the
+//                                     identifiers in online_config.h (online_value)
+//   Analytics:                        otpravit_sobytie_analitiki(name, value), or
+//                                     otpravit_sobytie_iz_nastroek(setting::event_...)
+#pragma once
+
+#include "dll/ads.h"
+#include "dll/online_config.h"
+#include "dll/remote.h"

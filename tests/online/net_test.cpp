@@ -99,13 +99,8 @@ TEST_F(NetTest, TransportFailuresAreReportedAsSuch) {
   big.max_bytes = 4096;
   NetRequest big_file = big;
   big_file.download_name = "p1.png";
-  NetRequest refused;
-  {
-    tools::LocalServices other(served_, "", "");
-    int port = other.start();
-    other.stop();
-    refused.url = "http://127.0.0.1:" + std::to_string(port) + "/geo";
-  }
+  NetRequest refused;  // nothing listens on port 1
+  refused.url = "http://127.0.0.1:1/geo";
   NetRequest no_address;
   NetRequest not_http = get("/geo");
   not_http.url = "file:///etc/hostname";

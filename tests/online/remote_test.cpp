@@ -121,6 +121,15 @@ TEST(GeoAnswer, FieldsAreCutByBytesAndStayWholeText) {
   }
 }
 
+TEST_F(RemoteTest, AGeoAnswerFarTooLargeStoresNothing) {
+  engine::pref_set("GOR", "old");
+  serve("geo.txt", R"({"city":"Kazan","countryCode":"RU","isp":")" + std::string(2 << 20, 'x'));
+  dll::polu4it_gorod_i_stranu();
+  finish();
+  EXPECT_EQ(pref_get("GOR"), "old");
+  EXPECT_FALSE(pref_get("GOS"));
+}
+
 TEST_F(RemoteTest, GeoAnswerWithoutProviderStillStoresCityAndCountry) {
   engine::pref_set("ISP", "old");
   serve("geo.txt", R"({"city":"Омск","countryCode":"RU"})");
@@ -244,16 +253,25 @@ TEST_F(MailTest, TheAlertSpeaksTheInterfaceLanguageAndAMissingServiceIsAFailure)
   EXPECT_TRUE(services_->mails().empty());
 }
 
-TEST_F(MailTest, NoKeyOrPasswordReachesTheLog) {
+TEST_F(MailTest, NoKeyOrPasswordReachesTheLogOrAReport) {
   start_fetches();
-  dll::send_mail("text", false, "s");
   dll::polu4it_soob6eniye_razrabot4ika([](const std::string&) {});
-  services_->stop();
-  dll::send_mail("text", false, "s");
+  dll::online_value("no_such_setting");
   finish();
-  std::string log = engine::get_log();
-  for (const std::string& secret : {setup_.mail_key, setup_.key.one, setup_.key.two})
-    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  services_->stop();
+  dll::send_mail("text", false, "s");  // fails
+  finish();
+  services_->start();
+  dll::send_mail(engine::get_log(), false, "Перехвачена ошибка");  // the error report
+  finish();
+  std::vector<std::string> seen = services_->mails();
+  seen.push_back(engine::get_log());
+  seen.push_back(
+      *engine::base64_decode(std::string(sent()["reports"][0]["text"])
+                                 .substr(0, std::string(sent()["reports"][0]["text"]).find(' '))));
+  for (const std::string& text : seen)
+    for (const std::string& secret : {setup_.mail_key, setup_.key.one, setup_.key.two})
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ bool safe_name(const std::string& name) {
 struct LocalServices::Impl {
   fs::path dir;
   std::string mail_header, mail_key;
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread;
   int port = 0;
   std::atomic<bool> stopping{false};
@@ -56,6 +56,8 @@ struct LocalServices::Impl {
   }
 
   void routes() {
+    server_ = std::make_unique<httplib::Server>();
+    httplib::Server& server = *server_;
     // One request per connection: a stop then never waits out a client's idle connection.
     server.set_keep_alive_max_count(1);
     server.Get("/resolve", [this](const httplib::Request& req, httplib::Response& res) {
@@ -135,7 +137,6 @@ LocalServices::LocalServices(fs::path data_dir, std::string mail_header, std::st
   impl_->dir = std::move(data_dir);
   impl_->mail_header = std::move(mail_header);
   impl_->mail_key = std::move(mail_key);
-  impl_->routes();
 }
 
 LocalServices::~LocalServices() {
@@ -144,12 +145,17 @@ LocalServices::~LocalServices() {
 
 int LocalServices::start(int port) {
   if (impl_->thread.joinable()) return impl_->port;
-  int bound = port == 0 ? impl_->server.bind_to_any_port("127.0.0.1")
-                        : (impl_->server.bind_to_port("127.0.0.1", port) ? port : -1);
+  // Started again after a stop, it comes back on its old port, where the game looks.
+  if (port == 0) port = impl_->port;
+  impl_->routes();
+  impl_->stopping = false;
+  httplib::Server& server = *impl_->server_;
+  int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                        : (server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) return 0;
   impl_->port = bound;
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  for (int i = 0; i < 5000 && !impl_->server.is_running(); ++i)
+  impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+  for (int i = 0; i < 5000 && !server.is_running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return bound;
 }
@@ -157,7 +163,7 @@ int LocalServices::start(int port) {
 void LocalServices::stop() {
   if (!impl_->thread.joinable()) return;
   impl_->stopping = true;
-  impl_->server.stop();
+  impl_->server_->stop();
   impl_->thread.join();
 }
 

@@ -148,6 +148,50 @@ void set_bol6e_ne_pokazyvat_formu_soglasiya_admob() {
   state().can_show_consent_form = false;
 }
 
+bool admob_rewarded_loaded() {
+  return admob() && admob()->is_loaded(kRewardedVideo);
+}
+void admob_load_rewarded() {
+  if (admob())
+    admob()->load(value_of(setting::admob_kind_rewarded), value_of(setting::admob_unit_rewarded),
+                  kMaxContentRating);
+}
+void admob_show_rewarded() {
+  if (admob()) admob()->show(kRewardedVideo);
+}
+bool admob_interstitial_loaded() {
+  return admob() && admob()->is_loaded(value_of(setting::admob_kind_interstitial));
+}
+void admob_show_interstitial() {
+  if (!admob()) return;
+  admob()->show(value_of(setting::admob_kind_interstitial));
+  otpravit_sobytie_iz_nastroek(setting::event_admob_interstitial_shown);
+}
+bool unity_rewarded_loaded() {
+  return unity_ads() && unity_ads()->is_loaded(kRewardedPlacement);
+}
+void unity_load_rewarded(bool first_load) {
+  if (unity_ads())
+    unity_ads()->load(first_load ? value_of(setting::unity_placement_rewarded_first)
+                                 : std::string(kRewardedPlacement));
+}
+void unity_show_rewarded() {
+  if (unity_ads()) unity_ads()->show(kRewardedPlacement);
+}
+bool unity_interstitial_loaded() {
+  return unity_ads() && unity_ads()->is_loaded(value_of(setting::unity_placement_interstitial));
+}
+void unity_show_interstitial() {
+  if (!unity_ads()) return;
+  unity_ads()->show(value_of(setting::unity_placement_interstitial));
+  otpravit_sobytie_iz_nastroek(setting::event_unity_interstitial_shown);
+}
+void pokazat_formu_soglasiya_esli_gotova() {
+  if (!admob() || !get_gotovnost_pokaza_formy_soglasiya_admob()) return;
+  set_bol6e_ne_pokazyvat_formu_soglasiya_admob();
+  admob()->show_consent_form();
+}
+
 void otpravit_sobytie_analitiki(const std::string& name, const std::string& value) {
   if (auto* a = googleAnalytics()) a->log_event(name, value);
 }

@@ -94,6 +94,22 @@ void set_unity_faza(const std::optional<std::string>& faza);
 bool get_gotovnost_pokaza_formy_soglasiya_admob();
 void set_bol6e_ne_pokazyvat_formu_soglasiya_admob();
 
+// The operations of the top-up and the table's exit, with their kinds and placements. Each
+// does nothing (or answers false) when its service is not set up.
+bool admob_rewarded_loaded();      // kind "rewardedVideo"
+void admob_load_rewarded();        // the enciphered kind and ad unit, rating "MA"
+void admob_show_rewarded();        // kind "rewardedVideo"
+bool admob_interstitial_loaded();  // the enciphered interstitial kind
+void admob_show_interstitial();    // and its analytics event
+bool unity_rewarded_loaded();      // placement "Rewarded_Android"
+// The top-up's first load uses the enciphered placement, every reload "Rewarded_Android".
+void unity_load_rewarded(bool first_load);
+void unity_show_rewarded();
+bool unity_interstitial_loaded();  // the enciphered interstitial placement
+void unity_show_interstitial();    // and its analytics event
+// Shows the consent form when it is ready, clearing the flag first, so it shows once.
+void pokazat_formu_soglasiya_esli_gotova();
+
 // An analytics event, sent only when the analytics service is set up.
 void otpravit_sobytie_analitiki(const std::string& name, const std::string& value);
 // An event whose name is a setting, with the value "ok".

@@ -7,13 +7,13 @@
 //                                     polu4it_nomer_poslednei_dostupnoi_versii_igry();
 //   Update prompt:                    reads PDV (stored by the version fetch) and
 //                                     engine::version_code()
-//   Developer's message:              polu4it_soob6eniye_razrabot4ika(scope.guard(show));
-//                                     the device key for its log line: klyu4_ustroystva()
-//   Feedback, log, receipts, errors:  send_mail(text, notify, subject)
-//   Top-up and table exit:            admob(), unity_ads() (absent: not set up),
-//                                     get/set_admob_faza, get/set_unity_faza, the consent
-//                                     flag, kRewardedVideo, kRewardedPlacement and the
-//                                     identifiers in online_config.h (online_value)
+//   Developer's message:              polu4it_soob6eniye_razrabot4ika(klyu4_ustroystva(),
+//                                                                    scope.guard(show));
+//   Feedback, log, receipts, errors:  send_mail(text, notify, subject, done)
+//   Top-up and table exit:            admob() (absent: not set up), get/set_admob_faza,
+//                                     get/set_unity_faza, admob_/unity_rewarded_loaded,
+//                                     _load_rewarded, _show_rewarded, _interstitial_loaded,
+//                                     _show_interstitial, pokazat_formu_soglasiya_esli_gotova
 //   Analytics:                        otpravit_sobytie_analitiki(name, value), or
 //                                     otpravit_sobytie_iz_nastroek(setting::event_...)
 #pragma once

@@ -20,8 +20,9 @@ using engine::llog;
 namespace {
 
 // A GET to the resolver address of `setting_name`; `use` gets an accepted answer.
-engine::NetHandle zapros_k_resolveru(std::optional<std::string> address,
-                                     std::function<void(const ResolverAnswer&)> use) {
+engine::NetHandle zapros_nastroiki(const char* setting_name,
+                                   std::function<void(const ResolverAnswer&)> use) {
+  auto address = online_value(setting_name);
   if (!address) return {};
   engine::NetRequest request;
   request.url = std::move(*address);
@@ -29,11 +30,6 @@ engine::NetHandle zapros_k_resolveru(std::optional<std::string> address,
                              [use = std::move(use)](const engine::NetResponse& response) {
                                if (auto answer = prinyat_otvet_resolvera(response)) use(*answer);
                              });
-}
-
-engine::NetHandle zapros_nastroiki(const char* setting_name,
-                                   std::function<void(const ResolverAnswer&)> use) {
-  return zapros_k_resolveru(online_value(setting_name), std::move(use));
 }
 
 // The longest start of `bytes` that is whole UTF-8 text: a character cut at the end, or
@@ -159,15 +155,20 @@ std::string klyu4_ustroystva() {
 }
 
 engine::NetHandle polu4it_soob6eniye_razrabot4ika(
-    std::function<void(const std::string&)> on_message) {
+    const std::string& device_key, std::function<void(std::optional<std::string>)> done) {
   auto prefix = online_value(setting::message_prefix);
   auto suffix = online_value(setting::message_suffix);
   if (!prefix || !suffix) return {};
-  return zapros_k_resolveru(*prefix + klyu4_ustroystva() + *suffix,
-                            [on_message = std::move(on_message)](const ResolverAnswer& answer) {
-                              if (!data_dlinnee(answer.data, 10)) return;
-                              if (auto message = d(answer.data)) on_message(*message);
-                            });
+  engine::NetRequest request;
+  request.url = *prefix + device_key + *suffix;
+  return engine::net_request(std::move(request),
+                             [done = std::move(done)](const engine::NetResponse& response) {
+                               std::optional<std::string> message;
+                               auto answer = prinyat_otvet_resolvera(response);
+                               if (answer && data_dlinnee(answer->data, 10))
+                                 message = d(answer->data);
+                               if (done) done(message);
+                             });
 }
 
 std::string telo_pisma(const MailParts& p) {
@@ -176,7 +177,7 @@ std::string telo_pisma(const MailParts& p) {
 }
 
 engine::NetHandle send_mail(std::optional<std::string> text, bool notify,
-                            std::optional<std::string> subject) {
+                            std::optional<std::string> subject, std::function<void(bool)> done) {
   int lang = get_ui_lang(engine::pref_get("UI_LANG"), engine::system_language());
   auto address = online_value(setting::mail_address);
   auto method = online_value(setting::mail_method);
@@ -186,6 +187,7 @@ engine::NetHandle send_mail(std::optional<std::string> text, bool notify,
   auto middle = online_value(setting::mail_body_middle);
   if (!address || !method || !header_name || !header_value || !opening || !middle) {
     if (notify) alert(kNotSent, lang);
+    if (done) done(false);
     return {};
   }
   auto id_name = online_value_quiet(setting::property_device_id);
@@ -203,9 +205,11 @@ engine::NetHandle send_mail(std::optional<std::string> text, bool notify,
   request.url = *address;
   request.headers = {{"Content-Type", "application/json"}, {*header_name, *header_value}};
   request.body = telo_pisma(parts);
-  return engine::net_request(std::move(request), [notify, lang](const engine::NetResponse& r) {
-    if (notify) alert(r.is_error ? kNotSent : kSent, lang);
-  });
+  return engine::net_request(std::move(request),
+                             [notify, lang, done = std::move(done)](const engine::NetResponse& r) {
+                               if (notify) alert(r.is_error ? kNotSent : kSent, lang);
+                               if (done) done(!r.is_error);
+                             });
 }
 
 }  // namespace kavra::dll

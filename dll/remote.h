@@ -41,11 +41,12 @@ Mestopolozhenie razobrat_geo_otvet(std::string_view answer, const GeoMarkers& ma
 // and the stored rnd_id_sost.
 std::string klyu4_ustroystva();
 
-// The developer's message for this device: the resolver's first `data`, when longer than
-// 10 characters, decrypted by `d`. `on_message` gets the text; nothing on any failure.
-// A screen passes its Scope's guard(on_message), so a closed screen hears nothing.
+// The developer's message for a device key (klyu4_ustroystva()): the resolver's first
+// `data`, when longer than 10 characters, decrypted by `d`. `done` runs once, on the event
+// thread, with the text or with nothing on any failure (skipped: never). A screen passes
+// its Scope's guard(done), so a closed screen hears nothing.
 engine::NetHandle polu4it_soob6eniye_razrabot4ika(
-    std::function<void(const std::string&)> on_message);
+    const std::string& device_key, std::function<void(std::optional<std::string>)> done);
 
 // Reports -------------------------------------------------------------------------------
 
@@ -64,7 +65,9 @@ std::string telo_pisma(const MailParts& parts);
 // Posts a report: text absent → "_"; subject absent or empty → the default subject. With
 // notify, an alert tells the user how it went: any answer counts as sent, only a transport
 // failure (or a mail service that is not set up) as not sent.
+// `done` (may be empty) hears whether it was sent, on the event thread.
 engine::NetHandle send_mail(std::optional<std::string> text, bool notify = false,
-                            std::optional<std::string> subject = std::nullopt);
+                            std::optional<std::string> subject = std::nullopt,
+                            std::function<void(bool sent)> done = {});
 
 }  // namespace kavra::dll

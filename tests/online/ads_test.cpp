@@ -103,6 +103,10 @@ class AdsTest : public OnlineTest {
     put(st::admob_kind_interstitial, "interstitial");
     put(st::admob_unit_interstitial, "unit-i");
     put(st::unity_placement_interstitial, "Interstitial_Android");
+    put(st::admob_unit_rewarded, "unit-r");
+    put(st::unity_placement_rewarded_first, "Rewarded_First");
+    put(st::event_admob_interstitial_shown, "ev_admob_shown");
+    put(st::event_unity_interstitial_shown, "ev_unity_shown");
     put(st::event_admob_reward, "ev_reward");
     put(st::event_admob_rewarded_clicked, "ev_rewarded_click");
     put(st::event_admob_interstitial_clicked, "ev_interstitial_click");
@@ -249,6 +253,39 @@ TEST_F(AdsTest, NoInterstitialWithoutTheFirstServiceOrOnThisDesktop) {
   dll::zagruzit_reklamu_admob(5);  // this platform is not an Android device
   engine::advance(20000);
   EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(AdsTest, TheShellsOperationsUseTheirKindsAndPlacements) {
+  // Not set up: every operation is harmless and nothing is loaded.
+  dll::admob_load_rewarded();
+  dll::unity_show_interstitial();
+  dll::pokazat_formu_soglasiya_esli_gotova();
+  EXPECT_FALSE(dll::admob_rewarded_loaded() || dll::unity_rewarded_loaded() ||
+               dll::admob_interstitial_loaded() || dll::unity_interstitial_loaded());
+  configure();
+  dll::nastroit_reklamu_i_analitiku();
+  rec.calls.clear();
+  rec.loaded = {"first rewardedVideo", "second Rewarded_Android", "first interstitial",
+                "second Interstitial_Android"};
+  EXPECT_TRUE(dll::admob_rewarded_loaded() && dll::unity_rewarded_loaded() &&
+              dll::admob_interstitial_loaded() && dll::unity_interstitial_loaded());
+  dll::admob_load_rewarded();
+  dll::admob_show_rewarded();
+  dll::unity_load_rewarded(true);
+  dll::unity_load_rewarded(false);
+  dll::unity_show_rewarded();
+  dll::admob_show_interstitial();
+  dll::unity_show_interstitial();
+  dll::pokazat_formu_soglasiya_esli_gotova();  // not ready: not shown
+  rec.first_listener({"loaded", "ump"});
+  dll::pokazat_formu_soglasiya_esli_gotova();
+  dll::pokazat_formu_soglasiya_esli_gotova();  // once per loading
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{
+                           "first load rewarded unit-r MA", "first show rewardedVideo",
+                           "second load Rewarded_First", "second load Rewarded_Android",
+                           "second show Rewarded_Android", "first show interstitial",
+                           "second show Interstitial_Android", "first show consent form"}));
+  EXPECT_EQ(rec.events, (decltype(rec.events){{"ev_admob_shown", "ok"}, {"ev_unity_shown", "ok"}}));
 }
 
 TEST_F(AdsTest, EveryHandSendsGameStarted) {

@@ -142,26 +142,29 @@ TEST_F(RemoteTest, GeoAnswerWithoutProviderStillStoresCityAndCountry) {
 
 TEST_F(RemoteTest, TheDevelopersMessageIsDecryptedForThisDevice) {
   engine::pref_set("rnd_id_sost", "4242");
-  std::vector<std::string> got;
-  auto collect = [&](const std::string& m) { got.push_back(m); };
-  dll::polu4it_soob6eniye_razrabot4ika(collect);
+  std::string key = dll::klyu4_ustroystva();
+  EXPECT_EQ(key, engine::device_id() + "-4242");
+  std::vector<std::optional<std::string>> got;
+  auto collect = [&](std::optional<std::string> m) { got.push_back(std::move(m)); };
+  dll::polu4it_soob6eniye_razrabot4ika(key, collect);
   finish();
-  EXPECT_EQ(got, std::vector<std::string>{"Hello from the local services!"});
+  EXPECT_EQ(got, (std::vector<std::optional<std::string>>{"Hello from the local services!"}));
   // A record of this device's own wins over the common one.
-  answer("msg-" + engine::device_id() + "-4242.kavra",
-         tools::resolver_answer(*dll::encipher("Только вам", setup_.key)));
-  dll::polu4it_soob6eniye_razrabot4ika(collect);
+  answer("msg-" + key + ".kavra", tools::resolver_answer(*dll::encipher("Только вам", setup_.key)));
+  dll::polu4it_soob6eniye_razrabot4ika(key, collect);
   finish();
   EXPECT_EQ(got.back(), "Только вам");
-  // Ten characters or fewer, or a value that does not decrypt: no message.
+  // Ten characters or fewer, a value that does not decrypt, no Answer: nothing, once each.
   got.clear();
-  for (const std::string& data : {std::string("0123456789"), std::string("not-enciphered-at-all"),
-                                  *dll::encipher("other key", {"ffffffffffffffff", "123456789"})}) {
-    answer("msg-" + engine::device_id() + "-4242.kavra", tools::resolver_answer(data));
-    dll::polu4it_soob6eniye_razrabot4ika(collect);
+  for (const std::string& body :
+       {tools::resolver_answer("0123456789"), tools::resolver_answer("not-enciphered-at-all"),
+        tools::resolver_answer(*dll::encipher("other key", {"ffffffffffffffff", "123456789"})),
+        std::string(R"({"data":"x"})")}) {
+    answer("msg-" + key + ".kavra", body);
+    dll::polu4it_soob6eniye_razrabot4ika(key, collect);
     finish();
   }
-  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(got, std::vector<std::optional<std::string>>(4));
 }
 
 // Reports -------------------------------------------------------------------------------
@@ -234,8 +237,10 @@ TEST_F(MailTest, AlertsOnlyWithNotifyAndFailureOnlyOnTransportFailure) {
     write_text(root_ / "case.json", tools::local_online_config(setup)->dump());
     dll::online_config_open(root_ / "case.json");
     if (!c.server_up) services_->stop();
-    dll::send_mail("text", c.notify, "s");
+    std::vector<bool> sent;
+    dll::send_mail("text", c.notify, "s", [&](bool ok) { sent.push_back(ok); });
     finish();
+    EXPECT_EQ(sent, std::vector<bool>{c.server_up}) << c.what;
     EXPECT_EQ(engine::alert_showing(), c.alert != nullptr) << c.what;
     if (c.alert) {
       EXPECT_TRUE(engine::find_text(c.alert)) << c.what;
@@ -248,14 +253,16 @@ TEST_F(MailTest, AlertsOnlyWithNotifyAndFailureOnlyOnTransportFailure) {
 TEST_F(MailTest, TheAlertSpeaksTheInterfaceLanguageAndAMissingServiceIsAFailure) {
   engine::pref_set("UI_LANG", "1");
   dll::online_config_open(fs::path(KAVRA_SOURCE_DIR) / "dll" / "online.json");
-  dll::send_mail("text", true, "s");
+  std::vector<bool> sent;
+  dll::send_mail("text", true, "s", [&](bool ok) { sent.push_back(ok); });
+  EXPECT_EQ(sent, std::vector<bool>{false});
   EXPECT_TRUE(engine::find_text("Ошибка"));
   EXPECT_TRUE(services_->mails().empty());
 }
 
 TEST_F(MailTest, NoKeyOrPasswordReachesTheLogOrAReport) {
   start_fetches();
-  dll::polu4it_soob6eniye_razrabot4ika([](const std::string&) {});
+  dll::polu4it_soob6eniye_razrabot4ika(dll::klyu4_ustroystva(), {});
   dll::online_value("no_such_setting");
   finish();
   services_->stop();

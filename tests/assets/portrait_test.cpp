@@ -17,7 +17,7 @@ namespace {
 
 const std::string kDir = KAVRA_ASSET_DIR;
 constexpr int kSize = 350;      // the seat's picture disc has a radius of 175
-constexpr int kVisible = 148;   // the ring covers the disc beyond this radius
+constexpr int kVisible = 140;   // the seat ring covers the disc beyond this radius
 constexpr int kBlock = 7;       // comparisons look at the average colour of 7 x 7 blocks
 constexpr int kGroundTol = 40;  // sum of channel differences still read as the ground
 
@@ -29,7 +29,7 @@ int distance(Rgb a, Rgb b) {
 }
 
 // A portrait seen in blocks over the visible disc: each block's colour and whether it
-// belongs to the figure (differs from the ground, read at the top corner).
+// belongs to the figure (differs from the ground, read beside the head).
 struct Samples {
   std::vector<Rgb> colour;
   std::vector<char> figure;
@@ -56,7 +56,7 @@ Loaded load(int n) {
   for (int y = 0; y < img->h; ++y)
     for (int x = 0; x < img->w; ++x) out.opaque = out.opaque && at(x, y)[3] == 255;
   if (img->w == kSize && img->h == kSize) {
-    const uint8_t* g = at(2, 2);
+    const uint8_t* g = at(34, 140);  // beside the head, inside the ring
     const Rgb ground{g[0], g[1], g[2]};
     for (int by = 0; by + kBlock <= kSize; by += kBlock) {
       for (int bx = 0; bx + kBlock <= kSize; bx += kBlock) {

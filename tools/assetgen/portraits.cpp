@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dll/opponent_pictures.h"
+#include "tools/assetgen/ui.h"
 
 namespace kavra::assetgen {
 
@@ -226,17 +227,19 @@ Vec2 eyeAt(const Look& k, int side) {
 // ---- Drawing surface ------------------------------------------------------------------
 
 // The figure is designed on the 350 grid and drawn enlarged about a point below the face,
-// so the head fills the part of the disc that the seat ring leaves visible.
+// so the head fills the part of the disc that the seat ring leaves visible, and raised, so
+// the eyes still show over the cards an opponent holds in front of his picture.
 constexpr double kZoom = 1.12;
 constexpr Vec2 kPivot{kC, 205};
+constexpr double kRaise = 18;
 
 struct Canvas {
   Image img{kPortraitSize, kPortraitSize};
-  Transform t = Transform::translate(kPivot.x, kPivot.y)
+  Transform t = Transform::translate(kPivot.x, kPivot.y - kRaise)
                     .after(Transform::scale(kZoom, kZoom))
                     .after(Transform::translate(-kPivot.x, -kPivot.y));
   Vec2 design(double x, double y) const {
-    return {kPivot.x + (x - kPivot.x) / kZoom, kPivot.y + (y - kPivot.y) / kZoom};
+    return {kPivot.x + (x - kPivot.x) / kZoom, kPivot.y + (y + kRaise - kPivot.y) / kZoom};
   }
 };
 
@@ -850,6 +853,7 @@ Image portrait(int number) {
   drawHairFront(img, k);
   drawGlasses(img, k);
   drawHat(img, k);
+  darkenPictureEdge(img.img);
   return img.img;
 }
 

@@ -146,7 +146,7 @@ Look lookOf(int number) {
   k.brows = k.hairStyle == Hair::bald ? rgb(0x6A6460) : shade(k.hair, 0.8f);
   if (k.age == 2) k.brows = shade(rgb(0x8A8480), 0.9f);
   k.eyes = rgb(skin >= 4 ? kEyes[rng.next() % 2] : pick(rng, kEyes));
-  k.lips = k.feminine ? rgb(pick(rng, kLips)) : shade(k.skin, 0.72f);
+  k.lips = k.feminine ? rgb(pick(rng, kLips)) : mix(k.skin, rgb(0xC06060), 0.3f);
 
   // The ground walks the hue circle by the golden ratio; the clothes keep away from it.
   const double hue = 0.11 + number * 0.6180339887;
@@ -562,7 +562,7 @@ void drawNose(Canvas& img, const Look& k) {
 void drawBeard(Canvas& img, const Look& k) {
   if (k.beard == Beard::none) return;
   const double hx = k.hx, hy = k.hy, my = hy + 47;
-  const Color b = k.hair;
+  const Color b = shade(k.hair, 0.88f);  // a shade darker than the hair, to show on fair skin
   auto moustache = [&](Color c) {
     std::vector<Vec2> p;
     appendCubic(p, {hx, my - 10}, {hx - 12, my - 16}, {hx - 26, my - 12}, {hx - 28, my - 2}, 12);
@@ -578,7 +578,7 @@ void drawBeard(Canvas& img, const Look& k) {
       appendCubic(inner, p.back(), {hx - k.rx * 0.6, hy + 30}, {hx + k.rx * 0.6, hy + 30},
                   p.front(), 20);
       p.insert(p.end(), inner.begin() + 1, inner.end() - 1);
-      fill(img, Path().shape(p), fade(b, 0.28f));
+      fill(img, Path().shape(p), fade(shade(b, 0.6f), 0.25f));  // a shadow, even on fair hair
       break;
     }
     case Beard::moustache:
@@ -629,7 +629,8 @@ void drawMouth(Canvas& img, const Look& k) {
     std::vector<Vec2> p;
     appendCubic(p, {hx - w, y - 3}, {hx - w * 0.5, y + 9}, {hx + w * 0.5, y + 9}, {hx + w, y - 3},
                 16);
-    if (k.feminine) {
+    {
+      // A lower lip under the smile line keeps the smile readable on every skin tone.
       std::vector<Vec2> lip = p;
       std::vector<Vec2> under;
       appendCubic(under, {hx + w, y - 3}, {hx + w * 0.5, y + 15}, {hx - w * 0.5, y + 15},
@@ -637,7 +638,7 @@ void drawMouth(Canvas& img, const Look& k) {
       lip.insert(lip.end(), under.begin() + 1, under.end() - 1);
       fill(img, Path().shape(lip), k.lips);
     }
-    fill(img, Path().polyline(p, 3.4), rgb(0x5A2020));
+    fill(img, Path().polyline(p, 3.4), rgb(0x3A1414));
   }
 }
 
@@ -691,8 +692,8 @@ void drawHairFront(Canvas& img, const Look& k) {
       break;
     case Hair::sidePart:
       cap(img, k, 9, side, hairlineArc(k, ry * 0.45, 12), h);
-      fill(img, Path().line({hx - rx * 0.35, hy - ry - 6}, {hx - rx * 0.4, hy - ry * 0.6}, 2.4),
-           shade(h, 0.7f));
+      fill(img, Path().line({hx - rx * 0.35, hy - ry * 0.95}, {hx - rx * 0.4, hy - ry * 0.65}, 2),
+           fade(shade(h, 0.7f), 0.7f));
       break;
     case Hair::quiff:
       cap(img, k, 6, side, hairlineArc(k, ry * 0.36), h);

@@ -2,14 +2,18 @@
 // of his picture number, so the turn light has a picture to outline; a downloaded picture
 // of the same number takes the portrait's place; and which files exist is looked up once
 // per table visit, not at every hand.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "dll/opponent_pictures.h"
+#include "dll/table_geometry.h"
 #include "engine/atlas.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/screenshot.h"
@@ -80,8 +84,24 @@ TEST_F(Portraits, OfflineEveryOpponentShowsHisPortraitAndTheTurnLightFindsIt) {
     numbers.insert(picture_number(seat));
   }
   EXPECT_EQ(numbers.size(), 5u);
+  const std::string file = std::string(KAVRA_BINARY_DIR) + "/table-portraits.png";
   engine::sdl::init_headless();
-  EXPECT_TRUE(engine::sdl::save_screenshot(std::string(KAVRA_BINARY_DIR) + "/table-portraits.png"));
+  ASSERT_TRUE(engine::sdl::save_screenshot(file));
+  // On screen the light is a yellow band round the lit seat's ring, and only there.
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  ASSERT_TRUE(raw);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  for (int seat = 2; seat <= 6; ++seat) {
+    // Beside the ring on the side towards the middle of the table, clear of the held cards.
+    const float x = geo::seat_x(seat) + (geo::seat_x(seat) < geo::cx ? 170 : -170);
+    const auto* p = static_cast<const uint8_t*>(shot->pixels) +
+                    static_cast<int>(geo::seat_y(seat)) * shot->pitch + static_cast<int>(x) * 4;
+    const bool yellow = p[0] > 200 && p[1] > 200 && p[2] < 90;
+    EXPECT_EQ(yellow, seat == lit)
+        << "seat " << seat << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
+  SDL_FreeSurface(shot);
 }
 
 TEST_F(Portraits, ADownloadedPictureTakesThePlaceOfThePortrait) {

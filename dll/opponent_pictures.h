@@ -1,8 +1,9 @@
 // The opponents' pictures "p" + n + ".png". A picture downloaded into the data directory
 // is shown when it is there, else the portrait of the same number that ships with the game,
 // so every seat has a picture (and a turn light) offline. Which file exists is looked up
-// once per number and kept for the table visit: every hand redraws every seat, and during a
-// visit the files change only by the visit's own downloads, which say so.
+// once per number and kept for the table visit, since every hand redraws every seat: the
+// visit's own downloads say when they land, and a picture that the start-up's download of
+// all pictures brings meanwhile shows from the next visit on.
 #pragma once
 
 #include <filesystem>

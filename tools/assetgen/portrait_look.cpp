@@ -1,3 +1,5 @@
+// Drawing a portrait's look from its number: palettes of skin, hair, eyes, lips and frames,
+// the hair styles that go with sex and age, and the colours of ground and clothes.
 #include "tools/assetgen/portrait_look.h"
 
 #include <array>
@@ -37,7 +39,7 @@ Color hsv(double h, double s, double v) {
 
 const std::array<uint32_t, 8> kSkins = {0xFCE3CF, 0xF6CFAE, 0xEDB98F, 0xDDA173,
                                         0xC4865A, 0xA26A45, 0x7E4E31, 0x5C3823};
-// Natural colours, darkest first; the last two are for age.
+// Natural colours from dark to fair; the last two are for age.
 const std::array<uint32_t, 10> kHairs = {0x1D1917, 0x3A2518, 0x5E3B23, 0x84401F, 0xC2672F,
                                          0xA9814A, 0xDDBB72, 0xEDE0BD, 0x9C9A98, 0xE9E7E4};
 const std::array<uint32_t, 5> kEyes = {0x4A2E1C, 0x2F1D12, 0x3C6E9E, 0x4E7A45, 0x7A6A3A};
@@ -74,9 +76,9 @@ Hair hairFor(Rng& rng, bool feminine, int age) {
 Color hairColourFor(Rng& rng, int skin, int age) {
   if (age == 2) return rgb(kHairs[chance(rng, 0.5) ? 8 : 9]);
   if (age == 1 && chance(rng, 0.3)) return mix(rgb(kHairs[rng.next() % 3]), rgb(kHairs[8]), 0.5f);
-  // Darker skins mostly go with dark hair; lighter ones with any natural colour.
-  const int darkest = skin >= 5 ? (chance(rng, 0.85) ? 2 : 5) : 8;
-  return rgb(kHairs[rng.next() % darkest]);
+  // Darker skins mostly go with the darkest colours; lighter ones with any natural colour.
+  const int choices = skin >= 5 ? (chance(rng, 0.85) ? 2 : 5) : 8;
+  return rgb(kHairs[rng.next() % choices]);
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 
 namespace kavra::dll {
 
-std::string imya_kartinki(int nomer) {
-  return "p" + std::to_string(nomer) + ".png";
-}
-
 std::optional<std::string> adres_kartinki(int nomer) {
-  if (auto base = engine::pref_get("URL_BK")) return *base + imya_kartinki(nomer);
+  if (auto base = engine::pref_get("URL_BK")) return *base + picture_file_name(nomer);
   engine::llog("НЕ СМОГЛИ ПОЛУЧИТЬ URL из DNS !!!");
   auto built_in = online_value(setting::picture_base_address);
   if (!built_in) return std::nullopt;
-  return *built_in + imya_kartinki(nomer);
+  return *built_in + picture_file_name(nomer);
 }
 
 engine::NetHandle skachat_kartinku(int nomer, std::function<void(bool stored)> on_done) {
@@ -23,7 +19,7 @@ engine::NetHandle skachat_kartinku(int nomer, std::function<void(bool stored)> o
   if (!address) return {};
   engine::NetRequest request;
   request.url = std::move(*address);
-  request.download_name = imya_kartinki(nomer);
+  request.download_name = picture_file_name(nomer);
   request.max_bytes = engine::kNetPictureMaxBytes;
   return engine::net_request(std::move(request),
                              [on_done = std::move(on_done)](const engine::NetResponse& r) {

@@ -7,11 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "dll/opponent_pictures.h"
 #include "engine/net.h"
 
 namespace kavra::dll {
-
-std::string imya_kartinki(int nomer);  // "p" + number + ".png"
 
 // URL_BK + the file name; without URL_BK the built-in base address, which is logged as
 // "НЕ СМОГЛИ ПОЛУЧИТЬ URL из DNS !!!". Nothing when neither is there.

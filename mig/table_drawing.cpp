@@ -1,7 +1,6 @@
 // Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
-#include <filesystem>
-
+#include "dll/opponent_pictures.h"
 #include "dll/pictures.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -32,7 +31,6 @@ ImageSource ui(const char* frame) {
   return ImageSource::frame("picture", frame);
 }
 constexpr float kAvatarRadius = 175;
-constexpr int kPictureCount = 131;  // pictures the store holds when it does not say
 
 }  // namespace
 
@@ -68,12 +66,12 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   vis.text_s4ot_1.set_name("player one balance");
 }
 
-std::string Table::nomer_fotografii(int seat) {
+int Table::nomer_fotografii(int seat) {
   int id = t_id_igroka[seat];
   auto known = nomera_fotografiy_igrokov.find(id);
-  if (known != nomera_fotografiy_igrokov.end()) return "p" + std::to_string(known->second) + ".png";
+  if (known != nomera_fotografiy_igrokov.end()) return known->second;
   auto stored = engine::pref_get_int("URL_KKA");
-  int n = stored && *stored > 0 ? static_cast<int>(*stored) : kPictureCount;
+  int n = stored && *stored > 0 ? static_cast<int>(*stored) : dll::kPictureCount;
   if (!stored) llog("URL_KKA нет, берём ", n, " фотографий");
   if (static_cast<int>(mas.size()) >= n) {
     llog("Все номера фотографий заняты, начинаем заново");
@@ -85,7 +83,7 @@ std::string Table::nomer_fotografii(int seat) {
   } while (mas.count(r));
   nomera_fotografiy_igrokov[id] = r;
   mas.insert(r);
-  return "p" + std::to_string(r) + ".png";
+  return r;
 }
 
 void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
@@ -98,16 +96,14 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
     }
     if (seat >= 2) {
       bool first_draw = !nomera_fotografiy_igrokov.count(t_id_igroka[seat]);
-      std::string file = nomer_fotografii(seat);
-      std::filesystem::path path = engine::data_dir() / file;
-      std::error_code ec;
-      bool stored = !engine::data_dir().empty() && std::filesystem::exists(path, ec);
-      if (!vis.foto[seat] && stored) {
+      int nomer = nomer_fotografii(seat);
+      auto file = pictures.file(nomer);
+      if (!vis.foto[seat] && file) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-        vis.foto[seat].set_fill(ImageSource::file(path.string()));
+        vis.foto[seat].set_fill(ImageSource::file(file->string()));
         vis.t_krug[seat].to_front();
       }
-      if (first_draw && !stored) skachat_kartinku_mesta(seat);
+      if (first_draw && !pictures.downloaded(nomer)) skachat_kartinku_mesta(seat);
     }
     pokazat_s4eta_igrokov(seat);
     vis.kartinka_banka.to_front();
@@ -122,11 +118,13 @@ void Table::skachat_kartinku_mesta(int seat) {
   int id = t_id_igroka[seat];
   int nomer = nomera_fotografiy_igrokov[id];
   dll::skachat_kartinku(nomer, downloads_.guard([this, seat, id, nomer](bool stored) {
-    if (!stored || !vis.text_s4ot[seat] || t_id_igroka[seat] != id) return;
+    if (!stored) return;
+    pictures.mark_downloaded(nomer);
+    auto file = pictures.file(nomer);
+    if (!file || !vis.text_s4ot[seat] || t_id_igroka[seat] != id) return;
     vis.foto[seat].remove();
     vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-    vis.foto[seat].set_fill(
-        ImageSource::file((engine::data_dir() / dll::imya_kartinki(nomer)).string()));
+    vis.foto[seat].set_fill(ImageSource::file(file->string()));
     vis.t_krug[seat].to_front();
     vis.text_s4ot[seat].to_front();
     for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();

@@ -24,7 +24,7 @@ std::weak_ptr<Job> g_running;
 
 bool stored(int n) {
   std::error_code ec;
-  return std::filesystem::exists(engine::data_dir() / dll::imya_kartinki(n), ec);
+  return std::filesystem::exists(engine::data_dir() / dll::picture_file_name(n), ec);
 }
 
 // Handles pictures from n on: present ones at once, the first missing one by a download

@@ -26,15 +26,15 @@ class AvatarsTest : public OnlineTest {
     }
     return downloads;
   }
-  bool has(int n) { return fs::exists(data_ / dll::imya_kartinki(n)); }
+  bool has(int n) { return fs::exists(data_ / dll::picture_file_name(n)); }
 };
 
 TEST_F(AvatarsTest, FetchesEveryMissingPictureOneAfterAnother) {
   write_text(data_ / "p2.png", read_text(served_ / "pictures" / "p2.png"));
   EXPECT_EQ(run_to_end(), 7);
   for (int n = 1; n <= 8; ++n) {
-    EXPECT_EQ(read_text(data_ / dll::imya_kartinki(n)),
-              read_text(served_ / "pictures" / dll::imya_kartinki(n)))
+    EXPECT_EQ(read_text(data_ / dll::picture_file_name(n)),
+              read_text(served_ / "pictures" / dll::picture_file_name(n)))
         << n;
   }
   EXPECT_EQ(engine::pref_get("SVA"), "8");
@@ -59,7 +59,7 @@ TEST_F(AvatarsTest, AFailedPictureIsSkippedAndSvaStays) {
 }
 
 TEST_F(AvatarsTest, AllPresentButSvaSmallerNeedsNoDownload) {
-  for (int n = 1; n <= 8; ++n) write_text(data_ / dll::imya_kartinki(n), "png");
+  for (int n = 1; n <= 8; ++n) write_text(data_ / dll::picture_file_name(n), "png");
   services_->stop();
   EXPECT_EQ(run_to_end(), 0);
   EXPECT_EQ(engine::pref_get("SVA"), "8");

@@ -1,6 +1,7 @@
 // The table fetches an opponent's missing picture and shows it when it arrives, while the
 // seat still has its label; after the table is gone the file is only stored.
 #include "dll/pictures.h"
+#include "engine/atlas.h"
 #include "engine/display.h"
 #include "mig/table.h"
 #include "tests/online/online_fixture.h"
@@ -40,9 +41,16 @@ class TablePictureTest : public OnlineTest {
     table->udalit_vse_avatary_i_stol();
     table.reset();
   }
+  // The file a seat's picture shows, or "" for none.
   std::string picture_of(int seat) {
     auto fill = table->vis.foto[seat] ? table->vis.foto[seat].fill_image() : std::nullopt;
-    return fill ? fs::path(fill->name).filename().string() : "";
+    return fill ? fill->name : "";
+  }
+  std::string downloaded(int seat) {
+    return (data_ / dll::picture_file_name(picture_number(seat))).string();
+  }
+  std::string portrait(int seat) {
+    return engine::resource_path(dll::picture_file_name(picture_number(seat))).string();
   }
   int picture_number(int seat) {
     return table->nomera_fotografiy_igrokov[table->t_id_igroka[seat]];
@@ -56,15 +64,16 @@ TEST_F(TablePictureTest, AMissingPictureIsFetchedStoredAndShown) {
   for (int seat = 2; seat <= 6; ++seat) {
     if (table->t_mesto_igroka_pustoe[seat]) continue;
     ++opponents;
-    EXPECT_EQ(picture_of(seat), "") << seat;  // not there yet: the ring alone
+    EXPECT_EQ(picture_of(seat), portrait(seat)) << seat;  // until the download lands
   }
   ASSERT_GT(opponents, 0);
   finish();
   for (int seat = 2; seat <= 6; ++seat) {
     if (table->t_mesto_igroka_pustoe[seat]) continue;
-    std::string file = dll::imya_kartinki(picture_number(seat));
-    EXPECT_EQ(picture_of(seat), file) << seat;
-    EXPECT_EQ(read_text(data_ / file), read_text(served_ / "pictures" / file)) << seat;
+    EXPECT_EQ(picture_of(seat), downloaded(seat)) << seat;
+    EXPECT_EQ(read_text(downloaded(seat)),
+              read_text(served_ / "pictures" / dll::picture_file_name(picture_number(seat))))
+        << seat;
   }
 }
 
@@ -73,17 +82,21 @@ TEST_F(TablePictureTest, AfterLeavingTheTableThePictureIsOnlyStored) {
   std::vector<std::string> files;
   for (int seat = 2; seat <= 6; ++seat)
     if (!table->t_mesto_igroka_pustoe[seat])
-      files.push_back(dll::imya_kartinki(picture_number(seat)));
+      files.push_back(dll::picture_file_name(picture_number(seat)));
   leave();
   finish();  // the completions find no table (AddressSanitizer would see one that is gone)
   for (const auto& file : files) EXPECT_TRUE(fs::exists(data_ / file)) << file;
 }
 
-TEST_F(TablePictureTest, AFailedDownloadLeavesTheRingAndNoFile) {
+TEST_F(TablePictureTest, AFailedDownloadLeavesThePortraitAndNoFile) {
   engine::pref_set("URL_BK", url("/pictures/missing-"));
   sit_down_and_deal();
   finish();
-  for (int seat = 2; seat <= 6; ++seat) EXPECT_EQ(picture_of(seat), "") << seat;
+  for (int seat = 2; seat <= 6; ++seat) {
+    if (!table->t_mesto_igroka_pustoe[seat]) {
+      EXPECT_EQ(picture_of(seat), portrait(seat)) << seat;
+    }
+  }
   for (const auto& entry : fs::directory_iterator(data_))
     EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
 }
@@ -96,20 +109,20 @@ TEST_F(TablePictureTest, WithoutUrlBkTheBuiltInAddressServesAndIsLogged) {
   EXPECT_NE(engine::get_log().find("НЕ СМОГЛИ ПОЛУЧИТЬ URL из DNS !!!\n"), std::string::npos);
   for (int seat = 2; seat <= 6; ++seat) {
     if (table->t_mesto_igroka_pustoe[seat]) continue;
-    EXPECT_EQ(picture_of(seat), dll::imya_kartinki(picture_number(seat))) << seat;
+    EXPECT_EQ(picture_of(seat), downloaded(seat)) << seat;
   }
 }
 
 TEST_F(TablePictureTest, AStoredPictureIsShownAtOnceAndNotFetchedAgain) {
   for (int n = 1; n <= 8; ++n)
-    write_text(data_ / dll::imya_kartinki(n),
-               read_text(served_ / "pictures" / dll::imya_kartinki(n)));
+    write_text(data_ / dll::picture_file_name(n),
+               read_text(served_ / "pictures" / dll::picture_file_name(n)));
   services_->stop();  // nothing may be asked for
   sit_down_and_deal();
   EXPECT_EQ(engine::net_pending(), 0u);
   for (int seat = 2; seat <= 6; ++seat) {
     if (table->t_mesto_igroka_pustoe[seat]) continue;
-    EXPECT_EQ(picture_of(seat), dll::imya_kartinki(picture_number(seat))) << seat;
+    EXPECT_EQ(picture_of(seat), downloaded(seat)) << seat;
   }
 }
 

@@ -5,6 +5,7 @@
 //                                     polu4it_gorod_i_stranu(); polu4it_URL_bazy_kartinok();
 //                                     polu4it_koli4estko_kartinok_is_dns();
 //                                     polu4it_nomer_poslednei_dostupnoi_versii_igry();
+//   5000 ms after start:              mnt::ska4at_vse_avatary() (mnt/pictures.h)
 //   Update prompt:                    reads PDV (stored by the version fetch) and
 //                                     engine::version_code()
 //   Developer's message:              polu4it_soob6eniye_razrabot4ika(klyu4_ustroystva(),

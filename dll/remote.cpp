@@ -32,21 +32,23 @@ engine::NetHandle zapros_nastroiki(const char* setting_name,
                              });
 }
 
-// The longest start of `bytes` that is whole UTF-8 text: a character cut at the end, or
-// any malformed sequence, ends it.
+// The longest start of `bytes` that is whole, well-formed UTF-8 text: a character cut at
+// the end, or any malformed or overlong sequence, ends it.
 std::string whole_utf8(std::string_view bytes) {
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   std::size_t i = 0;
   while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
+    unsigned char c = at(i);
+    std::size_t len = c < 0x80                 ? 1
+                      : c >= 0xC2 && c <= 0xDF ? 2
+                      : c >= 0xE0 && c <= 0xEF ? 3
+                      : c >= 0xF0 && c <= 0xF4 ? 4
+                                               : 0;
     if (len == 0 || i + len > bytes.size()) break;
-    bool ok = true;
-    for (std::size_t k = 1; k < len; ++k)
-      ok = ok && (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    bool ok = len == 1 || (at(i + 1) >= lo && at(i + 1) <= hi);
+    for (std::size_t k = 2; k < len; ++k) ok = ok && (at(i + k) & 0xC0) == 0x80;
     if (!ok) break;
     i += len;
   }

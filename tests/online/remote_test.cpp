@@ -113,6 +113,10 @@ TEST(GeoAnswer, FieldsAreCutByBytesAndStayWholeText) {
             "\"isp\":\"" + std::string(55, 'x') + "\"",
             {"", "", ""}},
            {"malformed bytes before the quote", "\"city\":\"ab\xff\xfe\"", {"ab", "", ""}},
+           {"overlong encoding",
+            "\"city\":\"a\xc0\x80"
+            "b\"",
+            {"a", "", ""}},
        }) {
     auto got = dll::razobrat_geo_otvet(c.answer, m);
     EXPECT_EQ(got.gorod, c.want.gorod) << c.what;

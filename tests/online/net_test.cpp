@@ -88,6 +88,28 @@ TEST_F(NetTest, DownloadsIntoANamedFileOnlyOnSuccess) {
     EXPECT_EQ(entry.path().filename(), "p3.png");
 }
 
+TEST_F(NetTest, TheLocalServicesPlayModerationAndCompression) {
+  write_text(data_ / "avatar_7_8", "picture bytes");
+  auto post = [&](const std::string& path) {
+    NetRequest r = get(path);
+    r.method = "POST";
+    r.upload_name = "avatar_7_8";
+    r.headers = {{"Content-Type", "image/jpg"}};
+    return r;
+  };
+  EXPECT_NE(run(post("/moderation/text")).body.find("ParsedText"), std::string::npos);
+  EXPECT_NE(run(post("/moderation/adult")).body.find("\"Result\":false"), std::string::npos);
+  std::string compressed = run(post("/moderation/compress")).body;
+  EXPECT_NE(compressed.find("\"url\":\"" + url("/moderation/scaled") + "\""), std::string::npos)
+      << compressed;
+  NetRequest scaled = post("/moderation/scaled");
+  scaled.upload_name.clear();
+  scaled.body = R"({"resize": {"method": "scale", "height": 350}})";
+  scaled.download_name = "avatar_9_9";
+  EXPECT_FALSE(run(scaled).is_error);
+  EXPECT_EQ(read_text(data_ / "avatar_9_9").substr(1, 3), "PNG");
+}
+
 TEST_F(NetTest, TransportFailuresAreReportedAsSuch) {
   struct Case {
     const char* what;

@@ -150,6 +150,18 @@ TEST_F(NetTest, TransportFailuresAreReportedAsSuch) {
   EXPECT_FALSE(run(exact).is_error);
 }
 
+TEST_F(NetTest, APeerWhoseCertificateCannotBeVerifiedIsRefused) {
+  tools::LocalServices tls(served_, "", "");
+  tls.use_self_signed_tls();
+  ASSERT_NE(tls.start(), 0);
+  NetRequest r;
+  r.url = tls.base_url() + "/geo";
+  NetResponse got = run(r);
+  EXPECT_TRUE(got.is_error);
+  EXPECT_NE(got.error.find("certificate"), std::string::npos) << got.error;
+  EXPECT_TRUE(got.body.empty());
+}
+
 TEST_F(NetTest, CompletionsRunOnTheEventThreadWhenTheLoopRuns) {
   std::thread::id ran_on;
   int calls = 0;

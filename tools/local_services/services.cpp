@@ -1,6 +1,8 @@
 #include "tools/local_services/services.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,8 +57,31 @@ struct LocalServices::Impl {
     }
   }
 
+  bool tls = false;
+
+  void make_server() {
+    if (!tls) {
+      server_ = std::make_unique<httplib::Server>();
+      return;
+    }
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    server_ = std::make_unique<httplib::SSLServer>(cert, key);  // takes its own references
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+
   void routes() {
-    server_ = std::make_unique<httplib::Server>();
+    make_server();
     httplib::Server& server = *server_;
     // One request per connection: a stop then never waits out a client's idle connection.
     server.set_keep_alive_max_count(1);
@@ -167,8 +192,12 @@ void LocalServices::stop() {
   impl_->thread.join();
 }
 
+void LocalServices::use_self_signed_tls() {
+  impl_->tls = true;
+}
+
 std::string LocalServices::base_url() const {
-  return "http://127.0.0.1:" + std::to_string(impl_->port);
+  return (impl_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl_->port);
 }
 
 std::vector<std::string> LocalServices::mails() const {

@@ -32,11 +32,15 @@ class LocalServices {
   LocalServices(const LocalServices&) = delete;
   LocalServices& operator=(const LocalServices&) = delete;
 
+  // Serves HTTPS with a fresh self-signed certificate (no client can verify it), from the
+  // next start() on; the tests show that the game refuses such a peer.
+  void use_self_signed_tls();
+
   // Binds 127.0.0.1 on `port` (0: a free port) and serves on a thread of its own; the
   // port, or 0 when it could not bind.
   int start(int port = 0);
   void stop();
-  std::string base_url() const;  // "http://127.0.0.1:<port>"
+  std::string base_url() const;  // "http://127.0.0.1:<port>" (https with TLS)
 
   // The reports stored so far, oldest first.
   std::vector<std::string> mails() const;

@@ -1,6 +1,8 @@
 // The enciphered strings: what `d` opens, what it refuses, and where its key comes from.
 #include "dll/cipher.h"
 
+#include <cstdlib>
+
 #include "dll/online_config.h"
 #include "engine/codec.h"
 #include "engine/log.h"
@@ -82,6 +84,18 @@ TEST_F(ConfigTest, AValueThatDoesNotDecryptIsAbsentAndLoggedByName) {
   engine::clear_log_for_test();
   EXPECT_FALSE(dll::online_value(dll::setting::geo_address));
   EXPECT_EQ(engine::get_log(), "Не расшифровали настройку geo_address\n");
+}
+
+TEST_F(ConfigTest, TheVariableNamesTheFileElseTheShippedOneServes) {
+  // Tests run with the variable cleared, so none can reach a developer's services.
+  const char* outside = std::getenv(dll::kOnlineConfigVariable);
+  EXPECT_TRUE(!outside || !*outside);
+  ::setenv(dll::kOnlineConfigVariable, (root_ / "online.json").c_str(), 1);
+  dll::online_config_open_default();
+  EXPECT_EQ(dll::online_value(dll::setting::mail_header_value), setup_.mail_key);
+  ::setenv(dll::kOnlineConfigVariable, "", 1);
+  dll::online_config_open_default();
+  EXPECT_FALSE(dll::online_value_quiet(dll::setting::mail_header_value));
 }
 
 TEST_F(ConfigTest, TheShippedConfigurationIsEmptyAndDamagedFilesGiveNothing) {

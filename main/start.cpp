@@ -5,10 +5,15 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "main/gallery.h"
+#include "main/online.h"
+#include "main/shell.h"
 #include "main/simulator.h"
-#include "main/table_visit.h"
 
 namespace kavra::app {
+
+namespace {
+std::unique_ptr<Shell> g_shell;
+}
 
 void load_shared_sounds() {
   engine::sound_load("padeniya_monety", "padenie_monety.wav");
@@ -20,7 +25,12 @@ void load_shared_sounds() {
 }
 
 void start_game(const Options&) {
-  vkl_timer_zapuska_igry();
+  g_shell = std::make_unique<Shell>(make_offline());
+  g_shell->start_up();
+}
+
+void stop_game() {
+  g_shell.reset();
 }
 
 int run_simulation(const Options& opt) {

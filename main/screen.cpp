@@ -1,0 +1,82 @@
+#include "main/screen.h"
+
+#include "engine/audio.h"
+#include "main/shell.h"
+
+namespace kavra::app {
+
+using engine::Obj;
+
+Screen::Screen(Shell& shell, ScreenKind kind) : shell_(shell), kind_(kind) {
+  group_ = engine::new_group();
+}
+
+Screen::~Screen() {
+  close();
+}
+
+void Screen::close() {
+  alive_.reset();
+  for (auto& t : timers_) t.cancel();
+  timers_.clear();
+  for (auto& a : alerts_) engine::cancel_alert(a);
+  alerts_.clear();
+  group_.remove();
+}
+
+engine::Timer Screen::after(std::int64_t ms, std::function<void()> fn) {
+  timers_.push_back(engine::timer_after(ms, std::move(fn)));
+  return timers_.back();
+}
+
+engine::Timer Screen::every(std::int64_t ms, int times, engine::TimerFn fn) {
+  timers_.push_back(engine::timer_repeat(ms, times, std::move(fn)));
+  return timers_.back();
+}
+
+engine::AlertHandle Screen::alert(std::string title, std::string message,
+                                  std::vector<std::string> buttons,
+                                  std::function<void(int)> on_done) {
+  alerts_.push_back(engine::show_alert(std::move(title), std::move(message), std::move(buttons),
+                                       std::move(on_done)));
+  return alerts_.back();
+}
+
+std::function<void()> Screen::guarded(std::function<void()> fn) {
+  return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)] {
+    if (alive.lock()) fn();
+  };
+}
+
+Obj Screen::text(const std::string& t, float x, float y, float size, engine::Color c) {
+  return engine::new_text(t, x, y, size, c, group_);
+}
+
+Obj Screen::entry(const std::string& t, float y, std::function<void()> fn) {
+  Obj o = text(t, engine::kCanvasW / 2, y, kEntrySize, engine::kYellow);
+  o.on_tap([fn = std::move(fn)](Obj, const engine::TapEvent&) {
+    fn();
+    return true;
+  });
+  return o;
+}
+
+Obj Screen::button(const std::string& caption, float x, float y, float w, float h,
+                   engine::Color edge, engine::Color caption_colour, std::function<void()> fn) {
+  Obj b = engine::new_rounded_rect(x, y, w, h, 30, group_);
+  b.set_fill(engine::Color{0.066f, 0.078f, 0.145f, 0.6f});
+  b.set_stroke(edge, 5);
+  b.set_name(caption);
+  text(caption, x, y, kEntrySize, caption_colour);
+  auto used = std::make_shared<bool>(false);
+  b.on_touch([used, fn = std::move(fn)](Obj, const engine::TouchEvent& e) {
+    if (e.phase != engine::TouchEvent::Phase::began) return true;
+    if (*used) return true;
+    *used = true;
+    fn();
+    return true;
+  });
+  return b;
+}
+
+}  // namespace kavra::app

@@ -1,0 +1,85 @@
+// What every shell screen has: its kind, its display group and what it started. The
+// screen is destroyed on closing, which removes its group and cancels all it started.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/timer.h"
+#include "engine/widgets.h"
+
+namespace kavra::app {
+
+class Shell;
+
+enum class ScreenKind {
+  menu,
+  rules,
+  rating,
+  message,
+  help,
+  settings,
+  ui_settings,
+  gp_settings,
+  feedback,
+  update,
+  topup,
+};
+
+class Screen {
+ public:
+  Screen(Shell& shell, ScreenKind kind);
+  virtual ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Removes the group and cancels all the screen started; the shell does this on closing,
+  // and keeps the object a moment, since the closing call may come from inside it.
+  void close();
+
+  ScreenKind kind() const { return kind_; }
+  engine::Obj group() const { return group_; }
+
+  // Draws the screen; run once, right after it became the open screen.
+  virtual void build() = 0;
+  // The back key or arrow while this screen is open; false leaves it to the platform.
+  virtual bool back(bool from_arrow) = 0;
+  // Keys other than back (the menus take arrows and Enter).
+  virtual bool key(const std::string&) { return false; }
+
+ protected:
+  engine::Timer after(std::int64_t ms, std::function<void()> fn);
+  engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
+  engine::AlertHandle alert(std::string title, std::string message,
+                            std::vector<std::string> buttons, std::function<void(int)> on_done);
+  // Wraps a callback that may come after the screen has closed: it then does nothing.
+  std::function<void()> guarded(std::function<void()> fn);
+  template <class T>
+  std::function<void(T)> guarded(std::function<void(T)> fn) {
+    return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)](T v) {
+      if (alive.lock()) fn(std::move(v));
+    };
+  }
+
+  engine::Obj text(const std::string& t, float x, float y, float size, engine::Color c);
+  // A tappable text; `fn` runs on each tap.
+  engine::Obj entry(const std::string& t, float y, std::function<void()> fn);
+  // A rounded button acting on its first touch only.
+  engine::Obj button(const std::string& caption, float x, float y, float w, float h,
+                     engine::Color edge, engine::Color caption_colour, std::function<void()> fn);
+
+  Shell& shell_;
+  engine::Obj group_;
+
+ private:
+  ScreenKind kind_;
+  std::vector<engine::Timer> timers_;
+  std::vector<engine::AlertHandle> alerts_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kavra::app

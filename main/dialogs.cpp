@@ -43,6 +43,8 @@ void click() {
 
 void RatingDialog::build() {
   int lang = shell_.ui_lang;
+  shell_.show_background(0.5f);
+  shell_.show_arrow(false);
   text(tr(texts::kRateQuestion, lang), kCanvasW / 2, kQuestionY, kTitleSize, kOrange);
   for (int i = 1; i <= 5; ++i) {
     Obj star = engine::new_polygon(kCanvasW / 2 - kStarGap * (3 - i), kCanvasH / 2 + kStarDy,
@@ -74,7 +76,7 @@ void RatingDialog::ask() {
   for (auto& s : stars_) s.remove();
   stars_.clear();
   const Text3& question = rating_ == 5 ? texts::kReviewQuestion : texts::kTellDeveloperQuestion;
-  text(tr(question, lang), kCanvasW / 2, kCanvasH / 2, kEntrySize, kOrange);
+  lines(tr(question, lang), kCanvasH / 2 + 20, kEntrySize, kOrange);
   float y = kCanvasH / 2 + kButtonDy;
   button(tr(texts::kOk, lang), kCanvasW / 2 - kButtonDx, y, kButtonW, kButtonH, engine::kYellow,
          engine::kYellow, [this] { answer(true); });
@@ -115,7 +117,7 @@ void Shell::proverka_novoi_versii_igry() {
 void UpdatePrompt::build() {
   int lang = shell_.ui_lang;
   shell_.show_background(0.5f);
-  text(tr(texts::kUpdateQuestion, lang), kCanvasW / 2, kQuestionY, kEntrySize, kOrange);
+  lines(tr(texts::kUpdateQuestion, lang), kQuestionY, kEntrySize, kOrange);
   float y = kCanvasH / 2 + kButtonDy;
   button(tr(texts::kOk, lang), kCanvasW / 2 - kButtonDx, y, kButtonW, kButtonH, engine::kYellow,
          engine::kYellow, [this] { answer(true); });

@@ -7,6 +7,10 @@ namespace kavra::app {
 
 using engine::Obj;
 
+namespace {
+constexpr float kLineSpacing = 1.2f;
+}
+
 Screen::Screen(Shell& shell, ScreenKind kind) : shell_(shell), kind_(kind) {
   group_ = engine::new_group();
 }
@@ -50,6 +54,18 @@ std::function<void()> Screen::guarded(std::function<void()> fn) {
 
 Obj Screen::text(const std::string& t, float x, float y, float size, engine::Color c) {
   return engine::new_text(t, x, y, size, c, group_);
+}
+
+void Screen::lines(const std::string& t, float y, float size, engine::Color c) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t nl; (nl = t.find('\n', from)) != std::string::npos; from = nl + 1)
+    parts.push_back(t.substr(from, nl - from));
+  parts.push_back(t.substr(from));
+  float step = size * kLineSpacing;
+  float top = y - step * static_cast<float>(parts.size() - 1) / 2;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    text(parts[i], engine::kCanvasW / 2, top + step * static_cast<float>(i), size, c);
 }
 
 Obj Screen::entry(const std::string& t, float y, std::function<void()> fn) {

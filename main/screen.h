@@ -66,6 +66,8 @@ class Screen {
   }
 
   engine::Obj text(const std::string& t, float x, float y, float size, engine::Color c);
+  // Lines broken at "\n", each centred, the block centred on y.
+  void lines(const std::string& t, float y, float size, engine::Color c);
   // A tappable text; `fn` runs on each tap.
   engine::Obj entry(const std::string& t, float y, std::function<void()> fn);
   // A rounded button acting on its first touch only.

@@ -52,7 +52,7 @@ void RatingDialog::build() {
     star.set_fill(kStarDark);
     star.set_stroke(engine::kYellow, kStarEdge);
     star.set_name("star " + std::to_string(i));
-    star.on_touch([this](Obj, const engine::TouchEvent& e) {
+    scope_.on_touch(star, [this](Obj, const engine::TouchEvent& e) {
       if (e.phase == engine::TouchEvent::Phase::began) touch_stars(e.x);
       return true;
     });
@@ -68,7 +68,7 @@ void RatingDialog::touch_stars(float x) {
   if (engine::platform() == "android")
     shell_.online().analytics("ocenka_igroka_" + std::to_string(rating_), std::to_string(rating_));
   engine::pref_set("LOY", std::to_string(rating_));
-  after(kQuestionDelayMs, [this] { ask(); });
+  scope_.after(kQuestionDelayMs, [this] { ask(); });
 }
 
 void RatingDialog::ask() {
@@ -150,17 +150,16 @@ bool UpdatePrompt::back(bool) {
 void Shell::polu4it_soob6eniye() {
   std::string device_key = engine::device_id() + "-" + engine::pref_get("rnd_id_sost").value_or("");
   engine::llog("soid = ", device_key);
-  online_->fetch_message(
-      device_key, [alive = std::weak_ptr<bool>(alive_), this](std::optional<std::string> message) {
-        if (!alive.lock() || !message) return;
-        std::string digest = engine::md5_hex(*message);
-        if (engine::pref_get("inc_msg_" + digest)) {
-          engine::llog("Не показываем старое сообщение [", *message, "]");
-          return;
-        }
-        engine::llog("Получили новое сообщение [", *message, "]");
-        if (showing(ScreenKind::menu)) open<MessageScreen>(*message, digest);
-      });
+  online_->fetch_message(device_key, scope_.guard([this](std::optional<std::string> message) {
+    if (!message) return;
+    std::string digest = engine::md5_hex(*message);
+    if (engine::pref_get("inc_msg_" + digest)) {
+      engine::llog("Не показываем старое сообщение [", *message, "]");
+      return;
+    }
+    engine::llog("Получили новое сообщение [", *message, "]");
+    if (showing(ScreenKind::menu)) open<MessageScreen>(*message, digest);
+  }));
 }
 
 void MessageScreen::build() {

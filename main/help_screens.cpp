@@ -81,7 +81,7 @@ void FeedbackScreen::build() {
                              group_);
   arrow_.set_stroke(kOrange, 4);
   arrow_.set_name("send arrow");
-  arrow_.on_touch([this](Obj, const engine::TouchEvent& e) {
+  scope_.on_touch(arrow_, [this](Obj, const engine::TouchEvent& e) {
     if (e.phase == engine::TouchEvent::Phase::began) {
       pressed_ = true;
       click();
@@ -133,7 +133,7 @@ void FeedbackScreen::confirm_send(bool send) {
   if (!send) return;
   std::string typed = message_.text();
   shell_.online().send_mail(typed, true, "ОТЗЫВ_ПОЛЬЗОВАТЕЛЯ",
-                            guarded<bool>([this, typed](bool sent) {
+                            scope_.guard([this, typed](bool sent) {
                               if (sent && message_.text() == typed) message_.set_text("");
                             }));
 }

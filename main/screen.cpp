@@ -20,36 +20,18 @@ Screen::~Screen() {
 }
 
 void Screen::close() {
-  alive_.reset();
-  for (auto& t : timers_) t.cancel();
-  timers_.clear();
+  scope_.cancel();
   for (auto& a : alerts_) engine::cancel_alert(a);
   alerts_.clear();
   group_.remove();
-}
-
-engine::Timer Screen::after(std::int64_t ms, std::function<void()> fn) {
-  timers_.push_back(engine::timer_after(ms, std::move(fn)));
-  return timers_.back();
-}
-
-engine::Timer Screen::every(std::int64_t ms, int times, engine::TimerFn fn) {
-  timers_.push_back(engine::timer_repeat(ms, times, std::move(fn)));
-  return timers_.back();
 }
 
 engine::AlertHandle Screen::alert(std::string title, std::string message,
                                   std::vector<std::string> buttons,
                                   std::function<void(int)> on_done) {
   alerts_.push_back(engine::show_alert(std::move(title), std::move(message), std::move(buttons),
-                                       std::move(on_done)));
+                                       scope_.guard(std::move(on_done))));
   return alerts_.back();
-}
-
-std::function<void()> Screen::guarded(std::function<void()> fn) {
-  return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)] {
-    if (alive.lock()) fn();
-  };
 }
 
 Obj Screen::text(const std::string& t, float x, float y, float size, engine::Color c) {
@@ -70,7 +52,7 @@ void Screen::lines(const std::string& t, float y, float size, engine::Color c) {
 
 Obj Screen::entry(const std::string& t, float y, std::function<void()> fn) {
   Obj o = text(t, engine::kCanvasW / 2, y, kEntrySize, engine::kYellow);
-  o.on_tap([fn = std::move(fn)](Obj, const engine::TapEvent&) {
+  scope_.on_tap(o, [fn = std::move(fn)](Obj, const engine::TapEvent&) {
     fn();
     return true;
   });
@@ -85,7 +67,7 @@ Obj Screen::button(const std::string& caption, float x, float y, float w, float 
   b.set_name(caption);
   text(caption, x, y, kEntrySize, caption_colour);
   auto used = std::make_shared<bool>(false);
-  b.on_touch([used, fn = std::move(fn)](Obj, const engine::TouchEvent& e) {
+  scope_.on_touch(b, [used, fn = std::move(fn)](Obj, const engine::TouchEvent& e) {
     if (e.phase != engine::TouchEvent::Phase::began) return true;
     if (*used) return true;
     *used = true;

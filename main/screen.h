@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/display.h"
-#include "engine/timer.h"
+#include "engine/scope.h"
 #include "engine/widgets.h"
 
 namespace kavra::app {
@@ -52,18 +52,9 @@ class Screen {
   virtual bool key(const std::string&) { return false; }
 
  protected:
-  engine::Timer after(std::int64_t ms, std::function<void()> fn);
-  engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
+  // Alerts shown by the screen go when it closes; their answers come only while it is open.
   engine::AlertHandle alert(std::string title, std::string message,
                             std::vector<std::string> buttons, std::function<void(int)> on_done);
-  // Wraps a callback that may come after the screen has closed: it then does nothing.
-  std::function<void()> guarded(std::function<void()> fn);
-  template <class T>
-  std::function<void(T)> guarded(std::function<void(T)> fn) {
-    return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)](T v) {
-      if (alive.lock()) fn(std::move(v));
-    };
-  }
 
   engine::Obj text(const std::string& t, float x, float y, float size, engine::Color c);
   // Lines broken at "\n", each centred, the block centred on y.
@@ -79,9 +70,11 @@ class Screen {
 
  private:
   ScreenKind kind_;
-  std::vector<engine::Timer> timers_;
   std::vector<engine::AlertHandle> alerts_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ protected:
+  // Last, so that it ends first: the screen's timers, listeners and guarded answers.
+  engine::Scope scope_;
 };
 
 }  // namespace kavra::app

@@ -52,14 +52,12 @@ Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {
 }
 
 Shell::~Shell() {
-  for (auto& t : startup_timers_) t.cancel();
-  if (key_listener_) engine::remove_key_listener(key_listener_);
+  scope_.cancel();
   close_screen();
   retired_.clear();
   visit_.reset();
   strelka.remove();
   m_back_g.remove();
-  alive_.reset();
   if (g_shell == this) g_shell = nullptr;
 }
 
@@ -67,20 +65,17 @@ void Shell::start_up() {
   // The status bar, the idle timer and the system-UI visibility are a phone's; the
   // desktop window has none of them.
   online_->start_fetches();
-  startup_timers_.push_back(
-      engine::timer_after(kPictureDownloadDelayMs, [this] { online_->download_pictures(); }));
+  scope_.after(kPictureDownloadDelayMs, [this] { online_->download_pictures(); });
   if (!engine::pref_get("rnd_id_sost")) {
     std::string id = std::to_string(dll::rand(0, 65535).value_or(0)) +
                      std::to_string(dll::rand(0, 65535).value_or(0));
     engine::pref_set("rnd_id_sost", id);
   }
   ui_lang = dll::get_ui_lang(engine::pref_get("UI_LANG"), engine::system_language());
-  key_listener_ =
-      engine::add_key_listener([this](const engine::KeyEvent& e) { return onKeyEvent(e); });
+  scope_.on_key([this](const engine::KeyEvent& e) { return onKeyEvent(e); });
   pokaz_fona_menu_i_strelki();
   menu_create();
-  startup_timers_.push_back(
-      engine::timer_after(kUpdateCheckDelayMs, [this] { proverka_novoi_versii_igry(); }));
+  scope_.after(kUpdateCheckDelayMs, [this] { proverka_novoi_versii_igry(); });
   polu4it_soob6eniye();
 }
 
@@ -91,9 +86,7 @@ void Shell::close_screen() {
   screen_->close();
   retired_.push_back(std::move(screen_));
   // The closing call may come from inside the screen: it is freed once that call is over.
-  engine::loop().post([alive = std::weak_ptr<bool>(alive_), this] {
-    if (alive.lock()) retired_.clear();
-  });
+  engine::loop().post(scope_.guard([this] { retired_.clear(); }));
 }
 
 void Shell::pokaz_fona_menu_i_strelki() {
@@ -103,7 +96,7 @@ void Shell::pokaz_fona_menu_i_strelki() {
                               engine::kCanvasH / 2, 90, 70);
   strelka.set_stroke(kOrange, 4);
   strelka.set_name("back arrow");
-  strelka.on_touch([this](Obj o, const engine::TouchEvent& e) {
+  scope_.on_touch(strelka, [this](Obj o, const engine::TouchEvent& e) {
     if (e.phase != engine::TouchEvent::Phase::began || o.alpha() <= 0) return false;
     back(true);
     return true;

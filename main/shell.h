@@ -10,6 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/input.h"
+#include "engine/scope.h"
 #include "main/online.h"
 #include "main/screen.h"
 
@@ -96,10 +97,9 @@ class Shell {
   std::unique_ptr<Online> online_;
   std::unique_ptr<Screen> screen_;
   std::vector<std::unique_ptr<Screen>> retired_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<TableVisit> visit_;
-  int key_listener_ = 0;
-  std::vector<engine::Timer> startup_timers_;
+  // Last, so that it ends first: start-up's timers, the key listener, guarded answers.
+  engine::Scope scope_;
 };
 
 // The shell of this run of the app (start_game makes it, stop_game ends it).

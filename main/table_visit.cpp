@@ -13,7 +13,7 @@ TableVisit::TableVisit(engine::Obj back_arrow, std::function<void()> before_hand
     : table_(std::make_unique<mig::Table>()), play_start_(engine::unix_seconds()) {
   table_->vis.strelka = back_arrow;
   table_->reinicial();
-  poll_ = engine::timer_repeat(kPollMs, 0, [this, before_hand = std::move(before_hand)] {
+  scope_.every(kPollMs, 0, [this, before_hand = std::move(before_hand)] {
     if (!table_->get_mozhno_uzhe_povtoryat()) return;
     table_->set_mozhno_uzhe_povtoryat(false);
     if (before_hand) before_hand();
@@ -22,7 +22,7 @@ TableVisit::TableVisit(engine::Obj back_arrow, std::function<void()> before_hand
 }
 
 TableVisit::~TableVisit() {
-  poll_.cancel();
+  scope_.cancel();
   table_->udalit_vse_avatary_i_stol();
 }
 

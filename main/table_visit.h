@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/display.h"
-#include "engine/timer.h"
+#include "engine/scope.h"
 
 namespace kavra::mig {
 class Table;
@@ -30,8 +30,8 @@ class TableVisit {
 
  private:
   std::unique_ptr<mig::Table> table_;
-  engine::Timer poll_;
   std::int64_t play_start_ = 0;
+  engine::Scope scope_;  // the poll
 };
 
 }  // namespace kavra::app

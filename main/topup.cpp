@@ -59,12 +59,12 @@ void TopUpScreen::build() {
   text(tr(texts::kBonusCaption, lang), kCanvasW / 2, kBonusCaptionY, kEntrySize, engine::kYellow);
   bonus_label_ = text("", kCanvasW / 2, kBonusCaptionY + kRowGap, kEntrySize, engine::kRed);
   bonus_label_.set_name("bonus");
-  bonus_label_.on_tap([this](Obj, const engine::TapEvent&) {
+  scope_.on_tap(bonus_label_, [this](Obj, const engine::TapEvent&) {
     zabrat_bonusy();
     return true;
   });
   show_bonus();
-  every(kBonusRefreshMs, 0, [this](const engine::TimerTick&) { show_bonus(); });
+  scope_.every(kBonusRefreshMs, 0, [this](const engine::TimerTick&) { show_bonus(); });
 
   float caption_y = kBonusCaptionY + kRowGap + kCaptionGap;
   text(tr(texts::kRewardedCaption, lang), kCanvasW / 2, caption_y, kEntrySize, engine::kYellow);
@@ -78,18 +78,19 @@ void TopUpScreen::build() {
     views_ = static_cast<int>(engine::pref_get_int("KPR").value_or(0));
   engine::llog("С МППР прошло ", since_view, " с.");
 
-  reward_check_ = every(kCheckMs, kRewardRuns,
-                        [this](const engine::TimerTick&) { proverit_prosmotrena_li_reklama(); });
+  reward_check_ = scope_.every(kCheckMs, kRewardRuns, [this](const engine::TimerTick&) {
+    proverit_prosmotrena_li_reklama();
+  });
   reward_check_.pause();
-  readiness_ = every(kCheckMs, kReadinessRuns,
-                     [this](const engine::TimerTick& t) { aktivirovat_knopku_reklamy(t); });
+  readiness_ = scope_.every(kCheckMs, kReadinessRuns,
+                            [this](const engine::TimerTick& t) { aktivirovat_knopku_reklamy(t); });
 
   Online& online = shell_.online();
   if (online.ads_set_up()) {
     if (online.consent_form_ready()) online.show_consent_form();
     load_first_service();
   }
-  engine::Timer second = after(kSecondServiceDelayMs, [this] { zagruzka_reklamy_unity(); });
+  engine::Timer second = scope_.after(kSecondServiceDelayMs, [this] { zagruzka_reklamy_unity(); });
   if (engine::pref_get("GOS") == "RU") {
     second.cancel();
     zagruzka_reklamy_unity();
@@ -122,10 +123,11 @@ void TopUpScreen::narisovat_popolneniye_s4ota(std::int64_t amount) {
   CountUp plan = count_up_plan(amount);
   std::int64_t start = shown_balance_;
   count_up_.cancel();
-  count_up_ = every(kCountUpStepMs, plan.steps, [this, plan, start](const engine::TimerTick& t) {
-    shown_balance_ = t.count < plan.steps ? start + t.count * plan.part : stored_balance();
-    balance_.set_text(std::to_string(shown_balance_));
-  });
+  count_up_ =
+      scope_.every(kCountUpStepMs, plan.steps, [this, plan, start](const engine::TimerTick& t) {
+        shown_balance_ = t.count < plan.steps ? start + t.count * plan.part : stored_balance();
+        balance_.set_text(std::to_string(shown_balance_));
+      });
 }
 
 // Rewarded row ----------------------------------------------------------------------------
@@ -134,7 +136,7 @@ void TopUpScreen::set_reward_text(const std::string& t, bool offers_view) {
   reward_.set_text(t);
   reward_.clear_listeners();
   if (offers_view)
-    reward_.on_tap([this](Obj, const engine::TapEvent&) {
+    scope_.on_tap(reward_, [this](Obj, const engine::TapEvent&) {
       pokaz_reklamy();
       return true;
     });
@@ -205,7 +207,7 @@ void TopUpScreen::load_by_phase(AdService& ads) {
   }
   if (phase.empty()) {
     AdService* target = &ads;
-    every(kCheckMs, kInitRetries, [this, target](const engine::TimerTick& t) {
+    scope_.every(kCheckMs, kInitRetries, [this, target](const engine::TimerTick& t) {
       if (target->phase() != "init") return;
       engine::Timer self = t.timer;
       self.cancel();

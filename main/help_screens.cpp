@@ -77,9 +77,8 @@ void FeedbackScreen::build() {
       engine::new_text_box(kCanvasW / 2, kCanvasH / 2 + 500, kCanvasW - 10, kCanvasH - 1000, o);
   message_.obj().set_name("feedback message");
 
-  arrow_ = engine::new_image(engine::ImageSource::frame("picture", "o_strelka"), 2170, 110, 90, 70,
-                             group_);
-  arrow_.set_stroke(kOrange, 4);
+  Arrow send = new_arrow("o_strelka", 2170, 110, group_);
+  arrow_ = send.picture;
   arrow_.set_name("send arrow");
   scope_.on_touch(arrow_, [this](Obj, const engine::TouchEvent& e) {
     if (e.phase == engine::TouchEvent::Phase::began) {

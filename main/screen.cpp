@@ -11,6 +11,19 @@ namespace {
 constexpr float kLineSpacing = 1.2f;
 }
 
+Arrow new_arrow(const char* frame, float x, float y, Obj parent) {
+  constexpr float kW = 90, kH = 70, kEdge = 4;
+  Arrow a;
+  a.group = engine::new_group(parent);
+  a.group.set_pos(x, y);
+  Obj edge = engine::new_rect(0, 0, kW, kH, a.group);
+  edge.set_fill(engine::Color{0, 0, 0, 0});
+  edge.set_stroke(kOrange, kEdge);
+  a.picture =
+      engine::new_image(engine::ImageSource::frame("picture", frame), 0, 0, kW, kH, a.group);
+  return a;
+}
+
 Screen::Screen(Shell& shell, ScreenKind kind) : shell_(shell), kind_(kind) {
   group_ = engine::new_group();
 }

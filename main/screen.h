@@ -16,6 +16,13 @@ namespace kavra::app {
 
 class Shell;
 
+// An arrow of the UI atlas, 90 x 70 in an orange outline: the back arrow and the send arrow.
+// The group moves and hides; the picture takes the touches.
+struct Arrow {
+  engine::Obj group, picture;
+};
+Arrow new_arrow(const char* frame, float x, float y, engine::Obj parent = {});
+
 enum class ScreenKind {
   menu,
   rules,

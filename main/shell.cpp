@@ -92,12 +92,11 @@ void Shell::close_screen() {
 void Shell::pokaz_fona_menu_i_strelki() {
   show_background(1);
   strelka.remove();
-  strelka = engine::new_image(engine::ImageSource::frame("picture", "strelka"), kArrowX,
-                              engine::kCanvasH / 2, 90, 70);
-  strelka.set_stroke(kOrange, 4);
-  strelka.set_name("back arrow");
-  scope_.on_touch(strelka, [this](Obj o, const engine::TouchEvent& e) {
-    if (e.phase != engine::TouchEvent::Phase::began || o.alpha() <= 0) return false;
+  Arrow arrow = new_arrow("strelka", kArrowX, engine::kCanvasH / 2);
+  strelka = arrow.group;
+  arrow.picture.set_name("back arrow");
+  scope_.on_touch(arrow.picture, [this](Obj, const engine::TouchEvent& e) {
+    if (e.phase != engine::TouchEvent::Phase::began || strelka.alpha() <= 0) return false;
     back(true);
     return true;
   });

@@ -4,6 +4,7 @@
 #include "dll/rand.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/loop.h"
 #include "engine/prefs.h"
@@ -52,6 +53,7 @@ Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {
 }
 
 Shell::~Shell() {
+  engine::set_unhandled_error_listener({});
   scope_.cancel();
   close_screen();
   retired_.clear();
@@ -77,6 +79,8 @@ void Shell::start_up() {
   menu_create();
   scope_.after(kUpdateCheckDelayMs, [this] { proverka_novoi_versii_igry(); });
   polu4it_soob6eniye();
+  engine::set_unhandled_error_listener(
+      scope_.guard([this](const std::string& message) { myUnhandledErrorListener(message); }));
 }
 
 // Screens --------------------------------------------------------------------------------

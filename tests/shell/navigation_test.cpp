@@ -1,7 +1,10 @@
 // Start-up and the way through every screen and back, by taps, the back key and the arrow.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/log.h"
+#include "engine/timer.h"
 #include "main/table_visit.h"
 #include "mig/table.h"
 #include "tests/shell/shell_fixture.h"
@@ -278,6 +281,28 @@ TEST_F(ShellTest, AnUnhandledErrorIsLoggedAndMailedOnlyFromTheLatestVersion) {
       EXPECT_FALSE(online->mails[0].notify);
     }
   }
+}
+
+TEST_F(ShellTest, AnExceptionEscapingACallbackIsCaughtLoggedAndMailed) {
+  start_app();
+  engine::timer_after(10, [] { throw std::runtime_error("a broken step"); });
+  engine::advance(10);
+  EXPECT_NE(engine::get_log().find("СЛОВИЛИ ОШИБКУ: a broken step"), std::string::npos);
+  ASSERT_EQ(online->mails.size(), 1u);
+  EXPECT_EQ(online->mails[0].subject, "Перехвачена ошибка");
+  // The game goes on: the menu still answers.
+  ASSERT_TRUE(tap_text(t::kHelp));
+  EXPECT_TRUE(showing(ScreenKind::help));
+}
+
+TEST_F(ShellTest, InTheSimulatorErrorsAreLoggedButNotMailed) {
+  engine::RuntimeOptions o = engine::runtime_options();
+  o.simulator = true;
+  engine::runtime_start(o);
+  start_app();
+  shell->myUnhandledErrorListener("");
+  EXPECT_NE(engine::get_log().find("СЛОВИЛИ ОШИБКУ: _"), std::string::npos);
+  EXPECT_TRUE(online->mails.empty());
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {
 
 Shell::~Shell() {
   engine::set_unhandled_error_listener({});
+  engine::set_system_event_listener({});
   scope_.cancel();
   close_screen();
   retired_.clear();
@@ -79,6 +80,8 @@ void Shell::start_up() {
   menu_create();
   scope_.after(kUpdateCheckDelayMs, [this] { proverka_novoi_versii_igry(); });
   polu4it_soob6eniye();
+  engine::set_system_event_listener(
+      scope_.guard([this](const std::string& name) { onSystemEvent(name); }));
   engine::set_unhandled_error_listener(
       scope_.guard([this](const std::string& message) { myUnhandledErrorListener(message); }));
 }

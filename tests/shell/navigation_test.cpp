@@ -235,7 +235,7 @@ TEST_F(TableVisitTest, ReturningFromTheBackgroundEndsTheVisit) {
   start_app();
   play();
   engine::advance(10000);
-  shell->onSystemEvent("applicationResume");
+  engine::system_event("applicationResume");
   EXPECT_FALSE(shell->visit());
   EXPECT_TRUE(showing(ScreenKind::menu));
   EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 1);
@@ -243,6 +243,19 @@ TEST_F(TableVisitTest, ReturningFromTheBackgroundEndsTheVisit) {
   ASSERT_TRUE(tap_text(t::kHelp));
   shell->onSystemEvent("applicationResume");
   EXPECT_TRUE(showing(ScreenKind::help));
+}
+
+TEST_F(ShellTest, ReturningFromTheBackgroundShowsALoadedInterstitialOnceRated) {
+  next_ads = true;
+  start_app();
+  online->first.interstitial = true;
+  engine::system_event("applicationResume");
+  EXPECT_EQ(online->first.interstitials_shown, 0) << "never rated";
+  engine::pref_set("LOY", "5");
+  engine::system_event("applicationResume");
+  EXPECT_EQ(online->first.interstitials_shown, 1);
+  EXPECT_EQ(engine::pref_get("KPR"), "0");
+  EXPECT_TRUE(showing(ScreenKind::menu));
 }
 
 TEST_F(TableVisitTest, APlayerAtNoCoinsFindsTheBonusFromTheMenu) {

@@ -11,14 +11,15 @@ namespace {
 using Paragraphs = std::array<std::string_view, 9>;
 
 // Every paragraph of the rules opens with eight spaces and its number; the desktop keys
-// follow as a last line, since a desktop player has no other place to learn them.
+// follow as a last line, since a desktop player has no other place to learn them. "@"
+// stands for the name the table gives an ace turned up as trump.
 constexpr std::array<Paragraphs, 3> kRules = {{
     {
         "The game is played with a deck of 27 cards: three suits, from six to ace. Two to six "
         "players sit at the table. Before every hand each player pays a small entry fee into "
         "the bank; the fees and all later bets go to the winner of the hand.",
         "Every player gets three cards, and one more card is turned up as the trump. When the "
-        "trump card is an ace, it is \"Six on Stage!\": the six of the trump suit becomes the "
+        "trump card is an ace, it is \"@\": the six of the trump suit becomes the "
         "highest card of the hand.",
         "The bidding for the right to lead is opened by the player to the left of the previous "
         "winner, or by a random player when there is none. On his turn a player may fold and "
@@ -42,7 +43,7 @@ constexpr std::array<Paragraphs, 3> kRules = {{
         "шести игроков. Перед каждой раздачей каждый игрок вносит в банк небольшой взнос; "
         "взносы и все последующие ставки достаются победителю раздачи.",
         "Каждый игрок получает три карты, ещё одна карта открывается как козырь. Если козырем "
-        "выпал туз, наступает \"Шоха на трассе!\": шестёрка козырной масти становится старшей "
+        "выпал туз, наступает \"@\": шестёрка козырной масти становится старшей "
         "картой раздачи.",
         "Торги за право первого хода открывает игрок слева от прошлого победителя, а если его "
         "нет, то случайный игрок. В свой ход игрок может сбросить карты и выйти из раздачи, "
@@ -63,7 +64,7 @@ constexpr std::array<Paragraphs, 3> kRules = {{
     {
         "游戏使用一副27张的牌：三种花色，从六到A。桌上有二至六名玩家。每局开始前，每位玩家向"
         "奖池支付少量入场费；入场费和之后的所有下注都归该局的赢家。",
-        "每位玩家得到三张牌，另翻开一张牌作为王牌。如果翻开的王牌是A，就是“宝座上的六个”："
+        "每位玩家得到三张牌，另翻开一张牌作为王牌。如果翻开的王牌是A，就是“@”："
         "王牌花色的六成为本局最大的牌。",
         "争夺先出牌权的叫注由上一局赢家左边的玩家开始，没有赢家时由随机玩家开始。轮到自己时，"
         "玩家可以弃牌退出本局，跟注并放弃先出牌权，或者加注。",
@@ -140,9 +141,12 @@ std::string rules_text(int lang) {
   std::string out;
   int n = 0;
   for (std::string_view p : kRules[clamp_lang(lang)]) {
+    std::string paragraph(p);
+    if (auto at = paragraph.find('@'); at != std::string::npos)
+      paragraph.replace(at, 1, tr(kSixOnStage, lang));
     out += kIndent;
     out += std::to_string(++n) + ". ";
-    out += p;
+    out += paragraph;
     out += "\n";
   }
   out += kDesktopKeys[clamp_lang(lang)];

@@ -110,7 +110,7 @@ bool RatingDialog::back(bool) {
 void Shell::proverka_novoi_versii_igry() {
   auto pdv = engine::pref_get_int("PDV");
   if (!update_wanted(engine::version_code(), pdv, engine::pref_get_int("SKIP_VER"))) return;
-  if (!showing(ScreenKind::menu)) return;
+  if (!main_menu_idle()) return;
   open<UpdatePrompt>(*pdv);
 }
 
@@ -158,7 +158,7 @@ void Shell::polu4it_soob6eniye() {
       return;
     }
     engine::llog("Получили новое сообщение [", *message, "]");
-    if (showing(ScreenKind::menu)) open<MessageScreen>(*message, digest);
+    if (main_menu_idle()) open<MessageScreen>(*message, digest);
   }));
 }
 

@@ -153,8 +153,13 @@ void Shell::vkl_timer_zapuska_igry() {
   visit_ = std::make_unique<TableVisit>(strelka, [this] { table_hand_starting(); });
 }
 
+bool Shell::main_menu_idle() const {
+  auto* menu = screen_as<MainMenu>();
+  return menu && !menu->play_pressed();
+}
+
 void Shell::table_hand_starting() {
-  if (showing(ScreenKind::menu)) close_screen();
+  close_screen();
   m_back_g.remove();
   m_back_g = {};
   igra_aktivna = true;

@@ -45,6 +45,9 @@ class Shell {
     return dynamic_cast<S*>(screen_.get());
   }
   bool showing(ScreenKind k) const { return screen_ && screen_->kind() == k; }
+  // The main menu stands and Play has not been pressed: the update prompt and the
+  // developer's message may take its place only then.
+  bool main_menu_idle() const;
   TableVisit* visit() const { return visit_.get(); }
 
   // Opening a screen closes the one open first, so at most one is ever open.

@@ -215,6 +215,22 @@ TEST_F(ShellTest, AMessageClosedWithBackComesAgainAtTheNextStart) {
   EXPECT_TRUE(showing(ScreenKind::message));
 }
 
+TEST_F(ShellTest, AMessageArrivingAwayFromTheMenuWaitsForTheNextStart) {
+  next_message = "Hello from the developer";
+  next_message_later = true;
+  start_app();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  online->answer_message();
+  EXPECT_TRUE(showing(ScreenKind::help));
+  start_app();
+  ASSERT_TRUE(tap_text(t::kPlay));
+  online->answer_message();  // Play pressed: the table is on its way
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  engine::advance(300);
+  EXPECT_FALSE(shell->screen());
+  EXPECT_FALSE(engine::pref_get("inc_msg_" + engine::md5_hex(*next_message)));
+}
+
 TEST_F(ShellTest, TheMessageAndTheUpdatePromptExcludeEachOther) {
   engine::pref_set("PDV", std::to_string(engine::version_code().value_or(0) + 1));
   next_message = "Hello from the developer";

@@ -65,10 +65,19 @@ struct FakeOnline : app::Online {
     mails.push_back({text, subject, notify});
     if (done) done(mail_goes_out);
   }
+  // Answers at once, or keeps the answer for answer_message() when `message_later`.
   void fetch_message(const std::string&,
                      std::function<void(std::optional<std::string>)> done) override {
-    if (message) done(message);
+    if (message_later)
+      pending_message = std::move(done);
+    else if (message)
+      done(message);
   }
+  void answer_message() {
+    if (pending_message) pending_message(message);
+  }
+  bool message_later = false;
+  std::function<void(std::optional<std::string>)> pending_message;
   void analytics(const std::string& event, const std::string&) override { events.push_back(event); }
   bool ads_set_up() const override { return ads; }
   app::AdService* first_ads() override { return ads ? &first : nullptr; }
@@ -107,6 +116,7 @@ class ShellTest : public ::testing::Test {
     auto fake = std::make_unique<FakeOnline>();
     online = fake.get();
     online->message = next_message;
+    online->message_later = next_message_later;
     online->ads = next_ads;
     shell = std::make_unique<app::Shell>(std::move(fake));
     shell->start_up();
@@ -147,6 +157,7 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<app::Shell> shell;
   FakeOnline* online = nullptr;
   std::optional<std::string> next_message;
+  bool next_message_later = false;
   bool next_ads = false;
   std::vector<std::string> links;
 };

@@ -308,6 +308,17 @@ TEST_F(FeedbackTest, ATextThatCouldNotBeSentStaysInTheBox) {
   EXPECT_EQ(screen.message_box().text(), "");
 }
 
+TEST_F(FeedbackTest, WhileTypingTheBackKeyErasesAndTheArrowLeaves) {
+  auto& screen = open_feedback();
+  screen.message_box().focus();
+  engine::input_text("Hi!");
+  back();
+  EXPECT_EQ(screen.message_box().text(), "Hi");
+  EXPECT_TRUE(showing(ScreenKind::feedback));
+  ASSERT_TRUE(touch_named("back arrow"));
+  EXPECT_TRUE(showing(ScreenKind::help));
+}
+
 TEST_F(FeedbackTest, CancelSendsNothing) {
   auto& screen = open_feedback();
   screen.message_box().set_text("The bank looked wrong after a Kavra");

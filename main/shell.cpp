@@ -40,17 +40,9 @@ constexpr const char* kStoreAppPage = "market://details?id=com.kavra.cardgame";
 constexpr const char* kStoreWebPage =
     "https://play.google.com/store/apps/details?id=com.kavra.cardgame";
 
-Shell* g_shell = nullptr;
-
 }  // namespace
 
-Shell* the_shell() {
-  return g_shell;
-}
-
-Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {
-  g_shell = this;
-}
+Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {}
 
 Shell::~Shell() {
   engine::set_unhandled_error_listener({});
@@ -61,7 +53,6 @@ Shell::~Shell() {
   visit_.reset();
   strelka.remove();
   m_back_g.remove();
-  if (g_shell == this) g_shell = nullptr;
 }
 
 void Shell::start_up() {

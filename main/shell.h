@@ -105,7 +105,4 @@ class Shell {
   engine::Scope scope_;
 };
 
-// The shell of this run of the app (start_game makes it, stop_game ends it).
-Shell* the_shell();
-
 }  // namespace kavra::app

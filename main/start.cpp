@@ -12,8 +12,10 @@
 namespace kavra::app {
 
 namespace {
-std::unique_ptr<Shell> g_shell;
-}
+// Not a static object: an exit from inside a library (an X error) must not run the shell's
+// teardown after the engine's own statics are gone.
+Shell* g_shell = nullptr;
+}  // namespace
 
 void load_shared_sounds() {
   engine::sound_load("padeniya_monety", "padenie_monety.wav");
@@ -25,12 +27,14 @@ void load_shared_sounds() {
 }
 
 void start_game(const Options&) {
-  g_shell = std::make_unique<Shell>(make_offline());
+  delete g_shell;
+  g_shell = new Shell(make_offline());
   g_shell->start_up();
 }
 
 void stop_game() {
-  g_shell.reset();
+  delete g_shell;
+  g_shell = nullptr;
 }
 
 int run_simulation(const Options& opt) {

@@ -93,6 +93,8 @@ class TopUpScreen final : public Screen {
   engine::Obj reward_label() const { return reward_; }
 
  private:
+  void build_bonus();
+  void build_rewarded_row();
   void show_bonus();
   void narisovat_popolneniye_s4ota(std::int64_t amount);
   void set_reward_text(const std::string& t, bool offers_view);

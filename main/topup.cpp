@@ -49,6 +49,11 @@ std::int64_t stored_balance() {
 void TopUpScreen::build() {
   engine::sound_play("pereklyu4atel");
   shell_.place_arrow(engine::kCanvasH / 2);
+  build_bonus();
+  build_rewarded_row();
+}
+
+void TopUpScreen::build_bonus() {
   int lang = shell_.ui_lang;
   shown_balance_ = stored_balance();
   balance_ =
@@ -65,7 +70,10 @@ void TopUpScreen::build() {
   });
   show_bonus();
   scope_.every(kBonusRefreshMs, 0, [this](const engine::TimerTick&) { show_bonus(); });
+}
 
+void TopUpScreen::build_rewarded_row() {
+  int lang = shell_.ui_lang;
   float caption_y = kBonusCaptionY + kRowGap + kCaptionGap;
   text(tr(texts::kRewardedCaption, lang), kCanvasW / 2, caption_y, kEntrySize, engine::kYellow);
   reward_ = text(tr(texts::kNotAvailable, lang), kCanvasW / 2, caption_y + kRowGap, kEntrySize,

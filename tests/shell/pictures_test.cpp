@@ -36,6 +36,12 @@ TEST_P(Pictures, EveryScreen) {
   shoot("menu", t::kGameTitle, [] {});
   shoot("help", t::kHelpTitle, [&] { shell->gotoHelpMenu(); });
   shoot("rules", t::kRulesTitle, [&] { shell->showRules(); });
+  shoot("rules-end", t::kRulesTitle, [&] {
+    shell->showRules();
+    engine::TextBox box = shell->screen_as<app::RulesScreen>()->box();
+    EXPECT_GT(box.max_scroll(), 0);
+    box.set_scroll_offset(box.max_scroll());
+  });
   shoot("feedback", t::kFeedbackTitle, [&] {
     shell->reportBug();
     shell->screen_as<app::FeedbackScreen>()->message_box().set_text(

@@ -9,7 +9,8 @@ using engine::Obj;
 
 namespace {
 constexpr float kLineSpacing = 1.2f;
-}
+constexpr float kCaptionMargin = 40;
+}  // namespace
 
 Arrow new_arrow(const char* frame, float x, float y, Obj parent) {
   constexpr float kW = 90, kH = 70, kEdge = 4;
@@ -78,7 +79,11 @@ Obj Screen::button(const std::string& caption, float x, float y, float w, float 
   b.set_fill(engine::Color{0.066f, 0.078f, 0.145f, 0.6f});
   b.set_stroke(edge, 5);
   b.set_name(caption);
-  text(caption, x, y, kEntrySize, caption_colour);
+  // A long caption (the Russian ones) shrinks to stay inside its button.
+  float room = w - 2 * kCaptionMargin;
+  float natural = engine::measure_text(caption, kEntrySize).x;
+  float size = natural > room ? kEntrySize * room / natural : kEntrySize;
+  text(caption, x, y, size, caption_colour);
   auto used = std::make_shared<bool>(false);
   scope_.on_touch(b, [used, fn = std::move(fn)](Obj, const engine::TouchEvent& e) {
     if (e.phase != engine::TouchEvent::Phase::began) return true;

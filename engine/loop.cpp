@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/clock.h"
+#include "engine/errors.h"
 
 namespace kavra::engine {
 
@@ -36,7 +37,12 @@ void Loop::run_due(std::int64_t now) {
     auto fn = std::move(heap_.back().fn);
     heap_.pop_back();
     ++events_run_;
-    if (fn) fn();
+    if (!fn) continue;
+    try {
+      fn();
+    } catch (...) {
+      report_unhandled_exception();
+    }
   }
 }
 
@@ -56,7 +62,13 @@ void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) {
 }
 
 void Loop::run_frame_hooks(std::int64_t now) {
-  for (auto& h : hooks_) h(now);
+  for (auto& h : hooks_) {
+    try {
+      h(now);
+    } catch (...) {
+      report_unhandled_exception();
+    }
+  }
 }
 
 Loop& loop() {

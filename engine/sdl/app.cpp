@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/photo_picker.h"
 #include "engine/runtime.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/raster.h"
@@ -290,6 +291,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           }
           case SDL_TEXTINPUT:
             input_text(ev.text.text);
+            break;
+          case SDL_DROPFILE:
+            if (ev.drop.file) deliver_dropped_file(ev.drop.file);
+            SDL_free(ev.drop.file);
             break;
           default:
             break;

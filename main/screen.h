@@ -32,6 +32,9 @@ enum class ScreenKind {
   feedback,
   update,
   topup,
+  settings,
+  ui_settings,
+  game_settings,
 };
 
 class Screen {

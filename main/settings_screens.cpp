@@ -192,8 +192,11 @@ void UiSettings::build() {
   int lang = shell_.ui_lang;
   title_ = text(tr(texts::kUiTitle, lang), kCanvasW / 2, kUiTitleY, kTitleSize, kOrange);
   for (int i = 0; i < 3; ++i) {
-    Obj f = engine::new_image(engine::ImageSource::frame("picture", kFlagFrames[i]), kFlagX[i],
-                              kFlagsY, kFlagW, kFlagH, group_);
+    // The outline is a frame of its own over the picture, as pictures draw no stroke.
+    engine::new_image(engine::ImageSource::frame("picture", kFlagFrames[i]), kFlagX[i], kFlagsY,
+                      kFlagW, kFlagH, group_);
+    Obj f = engine::new_rect(kFlagX[i], kFlagsY, kFlagW, kFlagH, group_);
+    f.set_fill(engine::Color{0, 0, 0, 0});
     f.set_name(kFlagFrames[i]);
     f.set_stroke(kBlack, kOtherEdge);
     scope_.on_touch(f, [this, i](Obj, const engine::TouchEvent& e) {
@@ -274,7 +277,8 @@ void UiSettings::draw_circle(const std::optional<std::string>& file) {
   engine::ImageSource picture = engine::ImageSource::frame("picture", "def");
   float r = 1;
   if (file && !engine::data_dir().empty()) {
-    fs::path path = engine::data_dir() / *file;
+    std::error_code ec;
+    fs::path path = fs::absolute(engine::data_dir() / *file, ec);
     if (auto size = engine::image_file_size(path); size && size->second > 0) {
       picture = engine::ImageSource::file(path.string());
       r = static_cast<float>(size->first) / static_cast<float>(size->second);

@@ -180,7 +180,7 @@ UiSettings::UiSettings(Shell& shell) : Screen(shell, ScreenKind::ui_settings) {}
 
 // What the screen started outside its group ends with it: the picker, the drop listener and
 // the activity indicator, which only its own timers would hide.
-UiSettings::~UiSettings() {
+void UiSettings::closing() {
   engine::set_dropped_file_listener({});
   engine::cancel_photo_pick();
   engine::hide_activity_indicator();
@@ -237,8 +237,6 @@ void UiSettings::build() {
 }
 
 bool UiSettings::back(bool) {
-  engine::cancel_photo_pick();
-  engine::hide_activity_indicator();
   shell_.mute_click = true;
   shell_.settMenu();
   return true;

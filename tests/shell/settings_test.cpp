@@ -12,6 +12,8 @@
 #include "engine/photo_picker.h"
 #include "main/settings_screens.h"
 #include "main/settings_texts.h"
+#include "main/table_visit.h"
+#include "mig/table.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kavra::testing {
@@ -238,6 +240,29 @@ TEST_F(SettingsTest, GameProcessTextsInEveryLanguage) {
                              &t::kMinBetCaption, &t::kAutomatic})
       EXPECT_TRUE(shows(*text, lang)) << lang << " " << tr(*text, lang);
   }
+}
+
+TEST_F(SettingsTest, ChoicesTakeEffectAtTheNextPlay) {
+  engine::pref_set("S4_I1", "100000");
+  auto& game = open_game();
+  game.toggle_blind();
+  game.players_minus();
+  game.players_minus();
+  game.players_minus();
+  ASSERT_TRUE(touch_named("minimum bet value"));  // automatic -> 5K for 100000
+  back();
+  ASSERT_TRUE(tap_text(t::kUiEntry));
+  ASSERT_TRUE(touch_named("russian sample card"));
+  back();
+  back();
+  ASSERT_TRUE(tap_text(t::kPlay));
+  ASSERT_TRUE(shell->visit());
+  engine::advance(300);
+  const mig::Table& table = shell->visit()->table();
+  EXPECT_TRUE(table.stavki_vslepuyu);
+  EXPECT_EQ(table.max_koli4_igrokov, 3);
+  EXPECT_EQ(table.min_stavka, 5000);
+  EXPECT_EQ(table.type_kart_rus, 1);
 }
 
 // User-interface screen -------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "main/settings_texts.h"
 #include "main/table_visit.h"
 #include "mig/table.h"
+#include "mnt/moderation.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kavra::testing {
@@ -53,6 +54,7 @@ class SettingsTest : public ShellTest {
     engine::set_pictures_dir(root_ / "pictures");
   }
   void TearDown() override {
+    mnt::moderation_reset();
     ShellTest::TearDown();
     engine::set_system_language_source({});
     std::error_code ec;

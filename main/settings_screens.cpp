@@ -155,7 +155,7 @@ Obj sample_card(int style) {
 
 // Settings menu --------------------------------------------------------------------------
 
-SettingsMenu::SettingsMenu(Shell& shell) : Screen(shell, ScreenKind::settings) {}
+SettingsMenu::SettingsMenu(Shell& shell) : EntryMenu(shell, ScreenKind::settings) {}
 
 void SettingsMenu::build() {
   click();
@@ -163,8 +163,8 @@ void SettingsMenu::build() {
   shell_.place_arrow(kCanvasH / 2);
   int lang = shell_.ui_lang;
   text(tr(texts::kSettingsTitle, lang), kCanvasW / 2, kMenuTitleY, kTitleSize, kOrange);
-  entry(tr(texts::kUiEntry, lang), kUiEntryY, [this] { shell_.show_ui_menu(); });
-  entry(tr(texts::kGameEntry, lang), kGameEntryY, [this] { shell_.show_game_proc_sett(); });
+  add_entry(tr(texts::kUiEntry, lang), kUiEntryY, [this] { shell_.show_ui_menu(); });
+  add_entry(tr(texts::kGameEntry, lang), kGameEntryY, [this] { shell_.show_game_proc_sett(); });
   prepare_sample_cards();
 }
 
@@ -317,19 +317,18 @@ void UiSettings::tap_avatar() {
 }
 
 void UiSettings::picked(std::optional<fs::path> file) {
-  int lang = shell_.ui_lang;
   std::error_code ec;
   if (!file || !fs::is_regular_file(*file, ec)) {
-    alert(tr(texts::kError, lang), tr(texts::kNoLink, lang), {tr(texts::kAlertOk, lang)}, {});
+    show_error(texts::kNoLink);
     return;
   }
   auto size = fs::file_size(*file, ec);
   if (ec || size > kMaxAvatarBytes) {
-    alert(tr(texts::kError, lang), tr(texts::kTooLarge, lang), {tr(texts::kAlertOk, lang)}, {});
+    show_error(texts::kTooLarge);
     return;
   }
   if (!picture_fits(*file)) {
-    alert(tr(texts::kError, lang), tr(texts::kNotAPicture, lang), {tr(texts::kAlertOk, lang)}, {});
+    show_error(texts::kNotAPicture);
     return;
   }
   adopt(*file);
@@ -337,14 +336,13 @@ void UiSettings::picked(std::optional<fs::path> file) {
 
 // The copy goes into the data directory under a fresh avatar name; nothing else is written.
 void UiSettings::adopt(const fs::path& source) {
-  int lang = shell_.ui_lang;
   std::string name = "avatar_" + std::to_string(dll::rand(0, 65535).value_or(0)) + "_" +
                      std::to_string(dll::rand(0, 65535).value_or(0));
   fs::path target = engine::data_dir() / name;
   std::error_code ec;
   if (engine::data_dir().empty() ||
       !fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
-    alert(tr(texts::kError, lang), tr(texts::kNoLink, lang), {tr(texts::kAlertOk, lang)}, {});
+    show_error(texts::kNoLink);
     return;
   }
   draw_circle(name);
@@ -359,6 +357,11 @@ void UiSettings::adopt(const fs::path& source) {
                        [this](const engine::TimerTick& t) { poll_moderation(t); });
 }
 
+void UiSettings::show_error(const Text3& text) {
+  int lang = shell_.ui_lang;
+  alert(tr(texts::kError, lang), tr(text, lang), {tr(texts::kAlertOk, lang)}, [](int) {});
+}
+
 void UiSettings::end_check() {
   poll_.cancel();
   indicator_timer_.cancel();
@@ -366,9 +369,8 @@ void UiSettings::end_check() {
 }
 
 void UiSettings::reject(const Text3& why) {
-  int lang = shell_.ui_lang;
   end_check();
-  alert(tr(texts::kError, lang), tr(why, lang), {tr(texts::kAlertOk, lang)}, {});
+  show_error(why);
   draw_circle(std::nullopt);
   engine::pref_remove("AVATAR");
 }

@@ -13,6 +13,7 @@
 #include "dll/table_texts.h"
 #include "dll/types.h"
 #include "main/screen.h"
+#include "main/screens.h"
 
 namespace kavra::app {
 
@@ -39,7 +40,8 @@ void prepare_sample_cards();
 void remove_sample_cards();
 engine::Obj sample_card(int style);
 
-class SettingsMenu final : public Screen {
+// Entries that the mouse taps and the keyboard walks, as in the other menus.
+class SettingsMenu final : public EntryMenu {
  public:
   SettingsMenu(Shell& shell);
   void build() override;
@@ -74,6 +76,7 @@ class UiSettings final : public Screen {
   void adopt(const std::filesystem::path& source);
   void poll_moderation(const engine::TimerTick& tick);
   void reject(const Text3& why);
+  void show_error(const Text3& text);
   void end_check();
 
   engine::Obj title_, circle_;

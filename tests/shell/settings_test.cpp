@@ -267,6 +267,24 @@ TEST_F(SettingsTest, ChoicesTakeEffectAtTheNextPlay) {
   EXPECT_EQ(table.type_kart_rus, 1);
 }
 
+TEST_F(SettingsTest, TheSettingsMenuWalksByKeysAndBackLeadsOneLevelUp) {
+  start_app();
+  ASSERT_TRUE(tap_text(t::kSettings));
+  EXPECT_TRUE(showing(ScreenKind::settings));
+  press("down");
+  press("down");
+  press("enter");
+  EXPECT_TRUE(showing(ScreenKind::game_settings));
+  back();
+  EXPECT_TRUE(showing(ScreenKind::settings));
+  press("down");
+  press("enter");
+  EXPECT_TRUE(showing(ScreenKind::ui_settings));
+  back();
+  back();
+  EXPECT_TRUE(showing(ScreenKind::menu));
+}
+
 // User-interface screen -------------------------------------------------------------------
 
 TEST_F(SettingsTest, ARussianSystemPreselectsTheRussianFlagAndCard) {
@@ -387,7 +405,8 @@ TEST_F(SettingsTest, PicksThatCannotBeUsedAlertAndChangeNothing) {
     EXPECT_EQ(engine::pref_get("AVATAR"), "avatar_7_7");
     EXPECT_EQ(avatar_files(), std::vector<std::string>{"avatar_7_7"});
     EXPECT_FALSE(engine::activity_indicator_showing());
-    touch_named("alert button 1");
+    ASSERT_TRUE(engine::tap_object(engine::find_named("alert button 1")));  // "OK"
+    EXPECT_FALSE(engine::alert_showing());
   }
 }
 

@@ -209,8 +209,11 @@ void UiSettings::build() {
 
   auto avatar = engine::pref_get("AVATAR");
   std::error_code ec;
-  if (avatar && (engine::data_dir().empty() ||
-                 !fs::exists(engine::data_dir() / fs::path(*avatar).filename(), ec))) {
+  // Only a plain name of the data directory names an avatar file.
+  bool plain = avatar && !avatar->empty() && avatar->find('/') == std::string::npos &&
+               *avatar != "." && *avatar != "..";
+  if (avatar && (!plain || engine::data_dir().empty() ||
+                 !fs::is_regular_file(engine::data_dir() / *avatar, ec))) {
     engine::pref_remove("AVATAR");
     llog("Удалили ссылку на файл аватара из настроек.");
     avatar.reset();

@@ -332,12 +332,17 @@ TEST_F(SettingsTest, TheDeckCardsStoreTheStyle) {
 }
 
 TEST_F(SettingsTest, AnAvatarNamingAMissingFileIsForgotten) {
-  engine::pref_set("AVATAR", "avatar_1_2");
-  auto& ui = open_ui();
-  EXPECT_FALSE(engine::pref_get("AVATAR"));
-  EXPECT_NE(engine::get_log().find("Удалили ссылку на файл аватара из настроек."),
-            std::string::npos);
-  EXPECT_EQ(ui.circle().fill_image()->name, "def");
+  std::ofstream(root_ / "outside.png", std::ios::binary) << png_header(10, 10);
+  for (const char* name : {"avatar_1_2", "../outside.png"}) {
+    SCOPED_TRACE(name);
+    engine::pref_set("AVATAR", name);
+    engine::clear_log_for_test();
+    auto& ui = open_ui();
+    EXPECT_FALSE(engine::pref_get("AVATAR"));
+    EXPECT_NE(engine::get_log().find("Удалили ссылку на файл аватара из настроек."),
+              std::string::npos);
+    EXPECT_EQ(ui.circle().fill_image()->name, "def");
+  }
 }
 
 TEST_F(SettingsTest, ThePictureFillsTheCircleInProportion) {

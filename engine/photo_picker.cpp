@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The in-engine list: a column of file names on a dark panel.
-constexpr std::size_t kListedPictures = 10;
+constexpr std::size_t kListedPictures = 10;  // a page
+constexpr std::size_t kMostPictures = 5000;
 constexpr float kPanelW = 1500, kPanelH = 980;
 constexpr float kTitleY = 120, kFirstRowY = 230, kRowStep = 66, kCancelY = 960;
 constexpr float kTitleSize = 60, kRowSize = 44;
@@ -34,7 +35,9 @@ constexpr std::int64_t kToolPollMs = 100;
 
 struct Pick {
   PickDone done;
-  Obj list;
+  Obj list, rows;
+  std::vector<fs::path> files;
+  std::size_t page = 0;
 #if defined(__unix__)
   pid_t child = -1;
   int out = -1;
@@ -64,6 +67,35 @@ void finish(std::optional<fs::path> picked) {
   if (pick->done) pick->done(std::move(picked));
 }
 
+void show_page(std::size_t page) {
+  if (!g_pick) return;
+  g_pick->rows.remove();
+  g_pick->rows = new_group(g_pick->list);
+  g_pick->page = page;
+  const auto& files = g_pick->files;
+  std::size_t from = page * kListedPictures;
+  for (std::size_t i = from; i < files.size() && i < from + kListedPictures; ++i) {
+    Obj row = new_text(files[i].filename().string(), kCanvasW / 2,
+                       kFirstRowY + kRowStep * static_cast<float>(i - from), kRowSize, kYellow,
+                       g_pick->rows);
+    row.on_tap([file = files[i]](Obj, const TapEvent&) {
+      finish(file);
+      return true;
+    });
+  }
+  // Pages turn by the arrows at the panel's sides, shown only where there is more.
+  auto arrow = [](const char* glyph, float x, std::size_t to) {
+    Obj a = new_text(glyph, x, kCanvasH / 2, kTitleSize * 1.5f, kYellow, g_pick->rows);
+    a.set_name(std::string("photo list page ") + glyph);
+    a.on_tap([to](Obj, const TapEvent&) {
+      show_page(to);
+      return true;
+    });
+  };
+  if (page > 0) arrow("<", kCanvasW / 2 - kPanelW / 2 + 60, page - 1);
+  if (from + kListedPictures < files.size()) arrow(">", kCanvasW / 2 + kPanelW / 2 - 60, page + 1);
+}
+
 void open_list(const PickTexts& texts) {
   Obj g = new_group();
   g.set_name("photo list");
@@ -77,22 +109,15 @@ void open_list(const PickTexts& texts) {
   fs::path dir = pictures_dir();
   new_text(texts.title, kCanvasW / 2, kTitleY, kTitleSize, Color{1, 0.7f, 0, 1}, g);
   new_text(dir.string(), kCanvasW / 2, kTitleY + 60, 30, kWhite, g);
-  auto files = pictures_in(dir, kListedPictures);
-  if (files.empty())
+  g_pick->files = pictures_in(dir, kMostPictures);
+  if (g_pick->files.empty())
     new_text(texts.empty, kCanvasW / 2, kFirstRowY + kRowStep, kRowSize, kWhite, g);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    Obj row = new_text(files[i].filename().string(), kCanvasW / 2,
-                       kFirstRowY + kRowStep * static_cast<float>(i), kRowSize, kYellow, g);
-    row.on_tap([file = files[i]](Obj, const TapEvent&) {
-      finish(file);
-      return true;
-    });
-  }
   Obj cancel = new_text(texts.cancel, kCanvasW / 2, kCancelY - 40, kRowSize + 6, kRed, g);
   cancel.on_tap([](Obj, const TapEvent&) {
     finish(std::nullopt);
     return true;
   });
+  show_page(0);
 }
 
 #if defined(__unix__)

@@ -125,5 +125,20 @@ TEST_F(PhotoPickerTest, ADropAnswersAnOpenPickElseTheListener) {
   set_dropped_file_listener({});
 }
 
+TEST_F(PhotoPickerTest, TheListTurnsPagesOfTen) {
+  for (int i = 0; i < 23; ++i)
+    std::ofstream(dir_ / "pictures" / ("p" + std::to_string(100 + i) + ".png")) << "x";
+  std::optional<fs::path> got;
+  pick_photo({}, [&](std::optional<fs::path> p) { got = p; });
+  EXPECT_TRUE(find_text("p109.png", photo_list_object()));
+  EXPECT_FALSE(find_text("p110.png", photo_list_object()));
+  EXPECT_FALSE(find_named("photo list page <"));
+  ASSERT_TRUE(tap_object(find_named("photo list page >")));
+  ASSERT_TRUE(tap_object(find_named("photo list page >")));
+  EXPECT_FALSE(find_named("photo list page >"));
+  ASSERT_TRUE(tap_object(find_text("p122.png", photo_list_object())));
+  EXPECT_EQ(got, dir_ / "pictures" / "p122.png");
+}
+
 }  // namespace
 }  // namespace kavra::engine

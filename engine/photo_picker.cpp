@@ -35,6 +35,7 @@ constexpr std::int64_t kToolPollMs = 100;
 
 struct Pick {
   PickDone done;
+  bool system = false;  // the system chooser is up
   Obj list, rows;
   std::vector<fs::path> files;
   std::size_t page = 0;
@@ -50,12 +51,14 @@ std::unique_ptr<Pick> g_pick;
 std::optional<Chooser> g_chooser;
 std::optional<fs::path> g_pictures_dir;
 std::function<void(const fs::path&)> g_drop_listener;
+SystemChooser g_system;
 
 // Ends the open pick and hands its answer on; the answer may open a new pick.
 void finish(std::optional<fs::path> picked) {
   if (!g_pick) return;
   auto pick = std::move(g_pick);
   pick->list.remove();
+  if (pick->system && !picked && g_system.close) g_system.close();
 #if defined(__unix__)
   pick->poll.cancel();
   if (pick->out >= 0) close(pick->out);
@@ -206,9 +209,15 @@ void pick_photo(PickTexts texts, PickDone done) {
   }
   g_pick = std::make_unique<Pick>();
   g_pick->done = std::move(done);
+  if (chooser() == Chooser::desktop) {
+    if (g_system.open && g_system.open(texts)) {
+      g_pick->system = true;
+      return;
+    }
 #if defined(__unix__)
-  if (chooser() == Chooser::dialog_tool && open_tool(texts)) return;
+    if (open_tool(texts)) return;
 #endif
+  }
   open_list(texts);
 }
 
@@ -222,6 +231,17 @@ bool photo_pick_open() {
   return g_pick != nullptr;
 }
 
+void set_system_chooser(SystemChooser c) {
+  g_system = std::move(c);
+}
+
+void deliver_pick(std::optional<fs::path> picked) {
+  if (g_pick && g_pick->system) {
+    g_pick->system = false;  // it has answered: nothing to close
+    finish(std::move(picked));
+  }
+}
+
 void set_chooser(Chooser c) {
   g_chooser = c;
 }
@@ -229,7 +249,7 @@ void set_chooser(Chooser c) {
 Chooser chooser() {
   if (g_chooser) return *g_chooser;
 #if defined(__unix__)
-  if (!runtime_virtual() && tool_command(PickTexts{})) return Chooser::dialog_tool;
+  if (!runtime_virtual() && (g_system.open || tool_command(PickTexts{}))) return Chooser::desktop;
 #endif
   return Chooser::in_engine;
 }

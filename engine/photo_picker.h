@@ -33,9 +33,10 @@ void pick_photo(PickTexts texts, PickDone done);
 void cancel_photo_pick();
 bool photo_pick_open();
 
-// Which chooser pick_photo uses: the in-engine list always in a headless run; the dialog
-// tool when one is found on PATH.
-enum class Chooser { in_engine, dialog_tool };
+// Which chooser pick_photo uses: the desktop's (the system chooser, else the dialog tool,
+// else the list) when the app has a window and one is there; the in-engine list always in
+// a headless run.
+enum class Chooser { in_engine, desktop };
 void set_chooser(Chooser c);
 Chooser chooser();
 
@@ -47,6 +48,17 @@ std::filesystem::path pictures_dir();
 std::vector<std::filesystem::path> pictures_in(const std::filesystem::path& dir, std::size_t limit);
 // The in-engine list's group while it is open (tests and screenshots).
 Obj photo_list_object();
+
+// A chooser the platform backend offers (the desktop portal's file chooser): `open` shows it
+// and tells whether it could; its answer comes through deliver_pick. `close` takes it down
+// when the pick is cancelled. It comes first wherever the dialog tool would serve.
+struct SystemChooser {
+  std::function<bool(const PickTexts& texts)> open;
+  std::function<void()> close;
+};
+void set_system_chooser(SystemChooser chooser);
+// The system chooser's answer to the open pick; harmless when none is open.
+void deliver_pick(std::optional<std::filesystem::path> picked);
 
 // A file dropped on the window: it answers an open picker, or else goes to the listener
 // (the screen that takes pictures sets one while it is open; empty: dropped files are

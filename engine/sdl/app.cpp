@@ -18,6 +18,7 @@
 #include "engine/photo_picker.h"
 #include "engine/runtime.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
 #include "engine/system.h"
@@ -219,6 +220,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   (void)shell_keys;
 
   Renderer renderer(sr, raster_scale_of(sr));
+  offer_portal_chooser();
   if (start) start();
   bool mouse_down = false;
   bool moving = true;  // a sprite plays: look again at the next frame time
@@ -324,6 +326,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   SDL_DestroyWindow(win);
   release_sources();
   close_fonts();
+  withdraw_portal_chooser();
   SDL_Quit();
   return 0;
 }

@@ -61,7 +61,7 @@ class PhotoPickerTest : public kavra::testing::HeadlessTest {
 
 TEST_F(PhotoPickerTest, TheDialogToolAnswersWithThePickedFile) {
   fake_tool("/home/someone/Pictures/cat.jpg", 0);
-  set_chooser(Chooser::dialog_tool);
+  set_chooser(Chooser::desktop);
   std::optional<fs::path> got;
   int answers = 0;
   pick_photo({"Pick $(touch " + (dir_ / "owned").string() + ") now", "Cancel", ""},
@@ -84,7 +84,7 @@ TEST_F(PhotoPickerTest, TheDialogToolAnswersWithThePickedFile) {
 
 TEST_F(PhotoPickerTest, ACancelledToolAnswersNothing) {
   fake_tool("", 1);
-  set_chooser(Chooser::dialog_tool);
+  set_chooser(Chooser::desktop);
   int answers = 0;
   std::optional<fs::path> got = fs::path("x");
   pick_photo({}, [&](std::optional<fs::path> p) {
@@ -97,7 +97,7 @@ TEST_F(PhotoPickerTest, ACancelledToolAnswersNothing) {
 }
 
 TEST_F(PhotoPickerTest, WithoutAToolTheListShowsThePicturesFolder) {
-  set_chooser(Chooser::dialog_tool);  // none on PATH: the list stands in
+  set_chooser(Chooser::desktop);  // none on PATH: the list stands in
   for (const char* name : {"b.PNG", "a.jpg", "notes.txt", "c.jpeg"})
     std::ofstream(dir_ / "pictures" / name) << "x";
   std::optional<fs::path> got;

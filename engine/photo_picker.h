@@ -1,8 +1,8 @@
 // The platform's photo picker, as the avatar setting asks for it. On the desktop it is the
-// system's file chooser when a dialog tool is on PATH (zenity, which goes through the
-// desktop portal where GTK is told to, or kdialog), run as a child process with an
-// argument vector; otherwise an in-engine list of the pictures folder. A file dropped on
-// the window is a pick too. Every answer comes on the event thread, at most once.
+// system's file chooser: the desktop portal's (offered by the window, engine/sdl/portal.h),
+// else a dialog tool on PATH (zenity or kdialog) run as a child process with an argument
+// vector; otherwise an in-engine list of the pictures folder. A file dropped on the window
+// is a pick too. Every answer comes on the event thread, at most once.
 #pragma once
 
 #include <filesystem>

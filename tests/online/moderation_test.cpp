@@ -178,6 +178,23 @@ TEST_F(ModerationTest, AFailedScaledDownloadKeepsThePickedFile) {
   EXPECT_FALSE(engine::pref_get("HAPP"));
 }
 
+TEST_F(ModerationTest, ScalingWithoutARememberedKeyLooksItUpFirst) {
+  mnt::sdelat_razmer_avatara_350_x_Y();
+  run(3);
+  auto avatar = engine::pref_get("AVATAR");
+  ASSERT_TRUE(avatar);
+  EXPECT_NE(*avatar, kPicked);
+  EXPECT_TRUE(logged("Оптимизация аватара завершена."));
+
+  // A lookup that offers no usable key leaves the avatar as it is.
+  mnt::moderation_reset();
+  serve("resolver/compression-key.json", tools::resolver_answer("short"));
+  engine::pref_set("AVATAR", kPicked);
+  mnt::sdelat_razmer_avatara_350_x_Y();
+  run(3);
+  EXPECT_EQ(engine::pref_get("AVATAR"), kPicked);
+}
+
 TEST(ModerationAnswers, MarkersAndTheResizeBody) {
   EXPECT_EQ(mnt::raspoznannyy_tekst(R"({"a":1,"Text":"hello","b":2})"), "hello");
   EXPECT_EQ(mnt::raspoznannyy_tekst(R"(,"Text":"at the start","b")"), std::nullopt);

@@ -4,6 +4,7 @@
 # them, for example:  KAVRA_ONLINE_CONFIG=.../online.json build/kavra
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target kavra_local_services_tool kavra >/dev/null
+cmake --build --preset default --target kavra_local_services_tool kavra >&2
 exec build/tools/kavra_local_services --port "${1:-0}" --data build/local-services

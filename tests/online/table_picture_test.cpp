@@ -77,6 +77,24 @@ TEST_F(TablePictureTest, AMissingPictureIsFetchedStoredAndShown) {
   }
 }
 
+TEST_F(TablePictureTest, ASeatWithoutItsLabelOrWithAnotherPlayerKeepsWhatItShows) {
+  sit_down_and_deal();
+  std::vector<int> seats;
+  for (int seat = 2; seat <= 6; ++seat)
+    if (!table->t_mesto_igroka_pustoe[seat]) seats.push_back(seat);
+  ASSERT_GE(seats.size(), 2u);
+  int unlabelled = seats[0], taken_over = seats[1];
+  table->vis.text_s4ot[unlabelled].remove();
+  table->vis.text_s4ot[unlabelled] = {};
+  std::string portrait_before = portrait(taken_over);
+  table->t_id_igroka[taken_over] += 1000;  // a newcomer sat down meanwhile
+  finish();
+  EXPECT_EQ(picture_of(unlabelled), portrait(unlabelled));
+  EXPECT_EQ(picture_of(taken_over), portrait_before);
+  // Both files are stored all the same, and this visit shows them from now on.
+  EXPECT_TRUE(table->pictures.downloaded(picture_number(unlabelled)));
+}
+
 TEST_F(TablePictureTest, AfterLeavingTheTableThePictureIsOnlyStored) {
   sit_down_and_deal();
   std::vector<std::string> files;

@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -150,9 +151,10 @@ struct LocalServices::Impl {
       res.set_content("late", "text/plain");
     });
     server.Get("/test/big", [](const httplib::Request& req, httplib::Response& res) {
-      std::size_t n =
-          std::min<std::size_t>(std::stoull("0" + req.get_param_value("bytes")), kBigAnswerLimit);
-      res.set_content(std::string(n, 'x'), "application/octet-stream");
+      std::string text = req.get_param_value("bytes");
+      std::size_t n = 0;
+      std::from_chars(text.data(), text.data() + text.size(), n);
+      res.set_content(std::string(std::min(n, kBigAnswerLimit), 'x'), "application/octet-stream");
     });
   }
 };

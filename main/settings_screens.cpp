@@ -3,6 +3,7 @@
 #include "main/settings_screens.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "dll/card_face.h"
 #include "dll/files.h"
@@ -101,35 +102,24 @@ bool picture_fits(const fs::path& file) {
   return std::max(w, h) <= kMaxStretch * std::min(w, h);
 }
 
-void naiti_samyy_novyy_file() {
+void naiti_samyy_novyy_file(const std::string& picked) {
   const fs::path& dir = engine::data_dir();
   if (dir.empty()) return;
   std::error_code ec;
-  std::optional<fs::path> newest;
-  fs::file_time_type newest_time{};
-  auto remove = [](const fs::path& p) {
+  std::vector<fs::path> older;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name != picked && is_avatar_name(name) && it->is_regular_file(ec))
+      older.push_back(it->path());
+  }
+  for (const auto& p : older) {
     std::error_code rc;
     if (fs::remove(p, rc))
       llog("Удалили файл ", p.filename().string());
     else
       llog("Не смогли удалить файл ", p.filename().string());
-  };
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!is_avatar_name(name) || !it->is_regular_file(ec)) continue;
-    auto time = it->last_write_time(ec);
-    if (!newest) {
-      newest = it->path();
-      newest_time = time;
-    } else if (time > newest_time) {
-      remove(*newest);
-      newest = it->path();
-      newest_time = time;
-    } else {
-      remove(it->path());
-    }
   }
-  if (newest) llog("Самый новый файл: ", newest->filename().string());
+  llog("Самый новый файл: ", picked);
 }
 
 void prepare_sample_cards() {
@@ -350,7 +340,7 @@ void UiSettings::adopt(const fs::path& source) {
   }
   draw_circle(name);
   engine::pref_set("AVATAR", name);
-  naiti_samyy_novyy_file();
+  naiti_samyy_novyy_file(name);
   mnt::moder_kartinki(name);
   engine::show_activity_indicator();
   indicator_timer_.cancel();

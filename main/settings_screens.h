@@ -30,9 +30,10 @@ inline constexpr std::uintmax_t kMaxAvatarBytes = 4'000'000;
 bool picture_fits(const std::filesystem::path& file);
 
 // The cleaning after a pick (`naiti_samyy_novyy_file`): of the avatar files of the data
-// directory only the newest stays. Only names of the avatar form are touched, so the
-// preference store and the opponents' pictures stay whatever their names.
-void naiti_samyy_novyy_file();
+// directory only the one just picked stays. The pick itself says which, not modification
+// times, so a clock set back cannot delete it. Only names of the avatar form are touched:
+// the preference store, the device identifier and the opponents' pictures stay.
+void naiti_samyy_novyy_file(const std::string& picked);
 
 // The deck-style sample cards, made by the settings menu below the canvas, shown by the
 // user-interface screen, removed by the game-process screen and the main menu.

@@ -362,6 +362,10 @@ TEST_F(SettingsTest, APickedPictureIsCopiedAndOlderAvatarsCleaned) {
   std::ofstream(data() / "notes_of_mine.txt") << "kept";
   fs::last_write_time(data() / "avatar_1_1",
                       fs::file_time_type::clock::now() - std::chrono::hours(1));
+  // Written while the clock was ahead: it still goes, the pick stays.
+  std::ofstream(data() / "avatar_2_2", std::ios::binary) << png_header(10, 10);
+  fs::last_write_time(data() / "avatar_2_2",
+                      fs::file_time_type::clock::now() + std::chrono::hours(5));
   picture("holiday.png", png_header(640, 480));
   auto& ui = open_ui();
   pick_from_list(ui, "holiday.png");

@@ -47,21 +47,27 @@ struct Job {
   engine::Timer check;
   engine::Scope scope;  // last: ends first
 };
-std::shared_ptr<Job> g_job;
+// Held in storage that is never torn down: a Scope must not end after the loop at exit.
+std::shared_ptr<Job>& g_job_slot() {
+  static auto* slot = new std::shared_ptr<Job>();
+  return *slot;
+}
 
 // A job may be replaced from inside one of its own callbacks: the old one is cancelled at
 // once and freed when the loop next runs.
 Job& new_job() {
-  if (g_job) {
-    g_job->scope.cancel();
-    engine::loop().post([old = std::move(g_job)] {});
+  auto& job = g_job_slot();
+  if (job) {
+    job->scope.cancel();
+    engine::loop().post([old = std::move(job)] {});
   }
-  g_job = std::make_shared<Job>();
-  return *g_job;
+  job = std::make_shared<Job>();
+  return *job;
 }
 
 Job& current_job() {
-  return g_job ? *g_job : new_job();
+  auto& job = g_job_slot();
+  return job ? *job : new_job();
 }
 
 std::optional<std::size_t> marker_at(std::string_view answer, std::string_view marker,
@@ -306,8 +312,9 @@ void moderation_reset() {
   req_id = {};
   status_moder.reset();
   tp_key.reset();
-  if (g_job) g_job->scope.cancel();
-  g_job.reset();
+  auto& job = g_job_slot();
+  if (job) job->scope.cancel();
+  job.reset();
 }
 
 std::optional<std::string> raspoznannyy_tekst(std::string_view answer) {

@@ -10,8 +10,6 @@ namespace kavra::dll {
 namespace {
 
 constexpr int kDeckSize = 27;
-constexpr int kAce = 9;
-constexpr int kSix = 1;
 constexpr int kSixOnStage = 18;
 constexpr int kTrumpBonus = 9;
 
@@ -67,8 +65,13 @@ int ocenit_kartu(std::string_view card, std::string_view kozyr) {
     return rank;
   }
   if (suit != trump_suit) return rank;
-  if (rank == kSix && card_rank(kozyr) == kAce) return kSixOnStage;
+  if (is_six_on_stage(card, kozyr)) return kSixOnStage;
   return rank + kTrumpBonus;
+}
+
+bool is_six_on_stage(std::string_view card, std::string_view kozyr) {
+  return card_rank(card) == kSixRank && card_rank(kozyr) == kAceRank && card_suit(card) != 0 &&
+         card_suit(card) == card_suit(kozyr);
 }
 
 double pos4etat_stoimost_kart_igroka(const std::vector<CardCode>& cards, std::string_view kozyr) {

@@ -88,7 +88,7 @@ void Hand::imitaciya_prisoedineniya() {
   after(2000, [caption]() mutable { caption.remove(); });
 
   t.posledniy_kto_uveli4il_stavku = 0;
-  start_round_only(3);
+  start_round_only(3, true);
   poll_c(60);
 }
 

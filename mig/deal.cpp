@@ -40,7 +40,7 @@ void Hand::logika_razda4i_kart() {
   dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
   t.kozyr = dll::vzyat_slu4aynuyu_kartu(koloda);
   llog("Козырь: ", *t.kozyr);
-  if (dll::card_rank(*t.kozyr) == 9) llog("Шоха на трассе!");
+  if (dll::card_rank(*t.kozyr) == dll::kAceRank) llog("Шоха на трассе!");
 
   if (!t.stavki_vslepuyu) {
     for (int seat = 1; seat <= 6; ++seat) {
@@ -170,7 +170,7 @@ void Hand::trump_landed(const dll::CardCode& trump) {
     t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
                                           name.red ? engine::kRed : engine::kYellow);
     t.vis.text_kozyrya.set_name("trump caption");
-    if (dll::card_rank(trump) == 9) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
+    if (dll::card_rank(trump) == dll::kAceRank) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
     float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134,
           sr = t.stavki_vslepuyu ? 6 : 8;
     Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, sw, sh, sr, t.type_kart_rus);

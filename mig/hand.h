@@ -71,7 +71,8 @@ class Hand {
   void torgi_zaver6ilis();
   void start_bidding_poll();
   void start_round(int no_raunda);
-  void start_round_only(int no_raunda);  // without the polls that follow it
+  // Without the polls that follow it; the arrival scene's round shows no six on stage.
+  void start_round_only(int no_raunda, bool arrival_scene = false);
   void poll_a();
   void poll_b();
   void poll_c(int times = 500);

@@ -91,7 +91,7 @@ void Hand::start_round(int no_raunda) {
     poll_c();
 }
 
-void Hand::start_round_only(int no_raunda) {
+void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   pr::Round& round = t.reload_round();
   pr::RoundArgs a;
   a.no_raunda = no_raunda;
@@ -118,6 +118,7 @@ void Hand::start_round_only(int no_raunda) {
   a.karty_igroka = &karty_igroka;
   a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
   a.s4ot_igrokov = &t.s4ot_igrokov;
+  a.six_on_stage_caption = !arrival_scene;
   round.play_round(a);
 }
 

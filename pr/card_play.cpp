@@ -91,7 +91,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
     engine::sound_play("razda4i_kart");
     face.set_pos(spot_x(seat), spot_y(seat));
     face.to_front();
-    if (dll::ocenit_kartu(card, a_.kozyr) == kSixOnStageValue) show_six_on_stage();
+    if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
     if (first) face.set_stroke(engine::kRed, kFrame);
     if (kol_otbivaniy < active_count()) {
       if (auto next = next_active(seat); next && a_.foto)
@@ -122,7 +122,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
 }
 
 void Round::show_six_on_stage() {
-  if (!a_.nadpis_vverhu) return;
+  if (!a_.nadpis_vverhu || !a_.six_on_stage_caption) return;
   a_.nadpis_vverhu->remove();
   Obj caption = engine::new_text(tr(kSixOnStage, a_.ui_lang), geo::caption_x, geo::caption_y,
                                  kCaptionSize, engine::kYellow);

@@ -298,7 +298,7 @@ void Round::nazhatie_na_kartu_igroka_1(int slot) {
   auto& his = (*a_.karty_igroka)[1];
   dll::CardCode card = his[static_cast<std::size_t>(slot - 1)];
   unframe_own_cards();
-  if (dll::ocenit_kartu(card, a_.kozyr) == kSixOnStageValue) show_six_on_stage();
+  if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
   timer_proverki_sbrosa_kart_i1.cancel();
   ostanovit_4asy = true;
   ++kol_otbivaniy;

@@ -26,9 +26,6 @@ using engine::Obj;
 // One card played: (seat, card code).
 using Move = std::pair<int, dll::CardCode>;
 
-// The six of trumps under a trump ace: worth more than any other card.
-inline constexpr int kSixOnStageValue = 18;
-
 // The paces of a round, in one place.
 namespace timing {
 inline constexpr std::int64_t dlitelnost_razdumiy_na_otbitie_karty = 2000;  // a computer's answer
@@ -95,6 +92,8 @@ struct RoundArgs {
   dll::SeatCards* karty_igroka = nullptr;
   std::int64_t zaderzhka_mezhdu_hodami_igrokov = 2000;
   const Seats<Money>* s4ot_igrokov = nullptr;
+  // The arrival scene plays its round without the six-on-stage caption.
+  bool six_on_stage_caption = true;
 };
 
 class Round {

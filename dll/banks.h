@@ -7,7 +7,8 @@
 //
 // Money is conserved by every function here: the six balances, the main bank, all side
 // banks and the house profit keep their sum (budzhet), and none of them goes below 0 when
-// the inputs are a real table's (the bank holds at least the active seats' stakes).
+// the inputs are a real table's: the bank holds at least the active seats' stakes, since
+// the Three Sevens Award, the one payment out of it during the bidding, leaves them there.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // What a fold does on the table and to the money (cards to the deck, a dimmed seat, the
 // Three Sevens Award, a broke opponent leaving) and how looking at one's cards spreads.
+#include <algorithm>
 #include <memory>
 
 #include "dll/card_face.h"
@@ -10,6 +11,7 @@
 #include "dll/table_texts.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
@@ -51,17 +53,17 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
   bool three_sevens = dealt.size() == 3;
   for (const auto& c : dealt) three_sevens &= dll::card_rank(c) == 2;
   if (three_sevens) {
+    // Settled at the fold: a payout that follows at once (his clock folding him with one
+    // opponent left) must find the award already out of the bank. The coin shows it later.
+    Money award = three_sevens_award();
+    t.bank -= award;
+    t.s4ot_igrokov[n] += award;
+    if (n == 1) engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
+    llog("И", n, " получил премию за три семёрки: ", award);
     t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
     Obj caption = t.vis.nadpis_vverhu;
-    after(500, [this, n, caption] {
-      // The award comes out of the bank; when the bank holds less (fewer players than the
-      // table size paid in), it pays what the bank holds, so no coin is made from nothing.
-      Money award = std::min<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, t.bank);
-      award = std::max<Money>(award, 0);
-      t.bank -= award;
-      t.s4ot_igrokov[n] += award;
+    after(500, [this, n, award, caption] {
       t.brosit_monetu_v_igroka(n, award);
-      llog("И", n, " получил премию за три семёрки: ", award);
       after(2000, [caption]() mutable { caption.remove(); });
     });
   }
@@ -79,6 +81,19 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
       table->ubrat_mesto(n);
     });
   }
+}
+
+// (table size - 1) minimum bets, out of what the bank holds beyond the stakes of the
+// players still bidding: the split still needs those, and an award taken from them drove
+// the main bank below 0 when fewer players sat than the table size. Counted bets are at
+// least the money paid, so with blind bets this may leave a little more in the bank.
+Money Hand::three_sevens_award() const {
+  Money reserved = 0;
+  if (!torgi_okon4eny)
+    for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
+      reserved += t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
+  Money free = std::max<Money>(t.bank - reserved, 0);
+  return std::clamp<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, 0, free);
 }
 
 void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {

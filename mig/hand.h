@@ -49,6 +49,7 @@ class Hand {
 
   // Folds and looks.
   void narisovat_igrok_sbrosil_karty(int n);
+  Money three_sevens_award() const;
   void narisovat_igrok_beryot_katy_so_stola(int seat);
   void vse_igroki_berut_karty();
   void narisovat_1_igrok_beryot_katy_so_stola();

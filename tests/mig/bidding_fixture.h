@@ -17,7 +17,7 @@
 
 namespace kavra::mig {
 
-struct SeatSpec {
+struct SeatSetup {
   int seat;
   Money balance;
 };
@@ -37,7 +37,7 @@ class BiddingFixture : public testing::HeadlessTest {
 
   // Seats the players (balances after their entry fee) and deals them fixed cards, none of
   // them three sevens; the phase is that of a running bidding.
-  void sit(const std::vector<SeatSpec>& seats, int first_bidder, bool blind = false,
+  void sit(const std::vector<SeatSetup>& seats, int first_bidder, bool blind = false,
            Money min = 100) {
     engine::cancel_all_timers_and_transitions();
     hand_.reset();
@@ -61,7 +61,7 @@ class BiddingFixture : public testing::HeadlessTest {
                                        {"1a", "1b", "1c"},
                                        {"3a", "3b", "3c"},
                                        {"4a", "4b", "4c"}};
-    for (const SeatSpec& s : seats) {
+    for (const SeatSetup& s : seats) {
       tb.t_mesto_igroka_pustoe[s.seat] = false;
       tb.s4ot_igrokov[s.seat] = s.balance;
       tb.t_id_igroka[s.seat] = s.seat;

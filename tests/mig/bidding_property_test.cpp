@@ -49,7 +49,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
   std::mt19937 rng(20240611);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int game = 0; game < 300; ++game) {
-    std::vector<SeatSpec> seats{{1, static_cast<Money>(pick(2, 200)) * 50}};
+    std::vector<SeatSetup> seats{{1, static_cast<Money>(pick(2, 200)) * 50}};
     for (int seat = 2; seat <= 6; ++seat)
       if (pick(0, 9) < 7 || (seat == 6 && seats.size() == 1))
         seats.push_back({seat, static_cast<Money>(pick(3, 300)) * 100});

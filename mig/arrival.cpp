@@ -48,16 +48,11 @@ void Hand::imitaciya_prisoedineniya() {
     t.vis.zvyozdo4ki[r] = star;
   }
 
-  // The hand in progress had its stakes paid before player one arrived: each opponent still
-  // playing has put two minimum bets into the bank, so the bank is not money from nowhere.
-  t.bank = 0;
-  for (int seat : a) {
-    Money stake = std::min<Money>(2 * t.min_stavka, t.s4ot_igrokov[seat]);
-    t.s4ot_igrokov[seat] -= stake;
-    t.bank += stake;
-    t.obnovit_s4et(seat);
-  }
-  t.pokazat_kartinku_banka();
+  // No balance is charged for this bank: the opponents' balances are fresh draws of the
+  // arrival anyway. The books count it as money that came with the table.
+  t.bank = static_cast<Money>(a.size()) * t.min_stavka * 2;
+  t.arrival_banks += t.bank;
+  t.pokazat_kartinku_banka(/*arrival_scene=*/true);
 
   for (int seat : a) {
     if (seat < 2) continue;

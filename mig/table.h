@@ -81,7 +81,7 @@ class Table {
   void zatemnit_mesto(int seat);  // dims a seat that sits out or folded
   void obnovit_s4et(int seat);    // the seat's balance label (and player one's full balance)
   void ubrat_mesto(int seat);     // removes a departed seat's images
-  void pokazat_kartinku_banka();
+  void pokazat_kartinku_banka(bool arrival_scene = false);  // full size in the arrival scene
   void pokazat_summu_banka();
   std::string nomer_fotografii(int seat);  // the picture file of a seat's player
 
@@ -123,10 +123,11 @@ class Table {
 
   Vis vis;
 
-  // The books of the visit, for the simulator and the log: money that newcomers brought
-  // and leavers took, and how hands ended.
+  // The books of the visit, for the simulator and the log: money that newcomers brought,
+  // leavers took and the arrival scene's bank added, and how hands ended.
   Money arrived = 0;
   Money departed = 0;
+  Money arrival_banks = 0;  // the arrival scene's bank, which no balance paid
   int departures = 0;
   int hands = 0;
   int kavras = 0;

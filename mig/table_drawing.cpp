@@ -222,9 +222,9 @@ void Table::obnovit_s4et(int seat) {
   }
 }
 
-void Table::pokazat_kartinku_banka() {
+void Table::pokazat_kartinku_banka(bool arrival_scene) {
   if (vis.kartinka_banka) return;
-  float size = stavki_vslepuyu ? 144 : 180;
+  float size = stavki_vslepuyu && !arrival_scene ? 144 : 180;
   vis.kartinka_banka = engine::new_image(ui("bank"), geo::bank_x, geo::bank_y, size, size);
   vis.kartinka_banka.set_name("bank");
 }

@@ -145,10 +145,7 @@ BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbr
   if (valid_seat(raiser) && is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, raiser) &&
       stakes[raiser] > 0) {
     int same = 0;
-    for (int seat = 1; seat <= kSeats; ++seat) {
-      same +=
-          is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat) && stakes[seat] == stakes[raiser];
-    }
+    for (int seat = 1; seat <= kSeats; ++seat) same += stakes[seat] == stakes[raiser];
     if (same == 1) {
       Money amount = stakes[raiser];
       engine::llog("Банк = ", bank);

@@ -46,10 +46,10 @@ struct BankSplit {
 // positive active stake (the all-in level) from every active seat that reached it, out of
 // the main bank. A last raiser left alone at his stake gets it back.
 //
-// The hand-back counts only active seats at his stake: a folded seat's stake was never
-// reduced by the side banks, so an equal figure there is a coincidence, and counting it
-// would leave his unmatched money to be won by a player who never covered it. A folded or
-// absent last raiser gets nothing back: what a folded player paid stays in the bank.
+// The hand-back counts every seat at his working stake, folded and empty seats included:
+// money a folded player left in the bank at that stake covers the raise as much as an
+// active player's (an empty seat holds 0 and never matches). A folded or absent last
+// raiser gets nothing back: what a folded player paid stays in the bank.
 BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbrosil_karty,
                           Money bank, int posl_kto_uvel_stavku, Seats<Money> t_s40t_igroka,
                           std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,

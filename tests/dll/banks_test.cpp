@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "dll/seating.h"
@@ -135,14 +136,31 @@ TEST(Banks, EqualStakesMakeNoSideBank) {
   EXPECT_EQ(engine::get_log().find("Ставки игроков:"), std::string::npos);
 }
 
-TEST(Banks, FoldedStakeEqualToTheRaisersRestDoesNotBlockTheHandBack) {
-  // After side bank 1 the raiser stands at 300, alone among the players still in; the
-  // folded seat's 300 is forfeit money and no match for it.
-  Hand hand({500, 200, 300}, 1);
-  hand.folded = flags({3});
-  BankSplit s = hand.split();
-  EXPECT_EQ(s.vozvrat, (Refund{1, 300}));
-  EXPECT_EQ(s.bank, 300 + 300);
+// The hand-back counts every seat at the raiser's working stake, folded ones included:
+// after side bank 1 of 400 the raiser of 500 stands at 300.
+TEST(Banks, AnyOtherSeatAtTheRaisersStakeKeepsItInTheBank) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Money> stakes;
+    std::initializer_list<int> folded;
+    std::optional<Refund> refund;
+    Money bank;
+  };
+  for (const Case& c : {
+           Case{"alone at 300", {500, 200, 100}, {3}, Refund{1, 300}, 300 + 100},
+           Case{"a folded seat at 300", {500, 200, 300}, {3}, std::nullopt, 300 + 300 + 300},
+           Case{"a folded seat at 500", {500, 200, 500}, {3}, Refund{1, 300}, 300 + 500},
+           Case{"an active seat at 300", {300, 300, 200}, {3}, std::nullopt, 300 + 600 + 200},
+       }) {
+    SCOPED_TRACE(c.name);
+    Hand hand(c.stakes, 1);
+    hand.folded = flags(c.folded);
+    BankSplit s = hand.split();
+    EXPECT_EQ(s.vozvrat, c.refund);
+    EXPECT_EQ(s.bank, c.bank);
+    EXPECT_EQ(budzhet(s.s4ot_igrokov, s.bank, s.t_bankov, 0),
+              budzhet(hand.balances, hand.bank, {}, 0));
+  }
 }
 
 TEST(Banks, FoldedRaiserGetsNothingBack) {

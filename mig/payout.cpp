@@ -36,7 +36,6 @@ void Hand::end_with_payout(int round) {
   for (const auto& r : p.vozvraty) t.brosit_monetu_v_igroka(r.seat, r.amount);
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
   t.ubrat_nadpis_vverhu();
-  llog("ПрибыльК: ", t.pribyl_casino);
 
   after(timing::bank_picture_removal, [this] {
     t.vis.kartinka_banka.remove();

@@ -4,6 +4,7 @@
 
 #include "dll/rand.h"
 #include "engine/display.h"
+#include "engine/log.h"
 #include "engine/runtime.h"
 #include "tests/table/table_fixture.h"
 
@@ -49,6 +50,7 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
   in_rounds();
   dll::Money before = total();
   table->t_pobeditelei = e.winners;
+  engine::clear_log_for_test();
   if (e.polled_after_round == 2)
     hand->poll_b();
   else
@@ -58,6 +60,10 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
     EXPECT_EQ(table->payouts, 1);
     EXPECT_EQ(table->s4ot_igrokov[e.paid_seat], 10000 + 1200 - 100);
     EXPECT_EQ(table->pribyl_casino, 100);
+    std::string log = engine::get_log();
+    auto first = log.find("ПрибыльК: 100");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("ПрибыльК: ", first + 1), std::string::npos) << "written once";
     EXPECT_FALSE(table->is_kavra);
     EXPECT_FALSE(table->get_mozhno_uzhe_povtoryat());
     engine::advance(2500);

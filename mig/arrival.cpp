@@ -7,6 +7,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/log.h"
+#include "engine/timeline.h"
 #include "mig/hand.h"
 #include "pr/round.h"
 
@@ -72,15 +73,17 @@ void Hand::imitaciya_prisoedineniya() {
   dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
 
   Table* table = &t;
-  engine::timer_after(4000, [table] {
-    table->dobavit_avatary_novyh_igrokov();
-    engine::timer_after(4000, [table] { table->dobavit_avatary_novyh_igrokov(); });
-  });
+  engine::Timeline(t.scope)
+      .wait(timing::arrival_add_player)
+      .call([table] { table->dobavit_avatary_novyh_igrokov(); })
+      .wait(timing::arrival_add_player)
+      .call([table] { table->dobavit_avatary_novyh_igrokov(); })
+      .start();
 
   t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
                           std::to_string(dll::rand(1, 255).value_or(1)));
   Obj caption = t.vis.nadpis_vverhu;
-  after(2000, [caption]() mutable { caption.remove(); });
+  t.scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
 
   t.posledniy_kto_uveli4il_stavku = 0;
   start_round_only(3, true);

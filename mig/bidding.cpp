@@ -99,7 +99,7 @@ void Hand::torgi() {
   esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
   if (t.pereklu4atel == 7) {
     torgi_okon4eny = true;
-    after(kAfterSkipDelay, [this] { torgi_zaver6ilis(); });
+    scope.after(kAfterSkipDelay, [this] { torgi_zaver6ilis(); });
     return;
   }
 
@@ -131,7 +131,7 @@ void Hand::torgi() {
   raund_stavok = 0;
   // The timer has 100 firings; a bidding still open after the last one is closed with the
   // split rather than left hanging in phase 5 (see vozobnovit_timer_2 for his last turn).
-  timer_2 = every(
+  timer_2 = scope.every(
       timing::zaderzhka_mezhdu_hodami_igrokov, kTurnTimerFirings,
       [this](const engine::TimerTick& tick) {
         turn_step();
@@ -189,7 +189,7 @@ void Hand::turn_step() {
       narisovat_igrok_beryot_katy_so_stola(n);
       igrok_posmotrel_svoi_karty[n] = true;
       predostavit_e6o_odin_hod_igroku[n] = true;
-      after(kLookAlongDelay, [this] {
+      scope.after(kLookAlongDelay, [this] {
         for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
           if (igrok_posmotrel_svoi_karty[seat]) continue;
           if (seat == 1)
@@ -254,7 +254,7 @@ void Hand::turn_step() {
   if (oprosit_igroka() || n == 1 || torgi_okon4eny) return;
 
   if (!forsiruem && !torgi_okon4eny && t.pereklu4atel < 7) {
-    after(kForcedSwitchDelay, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
+    scope.after(kForcedSwitchDelay, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
   } else {
     forsiruem = false;
   }
@@ -406,10 +406,11 @@ void Hand::end_with_split() {
   t.bank = s.bank;
   t.s4ot_igrokov = s.s4ot_igrokov;
   t.spisok_sredstv_v_bankah = s.spisok_sredstv_v_bankah;
+  t.store_balance_of_player_one();
   if (s.vozvrat && s.vozvrat->amount > 0) {
     dll::Refund back = *s.vozvrat;
-    after(timing::zaderzhka_pereme6eniya_kart,
-          [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
+    scope.after(timing::zaderzhka_pereme6eniya_kart,
+                [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
   }
   end_without_split();
 }

@@ -124,13 +124,9 @@ Money allin_amount(Money bal, Money dnevnoi_oborot) {
   return bal > half ? half : bal;
 }
 
-Hand::KeyHook::~KeyHook() {
-  drop();
-}
-
-void Hand::KeyHook::drop() {
-  if (id != 0) engine::remove_key_listener(id);
-  id = 0;
+void Hand::remove_keys() {
+  scope.remove_key(keys_);
+  keys_ = 0;
 }
 
 // The controls at his bidding turn, after the bidding has paused its turn timer. The amount
@@ -140,7 +136,7 @@ void Hand::pokazat_upravlenie(Money to_call) {
   pokazat_knopki();
   if (blind_unseen(*this)) {
     for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
-    t.vis.kdi[2][1].on_touch([this](Obj, const TouchEvent& e) {
+    scope.on_touch(t.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
       if (e.phase != TouchEvent::Phase::began) return false;
       narisovat_1_igrok_beryot_katy_so_stola();
       return true;
@@ -174,7 +170,7 @@ void Hand::pokazat_knopki() {
   t.vis.knopka_sbrosa =
       engine::new_image(ImageSource::frame("picture", "rb"), kFoldX, kButtonY, 140, 139);
   t.vis.knopka_sbrosa.set_name("fold button");
-  t.vis.knopka_sbrosa.on_tap([this](Obj, const engine::TapEvent&) {
+  scope.on_tap(t.vis.knopka_sbrosa, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_krasnuyu_knopku();
     return true;
   });
@@ -182,7 +178,7 @@ void Hand::pokazat_knopki() {
   t.vis.knopka_stavki =
       engine::new_image(ImageSource::frame("picture", "bbs"), kBetX, kButtonY, 140, 139);
   t.vis.knopka_stavki.set_name("bet button");
-  t.vis.knopka_stavki.on_tap([this](Obj, const engine::TapEvent&) {
+  scope.on_tap(t.vis.knopka_stavki, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_sinuu_knopku();
     return true;
   });
@@ -211,7 +207,7 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 
   v.polzunok = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
   v.polzunok.set_name("slider track");
-  v.polzunok.on_touch([this](Obj, const TouchEvent& e) {
+  scope.on_touch(v.polzunok, [this](Obj, const TouchEvent& e) {
     if (e.phase != TouchEvent::Phase::began) return false;
     allin();
     return true;
@@ -219,7 +215,7 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 
   v.begunok = engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
   v.begunok.set_name("slider knob");
-  v.begunok.on_touch([this](Obj knob, const TouchEvent& e) {
+  scope.on_touch(v.begunok, [this](Obj knob, const TouchEvent& e) {
     switch (e.phase) {
       case TouchEvent::Phase::began:
         engine::set_focus(knob, e.id);
@@ -262,7 +258,7 @@ void Hand::ubrat_upravlenie() {
         t.vis.kdi[slot][1].set_stroke(engine::kBlack, 2);
   if (Obj middle = t.vis.kdi[2][1]; middle && !igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
     middle.clear_listeners();
-  if (awaiting_ == Awaiting::nothing) keys_.drop();
+  if (awaiting_ == Awaiting::nothing) remove_keys();
 }
 
 void Hand::nazhatie_na_sinuu_knopku() {
@@ -291,7 +287,7 @@ void Hand::nazhatie_na_sinuu_knopku() {
   bool blind = blind_unseen(*this);
   ubrat_upravlenie();
   t.round().set_ostanovit_4asy(true);
-  after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
   if (x == 0) {
     llog("И1 пропустил увеличение ставки");
     return;
@@ -318,7 +314,7 @@ void Hand::nazhatie_na_sinuu_knopku() {
 void Hand::nazhatie_na_krasnuyu_knopku() {
   if (awaiting_ == Awaiting::nothing) return;
   t.t_sbrosil_karty[1] = true;
-  engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
+  t.store_balance_of_player_one();
   narisovat_igrok_sbrosil_karty(1);
   if (t.pereklu4atel == 5) {
     auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
@@ -327,7 +323,7 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
   awaiting_ = Awaiting::nothing;
   ubrat_upravlenie();
   t.round().set_ostanovit_4asy(true);
-  after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
   if (t.pereklu4atel == 0) {
     logika_razda4i_kart();
     t.pokazat_metku(1, tr(kIPass, t.ui_lang), 1000);
@@ -348,14 +344,14 @@ void Hand::pokazat_4asy() {
   if (awaiting_ == Awaiting::card) dobavit_klavishi();
   int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
   clock_timer_ =
-      every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
+      scope.every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
         engine::Timer self = tick.timer;
         if (t.round().get_ostanovit_4asy()) {
           self.cancel();
           t.vis.chasy.remove();
           if (awaiting_ == Awaiting::card) {
             awaiting_ = Awaiting::nothing;
-            keys_.drop();
+            remove_keys();
           }
           return;
         }
@@ -368,8 +364,8 @@ void Hand::pokazat_4asy() {
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
 void Hand::dobavit_klavishi() {
-  if (keys_.id != 0) return;
-  keys_.id = engine::add_key_listener([this](const engine::KeyEvent& e) {
+  if (keys_ != 0) return;
+  keys_ = scope.on_key([this](const engine::KeyEvent& e) {
     if (!e.down) return false;
     bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
     if (buttons && e.name == "enter") {
@@ -452,7 +448,7 @@ void Hand::player_play_slot(int slot) {
   t.round().nazhatie_na_kartu_igroka_1(slot);
   if (playable) {
     awaiting_ = Awaiting::nothing;
-    keys_.drop();
+    remove_keys();
   }
 }
 

@@ -61,7 +61,7 @@ void Hand::logika_razda4i_kart() {
       }
     }
   }
-  after(timing::deal_animation_delay, [this] { otrisovat_razda4u_kart(); });
+  scope.after(timing::deal_animation_delay, [this] { otrisovat_razda4u_kart(); });
 
   if (!dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).empty())
     igrok_kotoryy_hodit_pervym = dll::peredat_pravo_pervogo_hoda(
@@ -74,39 +74,39 @@ void Hand::otrisovat_razda4u_kart() {
   auto visits = std::make_shared<int>(0);
   auto next_seat = std::make_shared<int>(0);
   auto dealt = std::make_shared<dll::Seats<int>>();
-  every(timing::zaderzhka_razda4i_kart, 18,
-        [this, visits, next_seat, dealt](const engine::TimerTick&) {
-          while (*visits < 18) {
-            ++*visits;
-            int seat = *next_seat % 6 + 1;
-            *next_seat = seat;
-            bool last = *visits == 18;
-            if (!takes_part(t, seat)) {
-              if (last) trump_sequence();
-              continue;
-            }
-            int slot = ++(*dealt)[seat];
-            if (slot > 3) {
-              if (last) trump_sequence();
-              break;
-            }
-            Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x,
-                                           geo::deck_y, t.stavki_vslepuyu ? 175.0f : 218.0f,
-                                           t.stavki_vslepuyu ? 95.0f : 124.0f);
-            if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-            t.vis.rubashki_v_polete.push_back(flying);
-            engine::sound_play("razda4i_kart");
-            engine::transition_to(flying, {.time = timing::zaderzhka_razda4i_kart,
-                                           .x = geo::seat_x(seat),
-                                           .y = geo::seat_y(seat),
-                                           .on_complete = [this, flying, seat, slot]() mutable {
-                                             flying.remove();
-                                             lay_dealt_card(seat, slot);
-                                           }});
-            if (last) trump_sequence();
-            break;
-          }
-        });
+  scope.every(timing::zaderzhka_razda4i_kart, 18,
+              [this, visits, next_seat, dealt](const engine::TimerTick&) {
+                while (*visits < 18) {
+                  ++*visits;
+                  int seat = *next_seat % 6 + 1;
+                  *next_seat = seat;
+                  bool last = *visits == 18;
+                  if (!takes_part(t, seat)) {
+                    if (last) trump_sequence();
+                    continue;
+                  }
+                  int slot = ++(*dealt)[seat];
+                  if (slot > 3) {
+                    if (last) trump_sequence();
+                    break;
+                  }
+                  Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x,
+                                                 geo::deck_y, t.stavki_vslepuyu ? 175.0f : 218.0f,
+                                                 t.stavki_vslepuyu ? 95.0f : 124.0f);
+                  if (!t.stavki_vslepuyu) flying.set_rotation(-5);
+                  t.vis.rubashki_v_polete.push_back(flying);
+                  engine::sound_play("razda4i_kart");
+                  scope.tween(flying, {.time = timing::zaderzhka_razda4i_kart,
+                                       .x = geo::seat_x(seat),
+                                       .y = geo::seat_y(seat),
+                                       .on_complete = [this, flying, seat, slot]() mutable {
+                                         flying.remove();
+                                         lay_dealt_card(seat, slot);
+                                       }});
+                  if (last) trump_sequence();
+                  break;
+                }
+              });
 }
 
 void Hand::lay_dealt_card(int seat, int slot) {
@@ -140,21 +140,21 @@ void Hand::trump_sequence() {
   big.set_name("trump");
   t.vis.kozyr_bolshoy = big;
 
-  after(200, [this, trump] {
+  scope.after(200, [this, trump] {
     Obj flying =
         engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
                           t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
     if (!t.stavki_vslepuyu) flying.set_rotation(-5);
     t.vis.rubashki_v_polete.push_back(flying);
-    engine::transition_to(flying, {.time = 250,
-                                   .x = geo::cx,
-                                   .y = geo::cy + 110,
-                                   .rotation = 55.0f,
-                                   .on_complete = [this, flying, trump]() mutable {
-                                     engine::sound_play("razda4i_kart");
-                                     flying.remove();
-                                     trump_landed(trump);
-                                   }});
+    scope.tween(flying, {.time = 250,
+                         .x = geo::cx,
+                         .y = geo::cy + 110,
+                         .rotation = 55.0f,
+                         .on_complete = [this, flying, trump]() mutable {
+                           engine::sound_play("razda4i_kart");
+                           flying.remove();
+                           trump_landed(trump);
+                         }});
   });
 }
 
@@ -162,9 +162,9 @@ void Hand::trump_landed(const dll::CardCode& trump) {
   Obj big = t.vis.kozyr_bolshoy;
   big.set_pos(geo::cx, geo::cy + 100);
   big.to_front();
-  engine::transition_to(big, {.time = 700, .delay = 300, .x_scale = 2.0f, .y_scale = 2.0f});
+  scope.tween(big, {.time = 700, .delay = 300, .x_scale = 2.0f, .y_scale = 2.0f});
 
-  after(1000, [this, trump] {
+  scope.after(1000, [this, trump] {
     auto name = dll::zna4enie_karty(trump);
     t.vis.text_kozyrya.remove();
     t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
@@ -179,15 +179,15 @@ void Hand::trump_landed(const dll::CardCode& trump) {
     small.set_visible(false);
     t.vis.kozyr_malenkiy = small;
 
-    after(1000, [this] {
+    scope.after(1000, [this] {
       Obj face = t.vis.kozyr_bolshoy;
-      engine::transition_to(face, {.time = 700, .x_scale = 0.7f, .y_scale = 0.7f});
+      scope.tween(face, {.time = 700, .x_scale = 0.7f, .y_scale = 0.7f});
       for (int i = 0; i < 6; ++i)
-        after(200 + 50 * i, [face]() mutable { face.set_rotation(face.rotation() + 5.5f); });
-      engine::transition_to(face, {.time = 500,
-                                   .x = geo::small_trump_x,
-                                   .y = geo::small_trump_y,
-                                   .on_complete = [this] { trump_under_deck(); }});
+        scope.after(200 + 50 * i, [face]() mutable { face.set_rotation(face.rotation() + 5.5f); });
+      scope.tween(face, {.time = 500,
+                         .x = geo::small_trump_x,
+                         .y = geo::small_trump_y,
+                         .on_complete = [this] { trump_under_deck(); }});
     });
   });
 }
@@ -203,7 +203,7 @@ void Hand::trump_under_deck() {
   t.vis.koloda.to_front();
   for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].to_front();
   Obj caption = t.vis.nadpis_vverhu;
-  after(3000, [caption]() mutable { caption.remove(); });
+  scope.after(3000, [caption]() mutable { caption.remove(); });
   t.pereklu4atel = 4;
 }
 

@@ -24,7 +24,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
       t.pokazat_metku(seat, "+" + std::to_string(fee), timing::label_shown);
       t.brosit_monetu_v_bank(seat);
     }
-    after(timing::deal_after_fees, [this] { logika_razda4i_kart(); });
+    scope.after(timing::deal_after_fees, [this] { logika_razda4i_kart(); });
     start_bidding_poll();
     return;
   }
@@ -97,7 +97,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
 void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
   auto label = std::make_shared<Obj>();
-  after(static_cast<std::int64_t>(k) * 500, [this, seat, fee, label] {
+  scope.after(static_cast<std::int64_t>(k) * 500, [this, seat, fee, label] {
     if (t.t_mesto_igroka_pustoe[seat] || t.s4ot_igrokov[seat] < fee) return;
     t.s4ot_igrokov[seat] -= fee;
     t.bank += fee;
@@ -106,7 +106,7 @@ void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
     *label = t.vis.text_stavki_igroka[seat];
     t.brosit_monetu_v_bank(seat);
   });
-  after(3000, [label] { label->remove(); });
+  scope.after(3000, [label] { label->remove(); });
 }
 
 }  // namespace kavra::mig

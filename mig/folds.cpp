@@ -11,7 +11,6 @@
 #include "dll/table_texts.h"
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
@@ -33,18 +32,18 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
         card.set_stroke(engine::kBlack, 2);
         card.clear_listeners();
       } else {
-        engine::transition_to(
+        scope.tween(
             card, {.time = timing::zaderzhka_pereme6eniya_kart, .x_scale = 0.4f, .y_scale = 0.4f});
       }
     }
     any_flew = true;
-    engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart,
-                                 .x = geo::deck_x,
-                                 .y = geo::deck_y,
-                                 .on_complete = [card]() mutable { card.remove(); }});
+    scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                       .x = geo::deck_x,
+                       .y = geo::deck_y,
+                       .on_complete = [card]() mutable { card.remove(); }});
     t.vis.kdi[slot][n] = {};
   }
-  if (any_flew) after(500, [] { engine::sound_play("hlopok_kart"); });
+  if (any_flew) scope.after(500, [] { engine::sound_play("hlopok_kart"); });
 
   t.zatemnit_mesto(n);
 
@@ -58,21 +57,21 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     Money award = three_sevens_award();
     t.bank -= award;
     t.s4ot_igrokov[n] += award;
-    if (n == 1) engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
+    if (n == 1) t.store_balance_of_player_one();
     llog("И", n, " получил премию за три семёрки: ", award);
     t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
     Obj caption = t.vis.nadpis_vverhu;
-    after(500, [this, n, award, caption] {
+    scope.after(500, [this, n, award, caption] {
       t.brosit_monetu_v_igroka(n, award);
-      after(2000, [caption]() mutable { caption.remove(); });
+      scope.after(2000, [caption]() mutable { caption.remove(); });
     });
   }
 
   if (n != 1 && t.s4ot_igrokov[n] < 3 * t.min_stavka) {
     int seconds = dll::rand(1, 8).value_or(1);
-    // The table owns this timer: the player may leave after the hand is over.
+    // The table's timer: the player may leave after the hand is over.
     Table* table = &t;
-    engine::timer_after(static_cast<std::int64_t>(seconds) * 1000, [table, n] {
+    t.scope.after(static_cast<std::int64_t>(seconds) * 1000, [table, n] {
       if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka)
         return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
@@ -105,13 +104,12 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
   for (int slot = 1; slot <= 3; ++slot) {
     Obj card = t.vis.kdi[slot][seat];
     if (!card) continue;
-    engine::transition_to(
-        card, {.time = timing::zaderzhka_pereme6eniya_kart,
-               .x = geo::seat_x(seat) + geo::look_dx[slot],
-               .y = geo::seat_y(seat) + geo::look_dy[slot],
-               .x_scale = 1.29f,
-               .y_scale = 1.23f,
-               .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
+    scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                       .x = geo::seat_x(seat) + geo::look_dx[slot],
+                       .y = geo::seat_y(seat) + geo::look_dy[slot],
+                       .x_scale = 1.29f,
+                       .y_scale = 1.23f,
+                       .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
   }
   igrok_posmotrel_svoi_karty[seat] = true;
 }
@@ -129,10 +127,10 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     Obj back = t.vis.kdi[slot][1];
     if (back) {
       back.clear_listeners();
-      engine::transition_to(back, {.time = timing::zaderzhka_pereme6eniya_kart,
-                                   .x = geo::seat_x(1) + geo::look_dx[slot],
-                                   .y = geo::seat_y(1) + geo::look_dy[slot]});
-      engine::transition_to(
+      scope.tween(back, {.time = timing::zaderzhka_pereme6eniya_kart,
+                         .x = geo::seat_x(1) + geo::look_dx[slot],
+                         .y = geo::seat_y(1) + geo::look_dy[slot]});
+      scope.tween(
           back, {.time = 200, .height = 0.0f, .on_complete = [back]() mutable { back.remove(); }});
     }
     if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
@@ -143,7 +141,7 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     face.set_rotation(geo::own_rotation[slot]);
     face.set_name("card " + dll::card_key(1, slot));
     face.set_visible(false);
-    after(timing::zaderzhka_pereme6eniya_kart, [face]() mutable {
+    scope.after(timing::zaderzhka_pereme6eniya_kart, [face]() mutable {
       face.set_visible(true);
       face.to_front();
     });
@@ -154,7 +152,7 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     if (call <= 0) call = t.min_stavka;
     pokazat_polzunok(call, t.s4ot_igrokov[1]);
   }
-  after(1000, [this] { vse_igroki_berut_karty(); });
+  scope.after(1000, [this] { vse_igroki_berut_karty(); });
 }
 
 }  // namespace kavra::mig

@@ -22,35 +22,7 @@ using engine::llog;
 
 Hand::Hand(Table& table) : t(table) {}
 
-Hand::~Hand() {
-  cancel_timers();
-}
-
-void Hand::cancel_timers() {
-  for (auto& tm : timers_) tm.cancel();
-  timers_.clear();
-}
-
-engine::Timer Hand::after(std::int64_t ms, std::function<void()> fn) {
-  auto tm = engine::timer_after(ms, std::move(fn));
-  keep(tm);
-  return tm;
-}
-
-engine::Timer Hand::every(std::int64_t ms, int times, engine::TimerFn fn) {
-  auto tm = engine::timer_repeat(ms, times, std::move(fn));
-  keep(tm);
-  return tm;
-}
-
-void Hand::keep(const engine::Timer& tm) {
-  // Ended timers are dropped now and then, not at every call: a hand makes hundreds.
-  if (timers_.size() >= 64)
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const engine::Timer& x) { return !x.active(); }),
-                  timers_.end());
-  timers_.push_back(tm);
-}
+Hand::~Hand() = default;
 
 namespace {
 
@@ -146,17 +118,17 @@ void Hand::start() {
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives
   // the hand as the rules want.
   Table* table = &t;
-  engine::timer_repeat(
-      timing::add_player_period, timing::add_player_times, [table](const engine::TimerTick& tick) {
-        table->dobavit_avatary_novyh_igrokov();
-        bool full = true;
-        for (int seat = 1; seat <= 6; ++seat)
-          full &= !table->t_mesto_igroka_pustoe[seat] && !table->t_sbrosil_karty[seat];
-        if (full) {
-          engine::Timer self = tick.timer;
-          self.cancel();
-        }
-      });
+  t.scope.every(timing::add_player_period, timing::add_player_times,
+                [table](const engine::TimerTick& tick) {
+                  table->dobavit_avatary_novyh_igrokov();
+                  bool full = true;
+                  for (int seat = 1; seat <= 6; ++seat)
+                    full &= !table->t_mesto_igroka_pustoe[seat] && !table->t_sbrosil_karty[seat];
+                  if (full) {
+                    engine::Timer self = tick.timer;
+                    self.cancel();
+                  }
+                });
 
   if (counted == 1) {
     llog("Остался единственный игрок!");
@@ -178,8 +150,9 @@ void Hand::start() {
   if (t.otigrannyh_igr == 0 && active.size() < 3) {
     t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
                             std::to_string(dll::rand(256, 300).value_or(256)));
+    // The caption is the table's: it goes after its time even when the hand restarts.
     Obj caption = t.vis.nadpis_vverhu;
-    after(2000, [caption]() mutable { caption.remove(); });
+    t.scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
   }
 
   if (t.otigrannyh_igr == 0 && active.size() > 2 && engine::version_code() &&
@@ -187,7 +160,7 @@ void Hand::start() {
     imitaciya_prisoedineniya();
     return;
   }
-  after(timing::fee_step_delay, [this] {
+  scope.after(timing::fee_step_delay, [this] {
     remove_insolvent(t, false);
     auto now_active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
     if (now_active.size() > 1) {

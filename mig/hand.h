@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dll/types.h"
+#include "engine/scope.h"
 #include "engine/timer.h"
 #include "mig/table.h"
 #include "mig/timings.h"
@@ -93,12 +94,6 @@ class Hand {
   // The arrival at a table in progress, on the first hand of a visit.
   void imitaciya_prisoedineniya();
 
-  // Timers of this hand end with it, or when the next hand starts: a poll or a clearing of
-  // an old hand must never act on the new one.
-  engine::Timer after(std::int64_t ms, std::function<void()> fn);
-  engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
-  void cancel_timers();
-
   Table& t;
 
   // Per-hand locals.
@@ -132,17 +127,13 @@ class Hand {
   void pokazat_knopki();
   void allin();  // touch on the slider track
   void dobavit_klavishi();
-  // The key listener of his controls, removed with them or at the latest with the hand.
-  struct KeyHook {
-    int id = 0;
-    ~KeyHook();
-    void drop();
-  } keys_;
+  void remove_keys();
+  int keys_ = 0;  // the key listener of his controls, removed with them or with the hand
   engine::Timer clock_timer_;
 
- private:
-  void keep(const engine::Timer& tm);
-  std::vector<engine::Timer> timers_;
+  // Everything this hand starts ends with it: the next hand's start ends the previous hand.
+  // Declared last, so it ends first.
+  engine::Scope scope;
 };
 
 }  // namespace kavra::mig

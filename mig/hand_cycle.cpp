@@ -14,16 +14,17 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::start_bidding_poll() {
-  every(timing::bidding_start_poll, timing::bidding_start_poll_times,
-        [this](const engine::TimerTick& tick) {
-          if (t.pereklu4atel != 4) return;
-          engine::Timer self = tick.timer;
-          self.cancel();
-          t.pereklu4atel = 5;
-          torgi();
-          dll::pokazat_igroka_kotoryy_sei4as_hodit(
-              igrok_kotoryy_hodit_pervym, timing::zaderzhka_mezhdu_hodami_igrokov, t.vis.foto);
-        });
+  scope.every(timing::bidding_start_poll, timing::bidding_start_poll_times,
+              [this](const engine::TimerTick& tick) {
+                if (t.pereklu4atel != 4) return;
+                engine::Timer self = tick.timer;
+                self.cancel();
+                t.pereklu4atel = 5;
+                torgi();
+                dll::pokazat_igroka_kotoryy_sei4as_hodit(igrok_kotoryy_hodit_pervym,
+                                                         timing::zaderzhka_mezhdu_hodami_igrokov,
+                                                         t.vis.foto);
+              });
 }
 
 void Hand::torgi_zaver6ilis() {
@@ -34,7 +35,7 @@ void Hand::torgi_zaver6ilis() {
   if (t.stavki_vslepuyu)
     for (int seat : active)
       if (!igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
-  after(1000, [this] {
+  scope.after(1000, [this] {
     for (auto& label : t.vis.text_stavki_igroka) label.remove();
   });
   t.t_pobeditelei = {};
@@ -78,7 +79,7 @@ void Hand::torgi_zaver6ilis() {
     end_with_payout(1);
     return;
   }
-  after(t.stavki_vslepuyu ? 1000 : 0, [this] { start_round(1); });
+  scope.after(t.stavki_vslepuyu ? 1000 : 0, [this] { start_round(1); });
 }
 
 void Hand::start_round(int no_raunda) {
@@ -123,7 +124,7 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
 }
 
 void Hand::poll_a() {
-  every(200, 1000, [this](const engine::TimerTick& tick) {
+  scope.every(200, 1000, [this](const engine::TimerTick& tick) {
     engine::Timer self = tick.timer;
     if (t.round().get_igra_okon4ena()) {
       self.cancel();
@@ -141,7 +142,7 @@ void Hand::poll_a() {
 void Hand::poll_b() {
   // The poll starts even when round 2 ends at once (player one alone with a computer who
   // folded): it is what pays that hand out.
-  every(1000, 500, [this](const engine::TimerTick& tick) {
+  scope.every(1000, 500, [this](const engine::TimerTick& tick) {
     engine::Timer self = tick.timer;
     const auto& w = t.t_pobeditelei;
     if (t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2])) {
@@ -157,7 +158,7 @@ void Hand::poll_b() {
 }
 
 void Hand::poll_c(int times) {
-  every(1000, times, [this](const engine::TimerTick& tick) {
+  scope.every(1000, times, [this](const engine::TimerTick& tick) {
     const auto& w = t.t_pobeditelei;
     if (w[3] <= 0) return;
     engine::Timer self = tick.timer;

@@ -25,6 +25,7 @@ void Hand::end_with_payout(int round) {
   t.t_bankov = p.t_bankov;
   t.spisok_sredstv_v_bankah = p.spisok_sredstv_v_bankah;
   t.bank = p.bank;
+  t.store_balance_of_player_one();
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");
     t.o4istit_stol();
@@ -37,11 +38,11 @@ void Hand::end_with_payout(int round) {
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
   t.ubrat_nadpis_vverhu();
 
-  after(timing::bank_picture_removal, [this] {
+  scope.after(timing::bank_picture_removal, [this] {
     t.vis.kartinka_banka.remove();
     t.vis.kartinka_banka = {};
   });
-  after(timing::clearing_after_payout, [this] { t.o4istit_stol(); });
+  scope.after(timing::clearing_after_payout, [this] { t.o4istit_stol(); });
 }
 
 void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
@@ -50,25 +51,24 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
   Obj bank_image = t.vis.kartinka_banka;
   bank_image.to_front();
   engine::sound_play("perenos_banka");
-  engine::transition_to(
-      bank_image,
-      {.time = timing::zaderzhka_pereme6eniya_kart,
-       .x = geo::seat_x(winner),
-       .y = geo::seat_y(winner),
-       .on_complete = [this, winner, shown_gain] {
-         t.vis.text_s4ot_1.set_text(std::to_string(t.s4ot_igrokov[1]));
-         if (winner == 1) {
-           float x = 170.0f - 20.0f * static_cast<float>(std::to_string(t.s4ot_igrokov[1]).size());
-           for (auto& [r, star] : t.vis.zvyozdo4ki)
-             if (t.t_pobeditelei[r] == 1) star.set_x(x);
-         }
-         engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
-         t.obnovit_s4et(winner);
-         t.pokazat_metku(winner, "+" + std::to_string(shown_gain), 0);
-         after(timing::label_shown, [this] {
-           for (auto& label : t.vis.text_stavki_igroka) label.remove();
-         });
-       }});
+  scope.tween(bank_image,
+              {.time = timing::zaderzhka_pereme6eniya_kart,
+               .x = geo::seat_x(winner),
+               .y = geo::seat_y(winner),
+               .on_complete = [this, winner, shown_gain] {
+                 t.vis.text_s4ot_1.set_text(std::to_string(t.s4ot_igrokov[1]));
+                 if (winner == 1) {
+                   float x = 170.0f -
+                             20.0f * static_cast<float>(std::to_string(t.s4ot_igrokov[1]).size());
+                   for (auto& [r, star] : t.vis.zvyozdo4ki)
+                     if (t.t_pobeditelei[r] == 1) star.set_x(x);
+                 }
+                 t.obnovit_s4et(winner);
+                 t.pokazat_metku(winner, "+" + std::to_string(shown_gain), 0);
+                 scope.after(timing::label_shown, [this] {
+                   for (auto& label : t.vis.text_stavki_igroka) label.remove();
+                 });
+               }});
 
   auto slap_locked = std::make_shared<bool>(false);
   auto fly_to_discard = [this, slap_locked](Obj card, bool own) {
@@ -83,17 +83,15 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
       if (*slap_locked) return;
       engine::sound_play("hlopok_kart");
       *slap_locked = true;
-      after(300, [slap_locked] { *slap_locked = false; });
+      scope.after(300, [slap_locked] { *slap_locked = false; });
     };
-    engine::transition_to(card, tw);
+    scope.tween(card, tw);
   };
   if (winner == 1) {
     for (int slot = 1; slot <= 3; ++slot) {
       Obj own = t.vis.kdi[slot][1];
-      if (own)
-        engine::transition_to(own,
-                              {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
-      after(1000, [this, slot, fly_to_discard] {
+      if (own) scope.tween(own, {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
+      scope.after(1000, [this, slot, fly_to_discard] {
         for (int seat = 1; seat <= 6; ++seat) {
           Obj card = t.vis.kdi[slot][seat];
           if (card) fly_to_discard(card, seat == 1);
@@ -102,7 +100,7 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
       });
     }
   } else {
-    after(500, [this, fly_to_discard] {
+    scope.after(500, [this, fly_to_discard] {
       for (int slot = 1; slot <= 3; ++slot)
         for (int seat = 1; seat <= 6; ++seat) {
           Obj card = t.vis.kdi[slot][seat];

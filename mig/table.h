@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "dll/types.h"
 #include "engine/display.h"
+#include "engine/scope.h"
 
 namespace kavra::pr {
 class Round;
@@ -61,7 +61,7 @@ class Table {
   // Replaces player one's balance; ignored below 100000 (the top-up's sizes).
   void set_s4ot_1_igroka(Money amount);
 
-  Hand* hand() const { return hands_.empty() ? nullptr : hands_.back().get(); }
+  Hand* hand() const { return hand_.get(); }
   pr::Round& round();         // the round module that is current
   pr::Round& reload_round();  // a fresh round module, as before every trick round
 
@@ -80,7 +80,8 @@ class Table {
   void pokazat_metku(int seat, const std::string& text, std::int64_t ms);  // "+100", "I pass"
   void zatemnit_mesto(int seat);  // dims a seat that sits out or folded
   void obnovit_s4et(int seat);    // the seat's balance label (and player one's full balance)
-  void ubrat_mesto(int seat);     // removes a departed seat's images
+  void store_balance_of_player_one();
+  void ubrat_mesto(int seat);                               // removes a departed seat's images
   void pokazat_kartinku_banka(bool arrival_scene = false);  // full size in the arrival scene
   void pokazat_summu_banka();
   std::string nomer_fotografii(int seat);  // the picture file of a seat's player
@@ -137,8 +138,12 @@ class Table {
  private:
   Obj moneta_v_polyot(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   bool coin_sound_locked_ = false;
-  std::deque<std::unique_ptr<Hand>> hands_;
-  std::deque<std::unique_ptr<pr::Round>> rounds_;
+  std::unique_ptr<Hand> hand_;
+  std::unique_ptr<pr::Round> round_;
+
+ public:
+  // What the table starts lives as long as the table. Declared last, so it ends first.
+  engine::Scope scope;
 };
 
 }  // namespace kavra::mig

@@ -216,10 +216,13 @@ void Table::dobavit_avatary_novyh_igrokov() {
 
 void Table::obnovit_s4et(int seat) {
   vis.text_s4ot[seat].set_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]));
-  if (seat == 1) {
-    vis.text_s4ot_1.set_text(std::to_string(s4ot_igrokov[1]));
-    engine::pref_set("S4_I1", std::to_string(s4ot_igrokov[1]));
-  }
+  if (seat == 1) vis.text_s4ot_1.set_text(std::to_string(s4ot_igrokov[1]));
+}
+
+// Player one's balance is stored in the step that changes it, never when its coin lands:
+// leaving the table during a flight must not undo a payment.
+void Table::store_balance_of_player_one() {
+  engine::pref_set("S4_I1", std::to_string(s4ot_igrokov[1]));
 }
 
 void Table::pokazat_kartinku_banka(bool arrival_scene) {
@@ -235,7 +238,7 @@ void Table::pokazat_summu_banka() {
   vis.text_banka = engine::new_text(std::to_string(bank), x, geo::bank_label_y, 50, kYellow);
   vis.text_banka.set_name("bank amount");
   Obj label = vis.text_banka;
-  engine::timer_after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
+  scope.after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
 }
 
 Obj Table::moneta_v_polyot(int seat, float x, float y) {
@@ -244,7 +247,7 @@ Obj Table::moneta_v_polyot(int seat, float x, float y) {
     engine::sound_play("padeniya_monety");
     coin_sound_locked_ = true;
   }
-  engine::timer_after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
+  scope.after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
   Obj& coin = vis.moneta[seat];
   if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
   coin.set_pos(x, y);
@@ -254,33 +257,34 @@ Obj Table::moneta_v_polyot(int seat, float x, float y) {
 }
 
 void Table::brosit_monetu_v_bank(int seat) {
+  if (seat == 1) store_balance_of_player_one();
   Obj coin = moneta_v_polyot(seat, geo::seat_x(seat), geo::seat_y(seat));
   coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
-  engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
-                               .x = geo::bank_x,
-                               .y = geo::bank_y,
-                               .on_complete = [this, seat] {
-                                 vis.moneta[seat].remove();
-                                 vis.moneta[seat] = {};
-                                 pokazat_kartinku_banka();
-                                 obnovit_s4et(seat);
-                                 pokazat_summu_banka();
-                               }});
+  scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
+                     .x = geo::bank_x,
+                     .y = geo::bank_y,
+                     .on_complete = [this, seat] {
+                       vis.moneta[seat].remove();
+                       vis.moneta[seat] = {};
+                       pokazat_kartinku_banka();
+                       obnovit_s4et(seat);
+                       pokazat_summu_banka();
+                     }});
 }
 
 void Table::brosit_monetu_v_igroka(int seat, Money amount) {
+  if (seat == 1) store_balance_of_player_one();
   Obj coin = moneta_v_polyot(seat, geo::bank_x, geo::bank_y);
-  engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
-                               .x = geo::seat_x(seat),
-                               .y = geo::seat_y(seat),
-                               .on_complete = [this, seat, amount] {
-                                 vis.moneta[seat].remove();
-                                 vis.moneta[seat] = {};
-                                 obnovit_s4et(seat);
-                                 if (amount != 0)
-                                   pokazat_metku(seat, "+" + std::to_string(amount),
-                                                 timing::label_shown);
-                               }});
+  scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
+                     .x = geo::seat_x(seat),
+                     .y = geo::seat_y(seat),
+                     .on_complete = [this, seat, amount] {
+                       vis.moneta[seat].remove();
+                       vis.moneta[seat] = {};
+                       obnovit_s4et(seat);
+                       if (amount != 0)
+                         pokazat_metku(seat, "+" + std::to_string(amount), timing::label_shown);
+                     }});
 }
 
 void Table::pokazat_metku(int seat, const std::string& text, std::int64_t ms) {
@@ -289,7 +293,7 @@ void Table::pokazat_metku(int seat, const std::string& text, std::int64_t ms) {
                                geo::seat_y(seat) + geo::bet_dy[seat], 50, kYellow);
   label.set_name("bet label " + std::to_string(seat));
   vis.text_stavki_igroka[seat] = label;
-  if (ms > 0) engine::timer_after(ms, [label]() mutable { label.remove(); });
+  if (ms > 0) scope.after(ms, [label]() mutable { label.remove(); });
 }
 
 void Table::pokazat_text_stavki_igroka(int seat, bool red, Money amount) {

@@ -23,5 +23,7 @@ inline constexpr std::int64_t bank_picture_removal = 500;
 inline constexpr std::int64_t clearing_after_payout = 2500;
 inline constexpr std::int64_t turn_clock = 15000;
 inline constexpr std::int64_t turn_clock_tick = 100;
+inline constexpr std::int64_t table_number_shown = 2000;
+inline constexpr std::int64_t arrival_add_player = 4000;  // twice, after the scene begins
 
 }  // namespace kavra::mig::timing

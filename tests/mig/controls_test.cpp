@@ -28,7 +28,7 @@ class ControlsTest : public BiddingFixture {
     t->igr = 1;
     h->raund_stavok = 1;
     // A turn timer whose firings do nothing: the test plays the turns itself.
-    h->timer_2 = h->every(2000, 100, [](const engine::TimerTick&) {});
+    h->timer_2 = h->scope.every(2000, 100, [](const engine::TimerTick&) {});
     ASSERT_EQ(h->oprosit_igroka(), 55);
     ASSERT_EQ(h->awaiting(), Awaiting::bid);
   }
@@ -99,7 +99,7 @@ TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
   EXPECT_EQ(h->pending_bet, 200);
   EXPECT_FALSE(t->vis.knopka_stavki);
-  EXPECT_EQ(h->keys_.id, 0);  // the listener went with the controls
+  EXPECT_EQ(h->keys_, 0);  // the listener went with the controls
 
   his_turn(10000, 0, 0, false);
   key("f");
@@ -198,14 +198,14 @@ TEST_F(ControlsTest, CardTurnClockFoldsOnlyWhenItRunsOut) {
     h->awaiting_ = Awaiting::card;
     t->round().set_ostanovit_4asy(false);
     h->pokazat_4asy();
-    EXPECT_NE(h->keys_.id, 0);
+    EXPECT_NE(h->keys_, 0);
     engine::advance(7000);
     if (plays) t->round().set_ostanovit_4asy(true);
     engine::advance(8000);
     EXPECT_EQ(t->t_sbrosil_karty[1], !plays);
     EXPECT_EQ(h->awaiting(), Awaiting::nothing);
     EXPECT_FALSE(t->vis.chasy);
-    EXPECT_EQ(h->keys_.id, 0);
+    EXPECT_EQ(h->keys_, 0);
   }
 }
 

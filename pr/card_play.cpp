@@ -46,8 +46,7 @@ void Round::offer_cards() {
     if (!card) continue;
     offered_[static_cast<std::size_t>(slot)] = card;
     card.set_stroke(engine::kGreen, kFrame);
-    card.on_touch([alive = std::weak_ptr<char>(alive_), this, slot](Obj, const TouchEvent& e) {
-      if (!alive.lock()) return false;
+    scope_.on_touch(card, [this, slot](Obj, const TouchEvent& e) {
       if (e.phase == TouchEvent::Phase::began) nazhatie_na_kartu_igroka_1(slot);
       return true;
     });
@@ -102,9 +101,9 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
   Obj flying =
       a_.kdi ? (*a_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)] : Obj{};
   const std::int64_t flight = a_.zaderzhka_pereme6eniya_kart;
-  after(timing::card_flight_delay, [this, seat, flying, flight, arrive]() mutable {
+  scope_.after(timing::card_flight_delay, [this, seat, flying, flight, arrive]() mutable {
     if (!flying) {
-      after(flight, arrive);
+      scope_.after(flight, arrive);
       return;
     }
     flying.to_front();
@@ -113,11 +112,11 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
       t.x_scale = kOwnCardFlightScale;
       t.y_scale = kOwnCardFlightScale;
     }
-    t.on_complete = guarded([flying, arrive]() mutable {
+    t.on_complete = [flying, arrive]() mutable {
       flying.remove();
       arrive();
-    });
-    engine::transition_to(flying, std::move(t));
+    };
+    scope_.tween(flying, std::move(t));
   });
 }
 
@@ -129,7 +128,7 @@ void Round::show_six_on_stage() {
   caption.set_name("top caption");
   *a_.nadpis_vverhu = caption;
   // Removes this caption only: a later one put up meanwhile stays.
-  after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
+  scope_.after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
 }
 
 // The result: six phases 400 ms apart. The winner's card flashes yellow; his star blinks in
@@ -138,10 +137,10 @@ void Round::show_six_on_stage() {
 void Round::svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep) {
   star_key_ = a_.no_raunda;
   new_star_ = true;
-  svetofor_timer_ = engine::timer_repeat(
-      timing::result_phase, timing::result_phases, guarded([this, winner, position, on_sweep] {
+  svetofor_timer_ =
+      scope_.every(timing::result_phase, timing::result_phases, [this, winner, position, on_sweep] {
         svetofor_phase(svetofor_timer_.count(), winner, position, on_sweep);
-      }));
+      });
 }
 
 void Round::svetofor_phase(int phase, int winner, std::size_t position,
@@ -218,13 +217,13 @@ void Round::sweep_table(bool single_player) {
   std::vector<Obj> images = a_.kartinka_karty ? *a_.kartinka_karty : round_images_;
   for (Obj image : images) {
     if (!image) continue;
-    engine::transition_to(image, {.time = a_.zaderzhka_pereme6eniya_kart,
-                                  .x = x,
-                                  .y = y,
-                                  .on_complete = guarded([this, image, lock]() mutable {
-                                    image.remove();
-                                    card_slap(lock);
-                                  })});
+    scope_.tween(image, {.time = a_.zaderzhka_pereme6eniya_kart,
+                         .x = x,
+                         .y = y,
+                         .on_complete = [this, image, lock]() mutable {
+                           image.remove();
+                           card_slap(lock);
+                         }});
   }
 }
 

@@ -116,25 +116,10 @@ std::vector<int> polu4it_nomera_kart_1_igroka_kotorymi_mozhno_otbit_kartu(
   return {1, 2, 3};
 }
 
-// The round's lifetime. Every callback checks that its round still exists: the table keeps
-// a few old rounds and drops them in its own time.
+// The round's lifetime: its Scope ends every timer, flight and touch it started.
 
 Round::~Round() {
-  timer_hodov.cancel();
-  timer_proverki_sbrosa_kart_i1.cancel();
-  svetofor_timer_.cancel();
-  for (auto& t : timers_) t.cancel();
   withdraw_cards();
-}
-
-std::function<void()> Round::guarded(std::function<void()> fn) const {
-  return [alive = std::weak_ptr<char>(alive_), fn = std::move(fn)] {
-    if (alive.lock() && fn) fn();
-  };
-}
-
-void Round::after(std::int64_t ms, std::function<void()> fn) {
-  timers_.push_back(engine::timer_after(ms, guarded(std::move(fn))));
 }
 
 bool Round::args_usable() const {
@@ -176,15 +161,15 @@ void Round::play_round(RoundArgs args) {
 
   // A count of 0 would repeat without end; one tick is harmless where nobody answers.
   int answers = std::max(1, static_cast<int>(active.size()) - 1);
-  timer_hodov = engine::timer_repeat(timing::dlitelnost_razdumiy_na_otbitie_karty, answers,
-                                     guarded([this] { otvet_kompyutera(); }));
+  timer_hodov = scope_.every(timing::dlitelnost_razdumiy_na_otbitie_karty, answers,
+                             [this] { otvet_kompyutera(); });
   igrok_kotoryy_hodit = leader;
   if (leader == 1)
     predostavit_hod_pervomu_igroku();
   else
     hod_kompyutera_pervym(leader);
-  timer_proverki_sbrosa_kart_i1 = engine::timer_repeat(
-      timing::fold_check, 0, guarded([this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); }));
+  timer_proverki_sbrosa_kart_i1 = scope_.every(
+      timing::fold_check, 0, [this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); });
 }
 
 std::optional<std::pair<int, int>> Round::naiti_kartu(const dll::CardCode& card) const {
@@ -236,7 +221,8 @@ void Round::hod_kompyutera_pervym(int seat) {
   }
   hod = own[static_cast<std::size_t>(std::clamp(nk, 1, static_cast<int>(own.size())) - 1)];
   if (!sdelat_hod(seat, hod)) return;
-  if (next_active(seat) == 1) after(timing::offer_after_computer, [this] { otvet_kompyutera(); });
+  if (next_active(seat) == 1)
+    scope_.after(timing::offer_after_computer, [this] { otvet_kompyutera(); });
 }
 
 // Answers.
@@ -261,7 +247,7 @@ void Round::otvet_kompyutera() {
   if (kol_otbivaniy >= active_count()) {
     pokazat_star6uyu_kartu();
   } else if (next_active(*next) == 1) {
-    after(timing::offer_after_computer, [this] { otvet_kompyutera(); });
+    scope_.after(timing::offer_after_computer, [this] { otvet_kompyutera(); });
   }
 }
 
@@ -314,7 +300,7 @@ void Round::nazhatie_na_kartu_igroka_1(int slot) {
   if (kol_otbivaniy >= active_count()) {
     pokazat_star6uyu_kartu();
   } else {
-    after(timing::resume_after_player_one, [this] { timer_hodov.resume(); });
+    scope_.after(timing::resume_after_player_one, [this] { timer_hodov.resume(); });
   }
 }
 
@@ -345,7 +331,7 @@ void Round::prodolzhit_igru_posle_sbrosa_kart_igrokom_1() {
     // He was to lead: the next seat leads instead, as a computer would.
     int leader = *next;
     igrok_kotoryy_hodit = leader;
-    after(a_.zaderzhka_mezhdu_hodami_igrokov, [this, leader] {
+    scope_.after(a_.zaderzhka_mezhdu_hodami_igrokov, [this, leader] {
       hod_kompyutera_pervym(leader);
       timer_hodov.resume();
     });
@@ -371,7 +357,7 @@ void Round::pokazat_star6uyu_kartu() {
     (*a_.t_pobeditelei)[a_.no_raunda] = winner;
     published_ = true;
     igra_okon4ena = true;
-    after(timing::single_sweep_delay, [this] { sweep_table(true); });
+    scope_.after(timing::single_sweep_delay, [this] { sweep_table(true); });
     return;
   }
 
@@ -381,7 +367,7 @@ void Round::pokazat_star6uyu_kartu() {
   for (std::size_t i = 0; i < tab_hodov_raunda.size(); ++i) {
     if (tab_hodov_raunda[i].first == winner) position = i;
   }
-  after(timing::result_after_last_card, [this, winner, position] {
+  scope_.after(timing::result_after_last_card, [this, winner, position] {
     svetofor_karty(winner, position, [this, winner] { publish(winner); });
   });
 }
@@ -390,8 +376,8 @@ void Round::publish(int winner) {
   if (published_) return;
   published_ = true;
   if (a_.foto) dll::pokazat_igroka_kotoryy_sei4as_hodit(winner, timing::winner_light, *a_.foto);
-  after(winner == 1 ? timing::publish_player_one : timing::publish_computer,
-        [this, winner] { (*a_.t_pobeditelei)[a_.no_raunda] = winner; });
+  scope_.after(winner == 1 ? timing::publish_player_one : timing::publish_computer,
+               [this, winner] { (*a_.t_pobeditelei)[a_.no_raunda] = winner; });
 }
 
 }  // namespace kavra::pr

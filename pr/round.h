@@ -15,6 +15,7 @@
 
 #include "dll/types.h"
 #include "engine/display.h"
+#include "engine/scope.h"
 #include "engine/timer.h"
 
 namespace kavra::pr {
@@ -161,10 +162,6 @@ class Round {
   void sweep_table(bool single_player);
   void card_slap(std::int64_t lock_ms);
 
-  // Timers and transition ends of this round run only while the round object lives.
-  void after(std::int64_t ms, std::function<void()> fn);
-  std::function<void()> guarded(std::function<void()> fn) const;
-
   RoundArgs a_;
   std::vector<Move> tab_hodov_raunda;
   dll::CardCode hod;
@@ -193,8 +190,9 @@ class Round {
   int star_key_ = 0;
   std::int64_t last_slap_ms_ = -1'000'000;
 
-  std::vector<engine::Timer> timers_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  // Timers, flights and touches of this round run only while it lives. Declared last, so
+  // it ends first.
+  engine::Scope scope_;
 };
 
 }  // namespace kavra::pr

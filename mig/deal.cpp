@@ -9,6 +9,7 @@
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/timeline.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
 
@@ -90,11 +91,7 @@ void Hand::otrisovat_razda4u_kart() {
                     if (last) trump_sequence();
                     break;
                   }
-                  Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x,
-                                                 geo::deck_y, t.stavki_vslepuyu ? 175.0f : 218.0f,
-                                                 t.stavki_vslepuyu ? 95.0f : 124.0f);
-                  if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-                  t.vis.rubashki_v_polete.push_back(flying);
+                  Obj flying = flying_card_back();
                   engine::sound_play("razda4i_kart");
                   scope.tween(flying, {.time = timing::zaderzhka_razda4i_kart,
                                        .x = geo::seat_x(seat),
@@ -107,6 +104,16 @@ void Hand::otrisovat_razda4u_kart() {
                   break;
                 }
               });
+}
+
+// A face-down card in flight from the deck, smaller with blind bets.
+Obj Hand::flying_card_back() {
+  Obj flying =
+      engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
+                        t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
+  if (!t.stavki_vslepuyu) flying.set_rotation(-5);
+  t.vis.rubashki_v_polete.push_back(flying);
+  return flying;
 }
 
 void Hand::lay_dealt_card(int seat, int slot) {
@@ -131,6 +138,9 @@ void Hand::lay_dealt_card(int seat, int slot) {
   card.to_front();
 }
 
+// The trump sequence, from the last visit of the deal: the turned card flies from the deck
+// and lands face up in the middle, grows, is named, shrinks and turns its way under the
+// deck. Phase 4 is set by the last step, at its fixed time, whatever became of the cards.
 void Hand::trump_sequence() {
   if (!t.kozyr) return;
   dll::CardCode trump = *t.kozyr;
@@ -139,57 +149,61 @@ void Hand::trump_sequence() {
   big.set_pos(geo::cx, engine::kCanvasH + 400);
   big.set_name("trump");
   t.vis.kozyr_bolshoy = big;
+  auto flying = std::make_shared<Obj>();
 
-  scope.after(200, [this, trump] {
-    Obj flying =
-        engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
-                          t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
-    if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-    t.vis.rubashki_v_polete.push_back(flying);
-    scope.tween(flying, {.time = 250,
-                         .x = geo::cx,
-                         .y = geo::cy + 110,
-                         .rotation = 55.0f,
-                         .on_complete = [this, flying, trump]() mutable {
-                           engine::sound_play("razda4i_kart");
-                           flying.remove();
-                           trump_landed(trump);
-                         }});
-  });
+  engine::Timeline(scope)
+      .wait(timing::trump_turn_delay)
+      .call([this, flying] { *flying = flying_card_back(); })
+      .tween([flying] { return *flying; },
+             {.time = timing::trump_flight, .x = geo::cx, .y = geo::cy + 110, .rotation = 55.0f})
+      .call([this, flying, big]() mutable {
+        engine::sound_play("razda4i_kart");
+        flying->remove();
+        big.set_pos(geo::cx, geo::cy + 100);
+        big.to_front();
+      })
+      .also(big, {.time = timing::trump_grow,
+                  .delay = timing::trump_grow_delay,
+                  .x_scale = 2.0f,
+                  .y_scale = 2.0f})
+      .wait(timing::trump_shown_big)
+      .call([this, trump] { name_trump(trump); })
+      .wait(timing::trump_named)
+      .also(big, {.time = timing::trump_shrink, .x_scale = 0.7f, .y_scale = 0.7f})
+      .call([this, big] {
+        // It turns in six steps on its way under the deck.
+        engine::Timeline turn(scope);
+        turn.wait(timing::trump_turn_first);
+        for (int i = 0; i < 6; ++i) {
+          if (i > 0) turn.wait(timing::trump_turn_step);
+          turn.call([big]() mutable { big.set_rotation(big.rotation() + 5.5f); });
+        }
+        turn.start();
+      })
+      .tween(big, {.time = timing::zaderzhka_pereme6eniya_kart,
+                   .x = geo::small_trump_x,
+                   .y = geo::small_trump_y})
+      .call([this] { trump_under_deck(); })
+      .start();
 }
 
-void Hand::trump_landed(const dll::CardCode& trump) {
-  Obj big = t.vis.kozyr_bolshoy;
-  big.set_pos(geo::cx, geo::cy + 100);
-  big.to_front();
-  scope.tween(big, {.time = 700, .delay = 300, .x_scale = 2.0f, .y_scale = 2.0f});
-
-  scope.after(1000, [this, trump] {
-    auto name = dll::zna4enie_karty(trump);
-    t.vis.text_kozyrya.remove();
-    t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
-                                          name.red ? engine::kRed : engine::kYellow);
-    t.vis.text_kozyrya.set_name("trump caption");
-    if (dll::card_rank(trump) == dll::kAceRank) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
-    float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134,
-          sr = t.stavki_vslepuyu ? 6 : 8;
-    Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, sw, sh, sr, t.type_kart_rus);
-    small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
-    small.set_rotation(geo::small_trump_rotation);
-    small.set_visible(false);
-    t.vis.kozyr_malenkiy = small;
-
-    scope.after(1000, [this] {
-      Obj face = t.vis.kozyr_bolshoy;
-      scope.tween(face, {.time = 700, .x_scale = 0.7f, .y_scale = 0.7f});
-      for (int i = 0; i < 6; ++i)
-        scope.after(200 + 50 * i, [face]() mutable { face.set_rotation(face.rotation() + 5.5f); });
-      scope.tween(face, {.time = 500,
-                         .x = geo::small_trump_x,
-                         .y = geo::small_trump_y,
-                         .on_complete = [this] { trump_under_deck(); }});
-    });
-  });
+// The trump's name at the top right, the six on stage under an ace, and the small trump
+// face that will lie under the deck.
+void Hand::name_trump(const dll::CardCode& trump) {
+  auto name = dll::zna4enie_karty(trump);
+  t.vis.text_kozyrya.remove();
+  t.vis.text_kozyrya =
+      engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, geo::caption_font,
+                       name.red ? engine::kRed : engine::kYellow);
+  t.vis.text_kozyrya.set_name("trump caption");
+  if (dll::card_rank(trump) == dll::kAceRank) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
+  float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134,
+        sr = t.stavki_vslepuyu ? 6 : 8;
+  Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, sw, sh, sr, t.type_kart_rus);
+  small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
+  small.set_rotation(geo::small_trump_rotation);
+  small.set_visible(false);
+  t.vis.kozyr_malenkiy = small;
 }
 
 void Hand::trump_under_deck() {
@@ -203,7 +217,7 @@ void Hand::trump_under_deck() {
   t.vis.koloda.to_front();
   for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].to_front();
   Obj caption = t.vis.nadpis_vverhu;
-  scope.after(3000, [caption]() mutable { caption.remove(); });
+  scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
   t.pereklu4atel = 4;
 }
 

@@ -40,8 +40,9 @@ class Hand {
   void logika_razda4i_kart();
   void otrisovat_razda4u_kart();
   void lay_dealt_card(int seat, int slot);
+  Obj flying_card_back();
   void trump_sequence();
-  void trump_landed(const dll::CardCode& trump);
+  void name_trump(const dll::CardCode& trump);
   void trump_under_deck();
 
   // Entry fee and Kavra joining fees.

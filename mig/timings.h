@@ -14,6 +14,17 @@ inline constexpr int add_player_times = 30;
 inline constexpr std::int64_t fee_step_delay = 1000;
 inline constexpr std::int64_t deal_after_fees = 600;
 inline constexpr std::int64_t deal_animation_delay = 2000;
+// The trump sequence after the last visit of the deal.
+inline constexpr std::int64_t trump_turn_delay = 200;  // the turned card leaves the deck
+inline constexpr std::int64_t trump_flight = 250;
+inline constexpr std::int64_t trump_grow_delay = 300;
+inline constexpr std::int64_t trump_grow = 700;
+inline constexpr std::int64_t trump_shown_big = 1000;  // from its landing to its name
+inline constexpr std::int64_t trump_named = 1000;      // from its name to its way under the deck
+inline constexpr std::int64_t trump_shrink = 700;
+inline constexpr std::int64_t trump_turn_first = 200;  // six turns on its way, 50 ms apart
+inline constexpr std::int64_t trump_turn_step = 50;
+inline constexpr std::int64_t trump_caption_shown = 3000;
 inline constexpr std::int64_t bidding_start_poll = 200;
 inline constexpr int bidding_start_poll_times = 1000;
 inline constexpr std::int64_t coin_sound_lock = 200;

@@ -81,6 +81,8 @@ class Hand {
   void poll_c(int times = 500);
   void end_with_payout(int round);
   void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
+  void sweep_slot(int slot);
+  bool sweep_slap_locked_ = false;
   void kavra_transition();
 
   // Player one's controls (bidding and Kavra prompt) and his turn clock.

@@ -23,9 +23,6 @@ constexpr float kBelowScreenY = 2000;  // where a face waits, unseen, while its 
 constexpr float kOwnCardFlightScale = 0.3f;
 constexpr float kFrame = 5, kPlainFrame = 2;
 constexpr float kStarSize = 80, kStarAbove = 190;
-constexpr float kCaptionSize = 70;
-// Player one's star sits beside his balance at the top left, left of its digits.
-constexpr float kOwnStarX = 170, kOwnStarDigitW = 20, kOwnStarY = 53;
 
 float spot_x(int seat) {
   return geo::seat_x(seat) + geo::spot_dx[seat];
@@ -124,7 +121,7 @@ void Round::show_six_on_stage() {
   if (!a_.nadpis_vverhu || !a_.six_on_stage_caption) return;
   a_.nadpis_vverhu->remove();
   Obj caption = engine::new_text(tr(kSixOnStage, a_.ui_lang), geo::caption_x, geo::caption_y,
-                                 kCaptionSize, engine::kYellow);
+                                 geo::caption_font, engine::kYellow);
   caption.set_name("top caption");
   *a_.nadpis_vverhu = caption;
   // Removes this caption only: a later one put up meanwhile stays.
@@ -199,8 +196,8 @@ void Round::draw_star(int winner, int key) {
   float y = geo::seat_y(winner) - kStarAbove;
   if (winner == 1) {
     Money balance = a_.s4ot_igrokov ? (*a_.s4ot_igrokov)[1] : 0;
-    x = kOwnStarX - kOwnStarDigitW * static_cast<float>(std::to_string(balance).size());
-    y = kOwnStarY;
+    x = geo::own_star_x_for(balance);
+    y = geo::own_star_y;
   }
   auto& star = (*stars)[key];
   star.remove();

@@ -97,7 +97,7 @@ int Hand::next_with_money(int seat) const {
 
 void Hand::torgi() {
   esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
-  if (t.pereklu4atel == 7) {
+  if (t.pereklu4atel == Phase::bidding_over) {
     torgi_okon4eny = true;
     scope.after(kAfterSkipDelay, [this] { torgi_zaver6ilis(); });
     return;
@@ -115,7 +115,7 @@ void Hand::torgi() {
         break;
       }
     }
-    t.pereklu4atel = 7;
+    t.pereklu4atel = Phase::bidding_over;
     torgi_okon4eny = true;
     torgi_zaver6ilis();
     return;
@@ -162,7 +162,7 @@ void Hand::primenit_otlozhennuyu_stavku() {
 }
 
 void Hand::turn_step() {
-  if (torgi_okon4eny || t.pereklu4atel >= 7) return;
+  if (torgi_okon4eny || t.pereklu4atel >= Phase::bidding_over) return;
 
   if (t.igr == 1) {
     if (t.t_sbrosil_karty[1]) {
@@ -253,7 +253,7 @@ void Hand::turn_step() {
 
   if (oprosit_igroka() || n == 1 || torgi_okon4eny) return;
 
-  if (!forsiruem && !torgi_okon4eny && t.pereklu4atel < 7) {
+  if (!forsiruem && !torgi_okon4eny && t.pereklu4atel < Phase::bidding_over) {
     scope.after(kForcedSwitchDelay, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
   } else {
     forsiruem = false;
@@ -353,7 +353,7 @@ void Hand::komp_hod() {
 }
 
 void Hand::forsiruem_pereklyu4enie_na_igroka_1() {
-  if (torgi_okon4eny || t.pereklu4atel >= 7) return;
+  if (torgi_okon4eny || t.pereklu4atel >= Phase::bidding_over) return;
   int next = next_with_money(t.igr);
   if (next == 0) {
     llog("Следующий игрок отсутствует, значит конец игры!");
@@ -385,7 +385,7 @@ void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
   }
   turn_light(*this, t.posledniy_kto_uveli4il_stavku);
   llog("Первым ходит И", t.posledniy_kto_uveli4il_stavku);
-  t.pereklu4atel = 7;
+  t.pereklu4atel = Phase::bidding_over;
 }
 
 // The split of the stakes into side banks, stored back into the table, then the end. A
@@ -422,7 +422,7 @@ void Hand::end_without_split() {
     ubrat_upravlenie();
     t.round().set_ostanovit_4asy(true);
   }
-  t.pereklu4atel = 7;
+  t.pereklu4atel = Phase::bidding_over;
   torgi_okon4eny = true;
   torgi_zaver6ilis();
 }
@@ -430,7 +430,7 @@ void Hand::end_without_split() {
 // After his press: the turn timer goes on, or, when its firings are spent, the bidding ends
 // with the split instead of waiting for a firing that will never come.
 void Hand::vozobnovit_timer_2() {
-  if (t.pereklu4atel != 5 || torgi_okon4eny) return;
+  if (t.pereklu4atel != Phase::bidding || torgi_okon4eny) return;
   if (timer_2.active()) {
     timer_2.resume();
     return;

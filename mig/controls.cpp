@@ -269,7 +269,7 @@ void Hand::nazhatie_na_sinuu_knopku() {
     x = std::clamp<Money>(x, 0, t.s4ot_igrokov[1]);
   }
 
-  if (t.pereklu4atel == 0) {
+  if (t.pereklu4atel == Phase::start) {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
     t.s4ot_igrokov[1] -= x;
     t.bank += x;
@@ -316,7 +316,7 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
   t.t_sbrosil_karty[1] = true;
   t.store_balance_of_player_one();
   narisovat_igrok_sbrosil_karty(1);
-  if (t.pereklu4atel == 5) {
+  if (t.pereklu4atel == Phase::bidding) {
     auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
     if (next && *next != t.posledniy_kto_uveli4il_stavku) turn_light(*this, *next);
   }
@@ -324,10 +324,10 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
   ubrat_upravlenie();
   t.round().set_ostanovit_4asy(true);
   scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
-  if (t.pereklu4atel == 0) {
+  if (t.pereklu4atel == Phase::start) {
     logika_razda4i_kart();
     t.pokazat_metku(1, tr(kIPass, t.ui_lang), 1000);
-  } else if (t.pereklu4atel == 8) {
+  } else if (t.pereklu4atel == Phase::trick_rounds) {
     t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
   }
 }

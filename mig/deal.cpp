@@ -218,7 +218,7 @@ void Hand::trump_under_deck() {
   for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].to_front();
   Obj caption = t.vis.nadpis_vverhu;
   scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
-  t.pereklu4atel = 4;
+  t.pereklu4atel = Phase::trump_laid;
 }
 
 }  // namespace kavra::mig

@@ -98,7 +98,7 @@ void Hand::start() {
       t.t_pobeditelei, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   t.t_uveli4iv6ih_stavk_igr = {};
   t.max_tek_stavka = 0;
-  t.pereklu4atel = 0;
+  t.pereklu4atel = Phase::start;
   t.igr = 1;
   t.posledniy_kto_uveli4il_stavku = 0;
   igrok_posmotrel_svoi_karty = {};

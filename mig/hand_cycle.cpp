@@ -16,10 +16,10 @@ using engine::llog;
 void Hand::start_bidding_poll() {
   scope.every(timing::bidding_start_poll, timing::bidding_start_poll_times,
               [this](const engine::TimerTick& tick) {
-                if (t.pereklu4atel != 4) return;
+                if (t.pereklu4atel != Phase::trump_laid) return;
                 engine::Timer self = tick.timer;
                 self.cancel();
-                t.pereklu4atel = 5;
+                t.pereklu4atel = Phase::bidding;
                 torgi();
                 dll::pokazat_igroka_kotoryy_sei4as_hodit(igrok_kotoryy_hodit_pervym,
                                                          timing::zaderzhka_mezhdu_hodami_igrokov,
@@ -28,8 +28,8 @@ void Hand::start_bidding_poll() {
 }
 
 void Hand::torgi_zaver6ilis() {
-  if (t.pereklu4atel != 7) return;
-  t.pereklu4atel = 8;
+  if (t.pereklu4atel != Phase::bidding_over) return;
+  t.pereklu4atel = Phase::trick_rounds;
   llog("Банк = ", t.bank);
   auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   if (t.stavki_vslepuyu)
@@ -130,7 +130,7 @@ void Hand::poll_a() {
       self.cancel();
       llog("ИГРА_ОКОНЧЕНА после торгов");
       end_with_payout(1);
-    } else if (t.t_pobeditelei[1] > 0 && t.pereklu4atel == 8) {
+    } else if (t.t_pobeditelei[1] > 0 && t.pereklu4atel == Phase::trick_rounds) {
       self.cancel();
       dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
       llog("РАУНД 2");
@@ -149,7 +149,7 @@ void Hand::poll_b() {
       self.cancel();
       llog("ИГРА ОКОНЧЕНА!");
       end_with_payout(2);
-    } else if (w[2] > 0 && t.pereklu4atel == 8) {
+    } else if (w[2] > 0 && t.pereklu4atel == Phase::trick_rounds) {
       self.cancel();
       llog("РАУНД 3");
       start_round(3);
@@ -200,7 +200,7 @@ void clear_round_objects(Table& t) {
     t.t_bankov.clear();
     t.spisok_sredstv_v_bankah.clear();
   }
-  t.pereklu4atel = 0;
+  t.pereklu4atel = Phase::start;
   t.igr = 1;
   t.kozyr.reset();
   t.posledniy_kto_uveli4il_stavku = 0;

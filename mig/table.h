@@ -40,6 +40,16 @@ struct Vis {
   Obj strelka;  // back arrow (the shell's)
 };
 
+// The hand phase, as the bidding controls and the bidding read it. The values are the
+// rules' own; 1, 2, 3 and 6 are not used. Phases only move forward within a hand.
+enum class Phase : int {
+  start = 0,         // entry fee, Kavra joining, dealing
+  trump_laid = 4,    // the deal and the trump sequence are finished
+  bidding = 5,       // bidding in progress
+  bidding_over = 7,  // set by every end of the bidding, just before the step after it
+  trick_rounds = 8,
+};
+
 // What player one is being asked, for the on-screen controls, the keyboard and the bot.
 enum class Awaiting { nothing, bid, kavra_join, card };
 
@@ -110,7 +120,7 @@ class Table {
   int ui_lang = 0;
   bool mozhno_uzhe_povtoryat = true;
   int otigrannyh_igr = -1;
-  int pereklu4atel = 0;
+  Phase pereklu4atel = Phase::start;
   int igr = 1;
   std::optional<dll::CardCode> kozyr;
   dll::CardMap tabl_kart_igrokov;

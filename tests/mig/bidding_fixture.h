@@ -79,7 +79,7 @@ class BiddingFixture : public testing::HeadlessTest {
       tb.vis.foto[s.seat] = engine::new_circle(geo::seat_x(s.seat), geo::seat_y(s.seat), 150);
     }
     hd.igrok_kotoryy_hodit_pervym = first_bidder;
-    tb.pereklu4atel = 5;
+    tb.pereklu4atel = mig::Phase::bidding;
     t = table_.get();
     h = hand_.get();
   }

@@ -61,7 +61,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
 
     h->torgi();
     bool letting_clock_run = false;
-    for (int step = 0; step < 6000 && t->pereklu4atel < 7; ++step) {
+    for (int step = 0; step < 6000 && t->pereklu4atel < mig::Phase::bidding_over; ++step) {
       if (h->awaiting() == Awaiting::bid && !letting_clock_run) {
         int choice = pick(0, 19);
         if (choice == 0) {
@@ -77,7 +77,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
       engine::advance(100);
       expect_sound(budget, game);
     }
-    ASSERT_GE(t->pereklu4atel, 7) << "game " << game << " did not end";
+    ASSERT_GE(t->pereklu4atel, mig::Phase::bidding_over) << "game " << game << " did not end";
     EXPECT_TRUE(h->torgi_okon4eny);
     EXPECT_FALSE(h->pending_bet) << "game " << game;
     engine::advance(3000);  // the refund coin and the after-bidding step's payout, if any

@@ -35,9 +35,9 @@ TEST_F(BiddingTest, EverybodyButOneFoldsEndsAtTheNextTurnStepWithoutSplit) {
   h->player_fold();
   // The turn timer was paused with 1400 ms to go and resumes 500 ms after the press.
   engine::advance(1899);
-  EXPECT_EQ(t->pereklu4atel, 5);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding);
   engine::advance(1);
-  EXPECT_EQ(t->pereklu4atel, 8);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(t->t_pobeditelei[1], 2);
   EXPECT_TRUE(t->t_bankov.empty());
   EXPECT_EQ(bet(2), 200);  // a split would have handed his unmatched stake back
@@ -74,11 +74,11 @@ TEST_F(BiddingTest, AllInPlayerOneIsPassedOverWhileTwoComputersRaise) {
   EXPECT_EQ(t->s4ot_igrokov[1], 0);
   recommend({{2, 8000}, {3, 16000}});
 
-  for (int i = 0; i < 100 && t->pereklu4atel < 7; ++i) {
+  for (int i = 0; i < 100 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
     engine::advance(100);
     ASSERT_NE(h->awaiting(), Awaiting::bid) << "asked again";
   }
-  EXPECT_GE(t->pereklu4atel, 7);
+  EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
   // Side bank 1 holds his level from all three; the two who went on agree on the rest.
   EXPECT_EQ(t->t_bankov, (std::vector<Money>{900, 31400}));
   EXPECT_EQ(t->spisok_sredstv_v_bankah.at({1, 1}), 300);
@@ -109,12 +109,12 @@ TEST_F(BiddingTest, PendingBetIsAppliedExactlyOnceAtTheNextTurnStep) {
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 1);
   EXPECT_FALSE(h->pending_bet);
 
-  for (int i = 0; i < 100 && t->pereklu4atel < 7; ++i) {
+  for (int i = 0; i < 100 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
     engine::advance(100);
     ASSERT_NE(h->awaiting(), Awaiting::bid) << "asked again";
     EXPECT_EQ(bet(1), 300);
   }
-  EXPECT_GE(t->pereklu4atel, 7);
+  EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
   EXPECT_EQ(bet(1), 300);
   EXPECT_EQ(bet(2), 300);
   EXPECT_EQ(bet(3), 300);
@@ -139,13 +139,13 @@ TEST_F(BiddingTest, AllBetsEqualAtHisTurnEndFromRoundTwo) {
     h->turn_step();
     if (round == 1) {
       EXPECT_EQ(h->awaiting(), Awaiting::bid);
-      EXPECT_EQ(t->pereklu4atel, 5);
+      EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding);
     } else {
       EXPECT_EQ(h->awaiting(), Awaiting::nothing);
       EXPECT_FALSE(t->vis.knopka_stavki);
       EXPECT_EQ(engine::sound_play_count("kolokol4ik"), sounds);
       EXPECT_TRUE(h->torgi_okon4eny);
-      EXPECT_EQ(t->pereklu4atel, 8);
+      EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
     }
   }
 }
@@ -205,12 +205,12 @@ TEST_F(BiddingTest, TurnTimerRunningOutEndsTheBiddingWithTheSplit) {
   Money budget = t->budzhet();
   h->torgi();
   recommend({{2, 100}, {3, 200}});
-  for (int i = 0; i < 5000 && t->pereklu4atel < 7; ++i) {
+  for (int i = 0; i < 5000 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
     h->r_stavka[2] = h->r_stavka[3] = t->max_tek_stavka + 100;
     if (h->awaiting() == Awaiting::bid) h->player_bet(h->amount_offered());
     engine::advance(100);
   }
-  EXPECT_GE(t->pereklu4atel, 7);
+  EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
   EXPECT_EQ(h->timer_2.count(), 100);
   EXPECT_FALSE(h->pending_bet);
   EXPECT_NE(engine::get_log().find("Торги исчерпали число ходов"), std::string::npos);
@@ -223,20 +223,20 @@ TEST_F(BiddingTest, NobodyWithMoneyAtTheStartSkipsTheBidding) {
   t->is_kavra = true;
   t->t_pobeditelei = {0, 2, 3, 1};
   h->torgi();
-  EXPECT_EQ(t->pereklu4atel, 7);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding_over);
   EXPECT_TRUE(h->torgi_okon4eny);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 1);  // the third round's winner
   engine::advance(999);
-  EXPECT_EQ(t->pereklu4atel, 7);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding_over);
   engine::advance(1);
-  EXPECT_EQ(t->pereklu4atel, 8);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
 }
 
 TEST_F(BiddingTest, FewerThanTwoWithMoneySkipTheBiddingAtOnce) {
   sit({{1, 0}, {2, 5000}, {3, 0}}, 2);
   t->bank = 300;
   h->torgi();
-  EXPECT_EQ(t->pereklu4atel, 8);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 2);
   for (int seat : {1, 2, 3}) EXPECT_EQ(t->t_uveli4iv6ih_stavk_igr[seat], 0) << seat;
 }

@@ -194,7 +194,7 @@ TEST_F(ControlsTest, CardTurnClockFoldsOnlyWhenItRunsOut) {
   for (bool plays : {false, true}) {
     SCOPED_TRACE(plays);
     sit({{1, 10000}, {2, 10000}, {3, 10000}}, 2);
-    t->pereklu4atel = 8;
+    t->pereklu4atel = mig::Phase::trick_rounds;
     h->awaiting_ = Awaiting::card;
     t->round().set_ostanovit_4asy(false);
     h->pokazat_4asy();
@@ -213,7 +213,7 @@ class KavraPromptTest : public ControlsTest {
  protected:
   void prompt(Money fee) {
     sit({{1, 5000}, {2, 100000}, {3, 100000}}, 2);
-    t->pereklu4atel = 0;
+    t->pereklu4atel = mig::Phase::start;
     t->kozyr.reset();
     t->tabl_kart_igrokov.clear();
     h->karty_igroka = {};

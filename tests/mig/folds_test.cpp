@@ -77,7 +77,7 @@ TEST_F(FoldTest, TheAwardIsSettledBeforeAPayoutCanTakeTheBank) {
   t->max_koli4_igrokov = 6;
   t->bank = 1000;
   t->komissia_banka = 0;
-  t->pereklu4atel = 8;
+  t->pereklu4atel = mig::Phase::trick_rounds;
   h->torgi_okon4eny = true;
   h->karty_igroka[1] = kThreeSevens;
   Money budget = t->budzhet();

@@ -39,7 +39,7 @@ struct Watch {
   }
 
   void check() {
-    int ph = t.pereklu4atel;
+    int ph = static_cast<int>(t.pereklu4atel);
     // Phases only move forward, 0 -> 4 -> 5 -> 7 -> 8, and back to 0 when the table is
     // cleared after the rounds; a step of the watch may pass over a phase that lasts no time.
     auto rank = [](int p) {

@@ -115,7 +115,7 @@ TEST_F(Screens, TheArrivalSceneOpensOnRoundThreeWithABankOfTwoStakesAPlayer) {
     held += cards.size();
   }
   EXPECT_EQ(held, active.size() - 1);
-  EXPECT_EQ(table->pereklu4atel, 0);
+  EXPECT_EQ(table->pereklu4atel, mig::Phase::start);
   engine::advance(2500);
   save("arrival");
 }

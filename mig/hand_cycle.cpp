@@ -110,10 +110,10 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.nadpis_vverhu = &t.vis.nadpis_vverhu;
   a.text_zvyozdo4ka_nad_igrokom = &t.vis.zvyozdo4ki;
   a.type_kart_rus = t.type_kart_rus;
-  a.pokazat_4asy = [this] {
+  a.pokazat_4asy = scope.guard([this] {
     awaiting_ = Awaiting::card;
     pokazat_4asy();
-  };
+  });
   a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
   a.ui_lang = t.ui_lang;
   a.karty_igroka = &karty_igroka;

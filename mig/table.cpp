@@ -98,10 +98,12 @@ void Table::set_s4ot_1_igroka(Money amount) {
   s4ot_igrokov[1] = amount;
 }
 
-// The previous hand ends here, with everything it had started: what must outlive a hand
-// (newcomers sought, a broke player leaving, captions of the table) is the table's.
+// The previous hand ends here, with its round and everything they had started: what must
+// outlive a hand (newcomers sought, a broke player leaving, captions of the table) is the
+// table's.
 void Table::igra() {
   hand_.reset();
+  reload_round();
   hand_ = std::make_unique<Hand>(*this);
   hand_->start();
 }

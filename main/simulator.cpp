@@ -72,7 +72,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   SimulationSummary s;
   s.budget_start = table->budzhet();
   bool done = false;
-  engine::timer_repeat(200, 0, [&] {
+  engine::timer_repeat(mig::timing::play_poll, 0, [&] {
     if (!table->get_mozhno_uzhe_povtoryat()) return;
     if (table->hands >= hands) {
       done = true;

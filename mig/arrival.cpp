@@ -87,7 +87,7 @@ void Hand::imitaciya_prisoedineniya() {
 
   t.posledniy_kto_uveli4il_stavku = 0;
   start_round_only(3, true);
-  poll_c(60);
+  poll_c(timing::poll_c_times_arrival);
 }
 
 }  // namespace kavra::mig

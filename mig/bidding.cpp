@@ -23,10 +23,6 @@ namespace {
 
 // Marker of a turn step that handed player one the controls.
 constexpr int kPlayerOneAsked = 55;
-constexpr std::int64_t kForcedSwitchDelay = 500 + 100;
-constexpr std::int64_t kLookAlongDelay = 1500;
-constexpr std::int64_t kAfterSkipDelay = 1000;
-constexpr int kTurnTimerFirings = 100;
 
 bool is_active(const Table& t, int seat) {
   return seat >= 1 && seat <= 6 && !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
@@ -99,7 +95,7 @@ void Hand::torgi() {
   esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
   if (t.pereklu4atel == Phase::bidding_over) {
     torgi_okon4eny = true;
-    scope.after(kAfterSkipDelay, [this] { torgi_zaver6ilis(); });
+    scope.after(timing::bidding_skipped_end, [this] { torgi_zaver6ilis(); });
     return;
   }
 
@@ -131,15 +127,15 @@ void Hand::torgi() {
   raund_stavok = 0;
   // The timer has 100 firings; a bidding still open after the last one is closed with the
   // split rather than left hanging in phase 5 (see vozobnovit_timer_2 for his last turn).
-  timer_2 = scope.every(
-      timing::zaderzhka_mezhdu_hodami_igrokov, kTurnTimerFirings,
-      [this](const engine::TimerTick& tick) {
-        turn_step();
-        if (tick.count >= kTurnTimerFirings && !torgi_okon4eny && awaiting_ != Awaiting::bid) {
-          llog("Торги исчерпали число ходов");
-          end_with_split();
-        }
-      });
+  timer_2 = scope.every(timing::zaderzhka_mezhdu_hodami_igrokov, timing::turn_timer_firings,
+                        [this](const engine::TimerTick& tick) {
+                          turn_step();
+                          if (tick.count >= timing::turn_timer_firings && !torgi_okon4eny &&
+                              awaiting_ != Awaiting::bid) {
+                            llog("Торги исчерпали число ходов");
+                            end_with_split();
+                          }
+                        });
   if (igrok_kotoryy_hodit_pervym == 1) turn_step();
 }
 
@@ -189,7 +185,7 @@ void Hand::turn_step() {
       narisovat_igrok_beryot_katy_so_stola(n);
       igrok_posmotrel_svoi_karty[n] = true;
       predostavit_e6o_odin_hod_igroku[n] = true;
-      scope.after(kLookAlongDelay, [this] {
+      scope.after(timing::look_along_after_computer, [this] {
         for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
           if (igrok_posmotrel_svoi_karty[seat]) continue;
           if (seat == 1)
@@ -254,7 +250,7 @@ void Hand::turn_step() {
   if (oprosit_igroka() || n == 1 || torgi_okon4eny) return;
 
   if (!forsiruem && !torgi_okon4eny && t.pereklu4atel < Phase::bidding_over) {
-    scope.after(kForcedSwitchDelay, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
+    scope.after(timing::forced_switch, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
   } else {
     forsiruem = false;
   }

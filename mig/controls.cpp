@@ -326,7 +326,7 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
   scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
   if (t.pereklu4atel == Phase::start) {
     logika_razda4i_kart();
-    t.pokazat_metku(1, tr(kIPass, t.ui_lang), 1000);
+    t.pokazat_metku(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);
   } else if (t.pereklu4atel == Phase::trick_rounds) {
     t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
   }

@@ -65,7 +65,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
     bool passes = folded_before ? dll::rand(1, 5) == 3 : dll::rand(1, 15) == 3;
     if (passes) {
-      t.pokazat_metku(seat, tr(kIPass, t.ui_lang), 1000);
+      t.pokazat_metku(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
       llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
     } else if (t.s4ot_igrokov[seat] - fee > 3 * t.min_stavka) {
       voiti_v_igru_kavra(seat, fee, k);
@@ -97,7 +97,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
 void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
   auto label = std::make_shared<Obj>();
-  scope.after(static_cast<std::int64_t>(k) * 500, [this, seat, fee, label] {
+  scope.after(static_cast<std::int64_t>(k) * timing::kavra_join_step, [this, seat, fee, label] {
     if (t.t_mesto_igroka_pustoe[seat] || t.s4ot_igrokov[seat] < fee) return;
     t.s4ot_igrokov[seat] -= fee;
     t.bank += fee;
@@ -106,7 +106,7 @@ void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
     *label = t.vis.text_stavki_igroka[seat];
     t.brosit_monetu_v_bank(seat);
   });
-  scope.after(3000, [label] { label->remove(); });
+  scope.after(timing::kavra_join_label_shown, [label] { label->remove(); });
 }
 
 }  // namespace kavra::mig

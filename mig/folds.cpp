@@ -43,7 +43,7 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
                        .on_complete = [card]() mutable { card.remove(); }});
     t.vis.kdi[slot][n] = {};
   }
-  if (any_flew) scope.after(500, [] { engine::sound_play("hlopok_kart"); });
+  if (any_flew) scope.after(timing::fold_slap, [] { engine::sound_play("hlopok_kart"); });
 
   t.zatemnit_mesto(n);
 
@@ -61,9 +61,9 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     llog("И", n, " получил премию за три семёрки: ", award);
     t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
     Obj caption = t.vis.nadpis_vverhu;
-    scope.after(500, [this, n, award, caption] {
+    scope.after(timing::award_coin, [this, n, award, caption] {
       t.brosit_monetu_v_igroka(n, award);
-      scope.after(2000, [caption]() mutable { caption.remove(); });
+      scope.after(timing::award_caption_shown, [caption]() mutable { caption.remove(); });
     });
   }
 
@@ -71,7 +71,7 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     int seconds = dll::rand(1, 8).value_or(1);
     // The table's timer: the player may leave after the hand is over.
     Table* table = &t;
-    t.scope.after(static_cast<std::int64_t>(seconds) * 1000, [table, n] {
+    t.scope.after(static_cast<std::int64_t>(seconds) * timing::departure_unit, [table, n] {
       if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka)
         return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
@@ -130,8 +130,9 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
       scope.tween(back, {.time = timing::zaderzhka_pereme6eniya_kart,
                          .x = geo::seat_x(1) + geo::look_dx[slot],
                          .y = geo::seat_y(1) + geo::look_dy[slot]});
-      scope.tween(
-          back, {.time = 200, .height = 0.0f, .on_complete = [back]() mutable { back.remove(); }});
+      scope.tween(back, {.time = timing::look_flip,
+                         .height = 0.0f,
+                         .on_complete = [back]() mutable { back.remove(); }});
     }
     if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
     const dll::CardCode& code = karty_igroka[1][slot - 1];
@@ -152,7 +153,7 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     if (call <= 0) call = t.min_stavka;
     pokazat_polzunok(call, t.s4ot_igrokov[1]);
   }
-  scope.after(1000, [this] { vse_igroki_berut_karty(); });
+  scope.after(timing::look_along_after_player_one, [this] { vse_igroki_berut_karty(); });
 }
 
 }  // namespace kavra::mig

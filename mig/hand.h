@@ -78,7 +78,7 @@ class Hand {
   void start_round_only(int no_raunda, bool arrival_scene = false);
   void poll_a();
   void poll_b();
-  void poll_c(int times = 500);
+  void poll_c(int times = timing::poll_c_times);
   void end_with_payout(int round);
   void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
   void sweep_slot(int slot);

@@ -35,7 +35,7 @@ void Hand::torgi_zaver6ilis() {
   if (t.stavki_vslepuyu)
     for (int seat : active)
       if (!igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
-  scope.after(1000, [this] {
+  scope.after(timing::bet_labels_after_bidding, [this] {
     for (auto& label : t.vis.text_stavki_igroka) label.remove();
   });
   t.t_pobeditelei = {};
@@ -79,7 +79,7 @@ void Hand::torgi_zaver6ilis() {
     end_with_payout(1);
     return;
   }
-  scope.after(t.stavki_vslepuyu ? 1000 : 0, [this] { start_round(1); });
+  scope.after(t.stavki_vslepuyu ? timing::round_one_blind : 0, [this] { start_round(1); });
 }
 
 void Hand::start_round(int no_raunda) {
@@ -124,7 +124,7 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
 }
 
 void Hand::poll_a() {
-  scope.every(200, 1000, [this](const engine::TimerTick& tick) {
+  scope.every(timing::poll_a, timing::poll_a_times, [this](const engine::TimerTick& tick) {
     engine::Timer self = tick.timer;
     if (t.round().get_igra_okon4ena()) {
       self.cancel();
@@ -142,7 +142,7 @@ void Hand::poll_a() {
 void Hand::poll_b() {
   // The poll starts even when round 2 ends at once (player one alone with a computer who
   // folded): it is what pays that hand out.
-  scope.every(1000, 500, [this](const engine::TimerTick& tick) {
+  scope.every(timing::poll_b, timing::poll_b_times, [this](const engine::TimerTick& tick) {
     engine::Timer self = tick.timer;
     const auto& w = t.t_pobeditelei;
     if (t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2])) {
@@ -158,7 +158,7 @@ void Hand::poll_b() {
 }
 
 void Hand::poll_c(int times) {
-  scope.every(1000, times, [this](const engine::TimerTick& tick) {
+  scope.every(timing::poll_c, times, [this](const engine::TimerTick& tick) {
     const auto& w = t.t_pobeditelei;
     if (w[3] <= 0) return;
     engine::Timer self = tick.timer;

@@ -68,6 +68,8 @@ inline constexpr float own_card_w = 347, own_card_h = 522, own_card_radius = 25;
 inline constexpr float back_w = 126, back_h = 196, back_radius = 10;  // an opponent's card
 inline constexpr float blind_back_w = 100, blind_back_h = 156;        // face down, blind bets
 inline constexpr float small_trump_w = 96, small_trump_h = 134, small_trump_radius = 8;
+inline constexpr float small_trump_w_blind = 76, small_trump_h_blind = 107,
+                       small_trump_radius_blind = 6;
 inline constexpr float caption_font = 70;  // top caption, trump name, player one's balance
 // A seat that sits out: its ring and its balance label fade to these.
 inline constexpr float dimmed_ring_alpha = 0.3f, dimmed_label_alpha = 0.2f;

@@ -24,15 +24,10 @@ void Hand::imitaciya_prisoedineniya() {
   dll::CardCode trump = dll::vzyat_slu4aynuyu_kartu(koloda);
   t.kozyr = trump;
   llog("Козырь: ", trump);
-  Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, 96, 134, 8, t.type_kart_rus);
-  small.set_pos(geo::small_trump_x, geo::small_trump_y);
-  small.set_rotation(geo::small_trump_rotation);
-  t.vis.kozyr_malenkiy = small;
+  t.vis.kozyr_malenkiy = t.new_small_trump(trump, /*blind_size=*/false);
+  t.vis.kozyr_malenkiy.set_pos(geo::small_trump_x, geo::small_trump_y);
   t.vis.koloda.to_front();
-  auto name = dll::zna4enie_karty(trump);
-  t.vis.text_kozyrya.remove();
-  t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
-                                        name.red ? engine::kRed : engine::kYellow);
+  t.show_trump_name(trump);
 
   auto a = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = a;
@@ -62,10 +57,8 @@ void Hand::imitaciya_prisoedineniya() {
     karty_igroka[seat] = {"", "", ""};
     karty_igroka[seat][s - 1] = c;
     t.tabl_kart_igrokov[dll::card_key(seat, s)] = c;
-    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::slot_dx[s],
-                                        geo::seat_y(seat) + geo::slot_dy[s], 126, 196, 10);
-    back.set_fill(ImageSource::frame("picture", "0"));
-    back.set_stroke(engine::kBlack, 2);
+    Obj back = t.new_card_back(geo::seat_x(seat) + geo::slot_dx[s],
+                               geo::seat_y(seat) + geo::slot_dy[s], geo::back_w, geo::back_h);
     back.set_rotation(geo::slot_rotation[s]);
     back.set_name("card " + dll::card_key(seat, s));
     t.vis.kdi[s][seat] = back;

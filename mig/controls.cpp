@@ -156,7 +156,8 @@ void Hand::pokazat_prosbu_kavra(Money fee) {
   kavra_fee_ = fee;
   pokazat_knopki();
   t.vis.text_polzunka.remove();
-  t.vis.text_polzunka = engine::new_text(std::to_string(fee), kBetX, kAmountY, 70, engine::kYellow);
+  t.vis.text_polzunka =
+      engine::new_text(std::to_string(fee), kBetX, kAmountY, geo::caption_font, engine::kYellow);
   t.vis.text_polzunka.set_name("amount");
   t.round().set_ostanovit_4asy(false);
   pokazat_4asy();
@@ -194,15 +195,15 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
   slider_position_ = kSliderBottom;
   to_call_ = first_amount;
   if (first_amount >= balance) {
-    v.text_polzunka =
-        engine::new_text(std::to_string(balance), kBetXAlone, kAmountY, 70, engine::kYellow);
+    v.text_polzunka = engine::new_text(std::to_string(balance), kBetXAlone, kAmountY,
+                                       geo::caption_font, engine::kYellow);
     v.text_polzunka.set_name("amount");
     v.knopka_stavki.set_x(kBetXAlone);
     return;
   }
   v.knopka_stavki.set_x(kBetX);
-  v.text_polzunka =
-      engine::new_text(std::to_string(first_amount), kBetX, kAmountY, 70, engine::kYellow);
+  v.text_polzunka = engine::new_text(std::to_string(first_amount), kBetX, kAmountY,
+                                     geo::caption_font, engine::kYellow);
   v.text_polzunka.set_name("amount");
 
   v.polzunok = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);

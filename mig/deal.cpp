@@ -49,12 +49,11 @@ void Hand::logika_razda4i_kart() {
       for (int slot = 1; slot <= 3; ++slot) {
         Obj card;
         if (seat == 1) {
-          card = dll::polu4it_zakruglyonnuyu_kartinku_karty(karty_igroka[1][slot - 1], 347, 522, 25,
-                                                            t.type_kart_rus);
+          card = dll::polu4it_zakruglyonnuyu_kartinku_karty(karty_igroka[1][slot - 1],
+                                                            geo::own_card_w, geo::own_card_h,
+                                                            geo::own_card_radius, t.type_kart_rus);
         } else {
-          card = engine::new_rounded_rect(0, 0, 126, 196, 10);
-          card.set_fill(ImageSource::frame("picture", "0"));
-          card.set_stroke(engine::kBlack, 2);
+          card = t.new_card_back(0, 0, geo::back_w, geo::back_h);
         }
         card.set_pos(seat == 1 ? geo::own_x[slot] : geo::seat_x(seat), engine::kCanvasH + 400);
         card.set_name("card " + dll::card_key(seat, slot));
@@ -118,10 +117,9 @@ Obj Hand::flying_card_back() {
 
 void Hand::lay_dealt_card(int seat, int slot) {
   if (t.stavki_vslepuyu) {
-    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::blind_dx[seat],
-                                        geo::seat_y(seat) + geo::blind_dy[seat], 100, 156, 10);
-    back.set_fill(ImageSource::frame("picture", "0"));
-    back.set_stroke(engine::kBlack, 2);
+    Obj back = t.new_card_back(geo::seat_x(seat) + geo::blind_dx[seat],
+                               geo::seat_y(seat) + geo::blind_dy[seat], geo::blind_back_w,
+                               geo::blind_back_h);
     back.set_rotation(geo::slot_rotation[slot]);
     back.set_name("card " + dll::card_key(seat, slot));
     t.vis.kdi[slot][seat] = back;
@@ -190,18 +188,10 @@ void Hand::trump_sequence() {
 // The trump's name at the top right, the six on stage under an ace, and the small trump
 // face that will lie under the deck.
 void Hand::name_trump(const dll::CardCode& trump) {
-  auto name = dll::zna4enie_karty(trump);
-  t.vis.text_kozyrya.remove();
-  t.vis.text_kozyrya =
-      engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, geo::caption_font,
-                       name.red ? engine::kRed : engine::kYellow);
-  t.vis.text_kozyrya.set_name("trump caption");
+  t.show_trump_name(trump);
   if (dll::card_rank(trump) == dll::kAceRank) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
-  float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134,
-        sr = t.stavki_vslepuyu ? 6 : 8;
-  Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, sw, sh, sr, t.type_kart_rus);
+  Obj small = t.new_small_trump(trump, t.stavki_vslepuyu);
   small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
-  small.set_rotation(geo::small_trump_rotation);
   small.set_visible(false);
   t.vis.kozyr_malenkiy = small;
 }

@@ -67,7 +67,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     if (passes) {
       t.pokazat_metku(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
       llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
-    } else if (t.s4ot_igrokov[seat] - fee > 3 * t.min_stavka) {
+    } else if (t.s4ot_igrokov[seat] - fee > t.min_reserve()) {
       voiti_v_igru_kavra(seat, fee, k);
       continue;
     } else {

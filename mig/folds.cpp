@@ -67,13 +67,12 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     });
   }
 
-  if (n != 1 && t.s4ot_igrokov[n] < 3 * t.min_stavka) {
+  if (n != 1 && t.s4ot_igrokov[n] < t.min_reserve()) {
     int seconds = dll::rand(1, 8).value_or(1);
     // The table's timer: the player may leave after the hand is over.
     Table* table = &t;
     t.scope.after(static_cast<std::int64_t>(seconds) * timing::departure_unit, [table, n] {
-      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka)
-        return;
+      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= table->min_reserve()) return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
            table->s4ot_igrokov[n]);
       table->osvobodit_mesto(n);
@@ -137,7 +136,8 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
     const dll::CardCode& code = karty_igroka[1][slot - 1];
     if (code == "00") continue;
-    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(code, 347, 522, 25, t.type_kart_rus);
+    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(code, geo::own_card_w, geo::own_card_h,
+                                                          geo::own_card_radius, t.type_kart_rus);
     face.set_pos(geo::own_x[slot], geo::own_y(slot));
     face.set_rotation(geo::own_rotation[slot]);
     face.set_name("card " + dll::card_key(1, slot));

@@ -94,7 +94,13 @@ class Table {
   void ubrat_mesto(int seat);                               // removes a departed seat's images
   void pokazat_kartinku_banka(bool arrival_scene = false);  // full size in the arrival scene
   void pokazat_summu_banka();
-  std::string nomer_fotografii(int seat);  // the picture file of a seat's player
+  std::string nomer_fotografii(int seat);                 // the picture file of a seat's player
+  Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
+  void show_trump_name(const dll::CardCode& trump);       // at the top right
+  Obj new_small_trump(const dll::CardCode& trump, bool blind_size);  // the face under the deck
+  // Three minimum bets: an opponent who folds below it leaves, and a Kavra loser must keep
+  // more than it after his fee.
+  Money min_reserve() const { return 3 * min_stavka; }
 
   // A seat becomes empty: its player takes his balance with him.
   void osvobodit_mesto(int seat);

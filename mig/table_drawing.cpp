@@ -2,6 +2,8 @@
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
 #include <filesystem>
 
+#include "dll/card_face.h"
+#include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
@@ -37,13 +39,40 @@ constexpr int kPictureCount = 131;  // pictures the store holds when it does not
 
 void Table::pokazat_nadpis_vverhu(const std::string& text) {
   vis.nadpis_vverhu.remove();
-  vis.nadpis_vverhu = engine::new_text(text, geo::caption_x, geo::caption_y, 70, kYellow);
+  vis.nadpis_vverhu =
+      engine::new_text(text, geo::caption_x, geo::caption_y, geo::caption_font, kYellow);
   vis.nadpis_vverhu.set_name("top caption");
 }
 
 void Table::ubrat_nadpis_vverhu() {
   vis.nadpis_vverhu.remove();
   vis.nadpis_vverhu = {};
+}
+
+Obj Table::new_card_back(float x, float y, float w, float h) {
+  Obj back = engine::new_rounded_rect(x, y, w, h, geo::back_radius);
+  back.set_fill(ui("0"));
+  back.set_stroke(kBlack, 2);
+  return back;
+}
+
+void Table::show_trump_name(const dll::CardCode& trump) {
+  auto name = dll::zna4enie_karty(trump);
+  vis.text_kozyrya.remove();
+  vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y,
+                                      geo::caption_font, name.red ? kRed : kYellow);
+  vis.text_kozyrya.set_name("trump caption");
+}
+
+Obj Table::new_small_trump(const dll::CardCode& trump, bool blind_size) {
+  Obj small = blind_size ? dll::polu4it_zakruglyonnuyu_kartinku_karty(
+                               trump, geo::small_trump_w_blind, geo::small_trump_h_blind,
+                               geo::small_trump_radius_blind, type_kart_rus)
+                         : dll::polu4it_zakruglyonnuyu_kartinku_karty(
+                               trump, geo::small_trump_w, geo::small_trump_h,
+                               geo::small_trump_radius, type_kart_rus);
+  small.set_rotation(geo::small_trump_rotation);
+  return small;
 }
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
@@ -63,7 +92,7 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   if (stavki_vslepuyu) vis.koloda.set_scale(0.8f);
   vis.text_s4ot_1.remove();
   vis.text_s4ot_1 = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x,
-                                     geo::balance_y, 70, kYellow);
+                                     geo::balance_y, geo::caption_font, kYellow);
   vis.text_s4ot_1.set_name("player one balance");
 }
 
@@ -129,7 +158,7 @@ void Table::pokazat_s4eta_igrokov(int seat) {
     return;
   }
   zatemnit_mesto(seat);
-  if (created) vis.text_s4ot[seat].set_alpha(0.2f);
+  if (created) vis.text_s4ot[seat].set_alpha(geo::dimmed_label_alpha);
 }
 
 void Table::zatemnit_mesto(int seat) {
@@ -140,9 +169,9 @@ void Table::zatemnit_mesto(int seat) {
     vis.podlozhka[seat].to_back();
     vis.stol.to_back();
   }
-  vis.t_krug[seat].set_alpha(0.3f);
+  vis.t_krug[seat].set_alpha(geo::dimmed_ring_alpha);
   vis.foto[seat].set_blend(engine::BlendMode::multiply);
-  vis.text_s4ot[seat].set_alpha(0.2f);
+  vis.text_s4ot[seat].set_alpha(geo::dimmed_label_alpha);
 }
 
 void Table::pokazat_avatar_1_igroka() {
@@ -177,9 +206,7 @@ void Table::pokazat_avatar_1_igroka() {
   if (!admitted) {
     t_sbrosil_karty[1] = true;
     pokazat_nadpis_vverhu(tr(kInsufficientFunds, ui_lang));
-    vis.t_krug[1].set_alpha(0.3f);
-    vis.foto[1].set_blend(engine::BlendMode::multiply);
-    vis.text_s4ot[1].set_alpha(0.2f);
+    zatemnit_mesto(1);
   }
 }
 

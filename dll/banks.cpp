@@ -8,15 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "dll/seating.h"
 #include "engine/log.h"
 
 namespace kavra::dll {
 
 namespace {
-
-bool is_active(const Seats<bool>& folded, const Seats<bool>& empty, int seat) {
-  return !folded[seat] && !empty[seat];
-}
 
 bool valid_seat(int seat) {
   return seat >= 1 && seat <= kSeats;
@@ -177,7 +174,7 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
     auto winner_entry = spisok_sredstv_v_bankah.find({number, winner_id});
     if (winner_entry != spisok_sredstv_v_bankah.end() && winner_entry->second > 0) {
       s4ot_igrokov[pobeditel] += left;
-      out.vyigry6_pobeditelya += left;
+      out.winner_side_gain += left;
       left = 0;
     }
     for (int seat = 1; seat <= kSeats && left > 0; ++seat) {
@@ -205,9 +202,9 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
     }
     t_bankov[i] = 0;
   }
-  if (out.vyigry6_pobeditelya > 0) {
+  if (out.winner_side_gain > 0) {
     engine::llog("Из доп банков победитель (И", pobeditel, ") суммарно заработал ",
-                 out.vyigry6_pobeditelya, " монет");
+                 out.winner_side_gain, " монет");
   }
   if (forfeited > 0) engine::llog("Из доп банков в прибыль казино ушло ", forfeited, " монет");
   out.s4ot_igrokov = s4ot_igrokov;
@@ -216,18 +213,17 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
   return out;
 }
 
-Payout raspredelit_vyigry6(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
-                           Seats<Money> s4ot_igrokov, Money pribyl_casino,
-                           std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                           const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
-                           const Seats<bool>& t_mesto_igroka_pustoe, Money bank,
-                           Money komissia_banka) {
+Payout settle_payout(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
+                     Seats<Money> s4ot_igrokov, Money pribyl_casino, std::vector<Money> t_bankov,
+                     Contributions spisok_sredstv_v_bankah, const Seats<bool>& t_sbrosil_karty,
+                     const Seats<int>& t_id_igroka, const Seats<bool>& t_mesto_igroka_pustoe,
+                     Money bank, Money komissia_banka) {
   Payout out;
   int winner = posledniy_nomer_raunda >= 1 && posledniy_nomer_raunda <= 3
                    ? t_pobeditelei[posledniy_nomer_raunda]
                    : 0;
   if (!valid_seat(winner)) {
-    engine::llog("raspredelit_vyigry6: нет победителя в ", posledniy_nomer_raunda, "-м раунде");
+    engine::llog("settle_payout: нет победителя в ", posledniy_nomer_raunda, "-м раунде");
     out.s4ot_igrokov = s4ot_igrokov;
     out.pribyl_casino = pribyl_casino;
     out.t_bankov = std::move(t_bankov);
@@ -246,9 +242,9 @@ Payout raspredelit_vyigry6(int posledniy_nomer_raunda, const Winners& t_pobedite
     }
   }
   out.pobeditel = winner;
-  out.bank_s_vyigry6em = bank + settled.vyigry6_pobeditelya;
-  out.komissia = std::clamp<Money>(komissia_banka, 0, std::max<Money>(out.bank_s_vyigry6em, 0));
-  out.vyigry6 = out.bank_s_vyigry6em - out.komissia;
+  out.bank_with_gain = bank + settled.winner_side_gain;
+  out.komissia = std::clamp<Money>(komissia_banka, 0, std::max<Money>(out.bank_with_gain, 0));
+  out.vyigry6 = out.bank_with_gain - out.komissia;
   engine::llog("И", winner, " заработал ", out.vyigry6, " монет.");
   out.s4ot_igrokov = settled.s4ot_igrokov;
   out.s4ot_igrokov[winner] += bank - out.komissia;

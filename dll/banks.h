@@ -62,7 +62,7 @@ struct SideBankSettlement {
   // Every settled side bank at 0: its money now sits in balances and the house profit, and
   // leaving the amounts in place until the clearing would count them twice.
   std::vector<Money> t_bankov;
-  Money vyigry6_pobeditelya = 0;  // what the winner took from side banks
+  Money winner_side_gain = 0;  // what the winner took from side banks
 };
 
 // Side banks 1 .. last for winner seat pobeditel: a bank he contributed to is his whole;
@@ -85,9 +85,9 @@ struct Payout {
   Money bank = 0;
   // The main bank plus the winner's side-bank gain: the amount the bank image carries to the
   // winner. Display only; as a stored bank it would count the winnings twice.
-  Money bank_s_vyigry6em = 0;
+  Money bank_with_gain = 0;
   Money komissia = 0;            // the commission actually taken
-  Money vyigry6 = 0;             // the winner's label: bank_s_vyigry6em - komissia
+  Money vyigry6 = 0;             // the winner's label: bank_with_gain - komissia
   std::vector<Refund> vozvraty;  // refund coins to the other active seats, by seat
 };
 
@@ -99,11 +99,10 @@ struct Payout {
 // gain), never beyond it: when blind shares have moved nearly the whole bank into side
 // banks the commission still comes out of his side-bank gain, but a winner who collects
 // less than the commission pays only what he collects, so no payout lowers a balance.
-Payout raspredelit_vyigry6(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
-                           Seats<Money> s4ot_igrokov, Money pribyl_casino,
-                           std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                           const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
-                           const Seats<bool>& t_mesto_igroka_pustoe, Money bank,
-                           Money komissia_banka);
+Payout settle_payout(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
+                     Seats<Money> s4ot_igrokov, Money pribyl_casino, std::vector<Money> t_bankov,
+                     Contributions spisok_sredstv_v_bankah, const Seats<bool>& t_sbrosil_karty,
+                     const Seats<int>& t_id_igroka, const Seats<bool>& t_mesto_igroka_pustoe,
+                     Money bank, Money komissia_banka);
 
 }  // namespace kavra::dll

@@ -136,7 +136,7 @@ CardName zna4enie_karty(std::string_view card) {
   return name;
 }
 
-CardCode vzyat_slu4aynuyu_kartu(std::vector<CardCode>& deck) {
+CardCode draw_random_card(std::vector<CardCode>& deck) {
   if (deck.empty()) return {};
   int i = rand(1, static_cast<int>(deck.size())).value_or(1);
   CardCode c = deck[static_cast<std::size_t>(i - 1)];

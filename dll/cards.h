@@ -20,7 +20,7 @@ std::vector<CardCode> peremeshat_karty(std::optional<std::vector<CardCode>> old_
 
 // Takes the card at a random position of the deck (rand(1, cards left)); empty when the
 // deck is empty.
-CardCode vzyat_slu4aynuyu_kartu(std::vector<CardCode>& deck);
+CardCode draw_random_card(std::vector<CardCode>& deck);
 
 // Rank digits of the two cards the six-on-stage rule speaks of.
 inline constexpr int kSixRank = 1;

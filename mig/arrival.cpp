@@ -19,14 +19,14 @@ using engine::llog;
 void Hand::imitaciya_prisoedineniya() {
   t.t_sbrosil_karty[1] = true;
   t.pokazat_avatary_igrokov_i_ih_podlozhki();
-  t.zatemnit_mesto(1);
+  t.dim_seat(1);
 
-  dll::CardCode trump = dll::vzyat_slu4aynuyu_kartu(koloda);
+  dll::CardCode trump = dll::draw_random_card(koloda);
   t.kozyr = trump;
   llog("Козырь: ", trump);
-  t.vis.kozyr_malenkiy = t.new_small_trump(trump, /*blind_size=*/false);
-  t.vis.kozyr_malenkiy.set_pos(geo::small_trump_x, geo::small_trump_y);
-  t.vis.koloda.to_front();
+  t.vis.small_trump = t.new_small_trump(trump, /*blind_size=*/false);
+  t.vis.small_trump.set_pos(geo::small_trump_x, geo::small_trump_y);
+  t.vis.deck_image.to_front();
   t.show_trump_name(trump);
 
   auto a = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
@@ -41,18 +41,18 @@ void Hand::imitaciya_prisoedineniya() {
     int seat = t.t_pobeditelei[r];
     Obj star = engine::new_text("*", geo::seat_x(seat), geo::seat_y(seat) - 190, 80, engine::kRed);
     star.set_name("star " + std::to_string(seat));
-    t.vis.zvyozdo4ki[r] = star;
+    t.vis.text_zvyozdo4ka_nad_igrokom[r] = star;
   }
 
   // No balance is charged for this bank: the opponents' balances are fresh draws of the
   // arrival anyway. The books count it as money that came with the table.
   t.bank = static_cast<Money>(a.size()) * t.min_stavka * 2;
   t.arrival_banks += t.bank;
-  t.pokazat_kartinku_banka(/*arrival_scene=*/true);
+  t.show_bank_picture(/*arrival_scene=*/true);
 
   for (int seat : a) {
     if (seat < 2) continue;
-    dll::CardCode c = dll::vzyat_slu4aynuyu_kartu(koloda);
+    dll::CardCode c = dll::draw_random_card(koloda);
     int s = dll::rand(1, 3).value_or(1);
     karty_igroka[seat] = {"", "", ""};
     karty_igroka[seat][s - 1] = c;

@@ -24,10 +24,6 @@ namespace {
 // Marker of a turn step that handed player one the controls.
 constexpr int kPlayerOneAsked = 55;
 
-bool is_active(const Table& t, int seat) {
-  return seat >= 1 && seat <= 6 && !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
-}
-
 Money bet_of(const Table& t, int seat) {
   return t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
 }
@@ -119,14 +115,14 @@ void Hand::torgi() {
 
   for (int seat = 1; seat <= 6; ++seat) t.t_uveli4iv6ih_stavk_igr[seat] = 0;
   dll::OpeningDecisions opening =
-      dll::nachalnye_rekomendacii(igrok_kotoryy_hodit_pervym, bidding_table(*this));
+      dll::opening_recommendations(igrok_kotoryy_hodit_pervym, bidding_table(*this));
   budet_li_igrok_smotret_svoi_katry = opening.budet_li_igrok_smotret_svoi_katry;
   store(*this, opening.rec);
 
   obra6eniya = igrok_kotoryy_hodit_pervym;
   raund_stavok = 0;
   // The timer has 100 firings; a bidding still open after the last one is closed with the
-  // split rather than left hanging in phase 5 (see vozobnovit_timer_2 for his last turn).
+  // split rather than left hanging in phase 5 (see resume_turn_timer for his last turn).
   timer_2 = scope.every(timing::zaderzhka_mezhdu_hodami_igrokov, timing::turn_timer_firings,
                         [this](const engine::TimerTick& tick) {
                           turn_step();
@@ -145,7 +141,7 @@ void Hand::commurator_torgov() {
   obra6eniya = obra6eniya % 6 + 1;
 }
 
-void Hand::primenit_otlozhennuyu_stavku() {
+void Hand::apply_pending_bet() {
   if (!pending_bet) return;
   Money p = *pending_bet;
   pending_bet.reset();
@@ -165,7 +161,7 @@ void Hand::turn_step() {
       llog("И1 сбросил карты");
       pending_bet.reset();
     } else {
-      primenit_otlozhennuyu_stavku();
+      apply_pending_bet();
     }
   }
 
@@ -176,7 +172,7 @@ void Hand::turn_step() {
 
   if (!predostavit_e6o_odin_hod_igroku[t.igr]) {
     commurator_torgov();
-    for (int guard = 0; !is_active(t, t.igr) && guard < 12; ++guard) commurator_torgov();
+    for (int guard = 0; !t.is_active(t.igr) && guard < 12; ++guard) commurator_torgov();
   }
   int n = t.igr;
 
@@ -194,12 +190,12 @@ void Hand::turn_step() {
             narisovat_igrok_beryot_katy_so_stola(seat);
         }
       });
-      store(*this, dll::obnovit_rekomendaciyu(n, bet_of(t, n), recommendations_of(*this),
-                                              bidding_table(*this)));
+      store(*this, dll::updated_recommendations(n, bet_of(t, n), recommendations_of(*this),
+                                                bidding_table(*this)));
       return;
     }
     if (n != 1 && t.max_tek_stavka != 0) {
-      budet_li_igrok_smotret_svoi_katry[n] = dll::reshit_posmotret_karty(
+      budet_li_igrok_smotret_svoi_katry[n] = dll::decide_to_look(
           budet_li_igrok_smotret_svoi_katry[n], igrok_posmotrel_svoi_karty[n], t.max_tek_stavka);
     } else if (t.max_tek_stavka == 0) {
       r_stavka[igrok_kotoryy_hodit_pervym] = t.min_stavka;
@@ -219,7 +215,7 @@ void Hand::turn_step() {
       end_with_split();
     } else if (with_money == 1) {
       for (int seat = 1; seat <= 6; ++seat) {
-        if (is_active(t, seat) && t.s4ot_igrokov[seat] > 0) {
+        if (t.is_active(seat) && t.s4ot_igrokov[seat] > 0) {
           t.posledniy_kto_uveli4il_stavku = seat;
           break;
         }
@@ -259,7 +255,7 @@ void Hand::turn_step() {
 std::optional<int> Hand::oprosit_igroka() {
   if (t.igr != 1) {
     if (dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).size() > 1)
-      komp_hod();
+      computer_turn();
     return std::nullopt;
   }
   if (t.posledniy_kto_uveli4il_stavku == 1 || vse_li_stavki_uravneny()) {
@@ -273,14 +269,14 @@ std::optional<int> Hand::oprosit_igroka() {
   if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[1])
     to_call = to_call > 0 ? (to_call + 1) / 2 : 0;
   if (to_call <= 0) to_call = t.min_stavka;
-  pokazat_upravlenie(to_call);
+  show_bidding_controls(to_call);
   return kPlayerOneAsked;
 }
 
 bool Hand::vse_li_stavki_uravneny() const {
   if (raund_stavok <= 1) return false;
   for (int seat = 1; seat <= 6; ++seat)
-    if (is_active(t, seat) && t.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
+    if (t.is_active(seat) && t.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
       return false;
   return true;
 }
@@ -289,12 +285,12 @@ bool Hand::vse_li_stavki_uravneny() const {
 // counted bet up to it, half the gap; an odd gap is rounded up so that a blind call never
 // stands a counted coin short (which would leave him unequal and split him off into a side
 // bank of his own), and a payment that overshoots by that one counted coin is a call.
-void Hand::komp_hod() {
+void Hand::computer_turn() {
   int n = t.igr;
   dll::BiddingTable bt = bidding_table(*this);
   dll::OpponentTurn turn{n, raund_stavok, t.max_tek_stavka, t.posledniy_kto_uveli4il_stavku,
                          bets_of(t)};
-  store(*this, dll::popravki_pered_hodom(recommendations_of(*this), turn, bt));
+  store(*this, dll::corrections_before_move(recommendations_of(*this), turn, bt));
 
   Money b0 = bet_of(t, n), m0 = t.max_tek_stavka, bank0 = t.bank;
   int l0 = t.posledniy_kto_uveli4il_stavku;
@@ -305,7 +301,7 @@ void Hand::komp_hod() {
     h = m0 > b0 ? (m0 - b0 + 1) / 2 : 0;
     dll::OpponentTurn view = turn;
     view.max_tek_stavka = b0 + 2 * h;
-    r_stavka[n] = dll::rekomendaciya_vslepuyu(r_stavka[n], view, bt);
+    r_stavka[n] = dll::blind_recommendation(r_stavka[n], view, bt);
     m = h;
     b = 0;
   }
@@ -390,7 +386,7 @@ void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
 void Hand::end_with_split() {
   if (torgi_okon4eny) return;
   timer_2.cancel();
-  if (t.igr == 1 && !t.t_sbrosil_karty[1]) primenit_otlozhennuyu_stavku();
+  if (t.igr == 1 && !t.t_sbrosil_karty[1]) apply_pending_bet();
   pending_bet.reset();
   dll::BankSplit s =
       dll::neskolko_bankov(bets_of(t), t.t_sbrosil_karty, t.bank, t.posledniy_kto_uveli4il_stavku,
@@ -415,7 +411,7 @@ void Hand::end_without_split() {
   if (torgi_okon4eny) return;
   timer_2.cancel();
   if (awaiting_ == Awaiting::bid) {
-    ubrat_upravlenie();
+    remove_controls();
     t.round().set_ostanovit_4asy(true);
   }
   t.pereklu4atel = Phase::bidding_over;
@@ -425,7 +421,7 @@ void Hand::end_without_split() {
 
 // After his press: the turn timer goes on, or, when its firings are spent, the bidding ends
 // with the split instead of waiting for a firing that will never come.
-void Hand::vozobnovit_timer_2() {
+void Hand::resume_turn_timer() {
   if (t.pereklu4atel != Phase::bidding || torgi_okon4eny) return;
   if (timer_2.active()) {
     timer_2.resume();

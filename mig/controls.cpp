@@ -70,12 +70,12 @@ Money slider_amount(const Hand& h, int position) {
 }
 
 void set_amount_text(Table& t, Money amount) {
-  if (t.vis.text_polzunka) t.vis.text_polzunka.set_text(std::to_string(amount));
+  if (t.vis.bet_amount_text) t.vis.bet_amount_text.set_text(std::to_string(amount));
 }
 
 void put_knob(Hand& h, int position) {
   h.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
-  h.t.vis.begunok.set_y(knob_y_for(h.slider_position_));
+  h.t.vis.slider_knob.set_y(knob_y_for(h.slider_position_));
   set_amount_text(h.t, slider_amount(h, h.slider_position_));
 }
 
@@ -131,9 +131,9 @@ void Hand::remove_keys() {
 
 // The controls at his bidding turn, after the bidding has paused its turn timer. The amount
 // shown first is to_call (halved when he bets blind); the slider maps the full call.
-void Hand::pokazat_upravlenie(Money to_call) {
+void Hand::show_bidding_controls(Money to_call) {
   to_call_ = to_call;
-  pokazat_knopki();
+  show_buttons();
   if (blind_unseen(*this)) {
     for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
     scope.on_touch(t.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
@@ -147,39 +147,39 @@ void Hand::pokazat_upravlenie(Money to_call) {
   pokazat_4asy();
   pokazat_polzunok(to_call, t.s4ot_igrokov[1]);
   awaiting_ = Awaiting::bid;
-  dobavit_klavishi();
+  add_keys();
 }
 
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
 // slider; the buttons act in phase 0.
-void Hand::pokazat_prosbu_kavra(Money fee) {
+void Hand::show_kavra_prompt(Money fee) {
   kavra_fee_ = fee;
-  pokazat_knopki();
-  t.vis.text_polzunka.remove();
-  t.vis.text_polzunka =
+  show_buttons();
+  t.vis.bet_amount_text.remove();
+  t.vis.bet_amount_text =
       engine::new_text(std::to_string(fee), kBetX, kAmountY, geo::caption_font, engine::kYellow);
-  t.vis.text_polzunka.set_name("amount");
+  t.vis.bet_amount_text.set_name("amount");
   t.round().set_ostanovit_4asy(false);
   pokazat_4asy();
   engine::sound_play("kolokol4ik");
   awaiting_ = Awaiting::kavra_join;
-  dobavit_klavishi();
+  add_keys();
 }
 
-void Hand::pokazat_knopki() {
-  t.vis.knopka_sbrosa.remove();
-  t.vis.knopka_sbrosa =
+void Hand::show_buttons() {
+  t.vis.fold_button.remove();
+  t.vis.fold_button =
       engine::new_image(ImageSource::frame("picture", "rb"), kFoldX, kButtonY, 140, 139);
-  t.vis.knopka_sbrosa.set_name("fold button");
-  scope.on_tap(t.vis.knopka_sbrosa, [this](Obj, const engine::TapEvent&) {
+  t.vis.fold_button.set_name("fold button");
+  scope.on_tap(t.vis.fold_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_krasnuyu_knopku();
     return true;
   });
-  t.vis.knopka_stavki.remove();
-  t.vis.knopka_stavki =
+  t.vis.bet_button.remove();
+  t.vis.bet_button =
       engine::new_image(ImageSource::frame("picture", "bbs"), kBetX, kButtonY, 140, 139);
-  t.vis.knopka_stavki.set_name("bet button");
-  scope.on_tap(t.vis.knopka_stavki, [this](Obj, const engine::TapEvent&) {
+  t.vis.bet_button.set_name("bet button");
+  scope.on_tap(t.vis.bet_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_sinuu_knopku();
     return true;
   });
@@ -187,36 +187,37 @@ void Hand::pokazat_knopki() {
 
 void Hand::pokazat_polzunok(Money first_amount, Money balance) {
   Vis& v = t.vis;
-  v.text_polzunka.remove();
-  v.polzunok.remove();
-  v.begunok.remove();
-  v.polzunok = {};
-  v.begunok = {};
+  v.bet_amount_text.remove();
+  v.slider_track.remove();
+  v.slider_knob.remove();
+  v.slider_track = {};
+  v.slider_knob = {};
   slider_position_ = kSliderBottom;
   to_call_ = first_amount;
   if (first_amount >= balance) {
-    v.text_polzunka = engine::new_text(std::to_string(balance), kBetXAlone, kAmountY,
-                                       geo::caption_font, engine::kYellow);
-    v.text_polzunka.set_name("amount");
-    v.knopka_stavki.set_x(kBetXAlone);
+    v.bet_amount_text = engine::new_text(std::to_string(balance), kBetXAlone, kAmountY,
+                                         geo::caption_font, engine::kYellow);
+    v.bet_amount_text.set_name("amount");
+    v.bet_button.set_x(kBetXAlone);
     return;
   }
-  v.knopka_stavki.set_x(kBetX);
-  v.text_polzunka = engine::new_text(std::to_string(first_amount), kBetX, kAmountY,
-                                     geo::caption_font, engine::kYellow);
-  v.text_polzunka.set_name("amount");
+  v.bet_button.set_x(kBetX);
+  v.bet_amount_text = engine::new_text(std::to_string(first_amount), kBetX, kAmountY,
+                                       geo::caption_font, engine::kYellow);
+  v.bet_amount_text.set_name("amount");
 
-  v.polzunok = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
-  v.polzunok.set_name("slider track");
-  scope.on_touch(v.polzunok, [this](Obj, const TouchEvent& e) {
+  v.slider_track = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
+  v.slider_track.set_name("slider track");
+  scope.on_touch(v.slider_track, [this](Obj, const TouchEvent& e) {
     if (e.phase != TouchEvent::Phase::began) return false;
     allin();
     return true;
   });
 
-  v.begunok = engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
-  v.begunok.set_name("slider knob");
-  scope.on_touch(v.begunok, [this](Obj knob, const TouchEvent& e) {
+  v.slider_knob =
+      engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
+  v.slider_knob.set_name("slider knob");
+  scope.on_touch(v.slider_knob, [this](Obj knob, const TouchEvent& e) {
     switch (e.phase) {
       case TouchEvent::Phase::began:
         engine::set_focus(knob, e.id);
@@ -241,13 +242,14 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 // y 844 of the original layout, so that a drag from there starts at position 181.
 void Hand::allin() {
   slider_position_ = kSliderTop;
-  t.vis.begunok.set_y(kKnobHighest);
+  t.vis.slider_knob.set_y(kKnobHighest);
   set_amount_text(t, allin_amount(t.s4ot_igrokov[1], t.dnevnoi_oborot));
 }
 
-void Hand::ubrat_upravlenie() {
+void Hand::remove_controls() {
   Vis& v = t.vis;
-  for (Obj* o : {&v.knopka_sbrosa, &v.knopka_stavki, &v.polzunok, &v.begunok, &v.text_polzunka}) {
+  for (Obj* o :
+       {&v.fold_button, &v.bet_button, &v.slider_track, &v.slider_knob, &v.bet_amount_text}) {
     o->remove();
     *o = {};
   }
@@ -264,7 +266,7 @@ void Hand::ubrat_upravlenie() {
 
 void Hand::nazhatie_na_sinuu_knopku() {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return;
-  Money x = read_amount(t.vis.text_polzunka);
+  Money x = read_amount(t.vis.bet_amount_text);
   if (x < 0 || x > t.s4ot_igrokov[1]) {
     llog("Ставка И1 больше его счёта: ", x, ", счёт = ", t.s4ot_igrokov[1]);
     x = std::clamp<Money>(x, 0, t.s4ot_igrokov[1]);
@@ -274,8 +276,8 @@ void Hand::nazhatie_na_sinuu_knopku() {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
     t.s4ot_igrokov[1] -= x;
     t.bank += x;
-    t.pokazat_metku(1, "+" + std::to_string(x), timing::label_shown);
-    ubrat_upravlenie();
+    t.show_label(1, "+" + std::to_string(x), timing::label_shown);
+    remove_controls();
     t.round().set_ostanovit_4asy(true);
     logika_razda4i_kart();
     t.brosit_monetu_v_bank(1);
@@ -286,9 +288,9 @@ void Hand::nazhatie_na_sinuu_knopku() {
   if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
     turn_light(*this, *next);
   bool blind = blind_unseen(*this);
-  ubrat_upravlenie();
+  remove_controls();
   t.round().set_ostanovit_4asy(true);
-  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { resume_turn_timer(); });
   if (x == 0) {
     llog("И1 пропустил увеличение ставки");
     return;
@@ -322,12 +324,12 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
     if (next && *next != t.posledniy_kto_uveli4il_stavku) turn_light(*this, *next);
   }
   awaiting_ = Awaiting::nothing;
-  ubrat_upravlenie();
+  remove_controls();
   t.round().set_ostanovit_4asy(true);
-  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { resume_turn_timer(); });
   if (t.pereklu4atel == Phase::start) {
     logika_razda4i_kart();
-    t.pokazat_metku(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);
+    t.show_label(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);
   } else if (t.pereklu4atel == Phase::trick_rounds) {
     t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
   }
@@ -337,19 +339,19 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
 // the stop flag of whatever round module is current at each tick.
 void Hand::pokazat_4asy() {
   clock_timer_.cancel();
-  t.vis.chasy.remove();
-  t.vis.chasy = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx, geo::cy + 100,
-                                   kClockSize, kClockSize);
-  t.vis.chasy.set_name("turn clock");
-  t.vis.chasy.play();
-  if (awaiting_ == Awaiting::card) dobavit_klavishi();
+  t.vis.clock_sprite.remove();
+  t.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
+                                          geo::cy + 100, kClockSize, kClockSize);
+  t.vis.clock_sprite.set_name("turn clock");
+  t.vis.clock_sprite.play();
+  if (awaiting_ == Awaiting::card) add_keys();
   int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
   clock_timer_ =
       scope.every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
         engine::Timer self = tick.timer;
         if (t.round().get_ostanovit_4asy()) {
           self.cancel();
-          t.vis.chasy.remove();
+          t.vis.clock_sprite.remove();
           if (awaiting_ == Awaiting::card) {
             awaiting_ = Awaiting::nothing;
             remove_keys();
@@ -358,13 +360,13 @@ void Hand::pokazat_4asy() {
         }
         if (tick.count < ticks) return;
         llog("Истечение таймера!");
-        t.vis.chasy.remove();
+        t.vis.clock_sprite.remove();
         nazhatie_na_krasnuyu_knopku();
       });
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
-void Hand::dobavit_klavishi() {
+void Hand::add_keys() {
   if (keys_ != 0) return;
   keys_ = scope.on_key([this](const engine::KeyEvent& e) {
     if (!e.down) return false;
@@ -377,7 +379,7 @@ void Hand::dobavit_klavishi() {
       nazhatie_na_krasnuyu_knopku();
       return true;
     }
-    if (awaiting_ == Awaiting::bid && t.vis.begunok && (e.name == "up" || e.name == "down")) {
+    if (awaiting_ == Awaiting::bid && t.vis.slider_knob && (e.name == "up" || e.name == "down")) {
       put_knob(*this, slider_position_ + (e.name == "up" ? kKeyStep : -kKeyStep));
       return true;
     }
@@ -391,7 +393,7 @@ void Hand::dobavit_klavishi() {
 
 Money Hand::amount_offered() const {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return 0;
-  return read_amount(t.vis.text_polzunka);
+  return read_amount(t.vis.bet_amount_text);
 }
 
 std::vector<int> Hand::playable_slots() const {
@@ -407,7 +409,7 @@ void Hand::player_bet(Money x) {
     return;
   }
   if (awaiting_ != Awaiting::bid) return;
-  if (t.vis.begunok) {
+  if (t.vis.slider_knob) {
     // The amount shown before the knob moves (half the call when blind) is one choice too.
     int best = 0;
     Money best_gap = std::llabs(to_call_ - x);
@@ -420,7 +422,7 @@ void Hand::player_bet(Money x) {
     }
     if (best == 0) {
       slider_position_ = kSliderBottom;
-      t.vis.begunok.set_y(kKnobLowest);
+      t.vis.slider_knob.set_y(kKnobLowest);
       set_amount_text(t, to_call_);
     } else {
       put_knob(*this, best);

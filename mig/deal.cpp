@@ -18,34 +18,26 @@ namespace kavra::mig {
 using engine::ImageSource;
 using engine::llog;
 
-namespace {
-
-bool takes_part(const Table& t, int seat) {
-  return !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
-}
-
-}  // namespace
-
 void Hand::logika_razda4i_kart() {
   if (t.kozyr) return;  // reached by more than one path
   llog("Банк = ", t.bank);
   for (int seat = 1; seat <= 6; ++seat) {
-    if (!takes_part(t, seat)) continue;
+    if (!t.is_active(seat)) continue;
     karty_igroka[seat].clear();
     for (int slot = 1; slot <= 3; ++slot) {
-      dll::CardCode c = dll::vzyat_slu4aynuyu_kartu(koloda);
+      dll::CardCode c = dll::draw_random_card(koloda);
       karty_igroka[seat].push_back(c);
       t.tabl_kart_igrokov[dll::card_key(seat, slot)] = c;
     }
   }
   dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
-  t.kozyr = dll::vzyat_slu4aynuyu_kartu(koloda);
+  t.kozyr = dll::draw_random_card(koloda);
   llog("Козырь: ", *t.kozyr);
   if (dll::card_rank(*t.kozyr) == dll::kAceRank) llog("Шоха на трассе!");
 
   if (!t.stavki_vslepuyu) {
     for (int seat = 1; seat <= 6; ++seat) {
-      if (!takes_part(t, seat)) continue;
+      if (!t.is_active(seat)) continue;
       for (int slot = 1; slot <= 3; ++slot) {
         Obj card;
         if (seat == 1) {
@@ -64,8 +56,8 @@ void Hand::logika_razda4i_kart() {
   scope.after(timing::deal_animation_delay, [this] { otrisovat_razda4u_kart(); });
 
   if (!dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).empty())
-    igrok_kotoryy_hodit_pervym = dll::peredat_pravo_pervogo_hoda(
-        igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+    igrok_kotoryy_hodit_pervym = dll::pass_first_bid_on(igrok_kotoryy_hodit_pervym,
+                                                        t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
 }
 
 void Hand::otrisovat_razda4u_kart() {
@@ -81,7 +73,7 @@ void Hand::otrisovat_razda4u_kart() {
                   int seat = *next_seat % 6 + 1;
                   *next_seat = seat;
                   bool last = *visits == 18;
-                  if (!takes_part(t, seat)) {
+                  if (!t.is_active(seat)) {
                     if (last) trump_sequence();
                     continue;
                   }
@@ -111,7 +103,7 @@ Obj Hand::flying_card_back() {
       engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
                         t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
   if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-  t.vis.rubashki_v_polete.push_back(flying);
+  t.vis.flying_backs.push_back(flying);
   return flying;
 }
 
@@ -146,7 +138,7 @@ void Hand::trump_sequence() {
   Obj big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, h, r, t.type_kart_rus);
   big.set_pos(geo::cx, engine::kCanvasH + 400);
   big.set_name("trump");
-  t.vis.kozyr_bolshoy = big;
+  t.vis.big_trump = big;
   auto flying = std::make_shared<Obj>();
 
   engine::Timeline(scope)
@@ -193,18 +185,18 @@ void Hand::name_trump(const dll::CardCode& trump) {
   Obj small = t.new_small_trump(trump, t.stavki_vslepuyu);
   small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
   small.set_visible(false);
-  t.vis.kozyr_malenkiy = small;
+  t.vis.small_trump = small;
 }
 
 void Hand::trump_under_deck() {
-  t.vis.kozyr_bolshoy.remove();
-  t.vis.kozyr_bolshoy = {};
+  t.vis.big_trump.remove();
+  t.vis.big_trump = {};
   engine::sound_play("hlopok_kart");
-  Obj small = t.vis.kozyr_malenkiy;
+  Obj small = t.vis.small_trump;
   small.set_pos(geo::small_trump_x, geo::small_trump_y);
   small.set_visible(true);
   small.to_front();
-  t.vis.koloda.to_front();
+  t.vis.deck_image.to_front();
   for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].to_front();
   Obj caption = t.vis.nadpis_vverhu;
   scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });

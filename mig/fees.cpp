@@ -21,7 +21,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
       Money fee = std::min(t.min_stavka, t.s4ot_igrokov[seat]);
       t.s4ot_igrokov[seat] -= fee;
       t.bank += fee;
-      t.pokazat_metku(seat, "+" + std::to_string(fee), timing::label_shown);
+      t.show_label(seat, "+" + std::to_string(fee), timing::label_shown);
       t.brosit_monetu_v_bank(seat);
     }
     scope.after(timing::deal_after_fees, [this] { logika_razda4i_kart(); });
@@ -57,7 +57,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
         llog("_Ошибка 84");
         t.pokazat_nadpis_vverhu(tr(kInsufficientFunds, t.ui_lang));
         t.t_sbrosil_karty[1] = true;
-        t.zatemnit_mesto(1);
+        t.dim_seat(1);
         left_out[1] = someone_left_out = true;
       }
       continue;
@@ -65,7 +65,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
     bool passes = folded_before ? dll::rand(1, 5) == 3 : dll::rand(1, 15) == 3;
     if (passes) {
-      t.pokazat_metku(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
+      t.show_label(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
       llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
     } else if (t.s4ot_igrokov[seat] - fee > t.min_reserve()) {
       voiti_v_igru_kavra(seat, fee, k);
@@ -77,7 +77,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
            fee, " монет.");
     }
     t.t_sbrosil_karty[seat] = true;
-    t.zatemnit_mesto(seat);
+    t.dim_seat(seat);
     left_out[seat] = someone_left_out = true;
   }
 
@@ -89,7 +89,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
   }
 
   if (asking_player_one)
-    pokazat_prosbu_kavra(kavra_fee_);
+    show_kavra_prompt(kavra_fee_);
   else
     logika_razda4i_kart();
   start_bidding_poll();

@@ -45,7 +45,7 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
   }
   if (any_flew) scope.after(timing::fold_slap, [] { engine::sound_play("hlopok_kart"); });
 
-  t.zatemnit_mesto(n);
+  t.dim_seat(n);
 
   // The award follows a fold of the three cards still held: a played card no longer counts.
   const auto& dealt = karty_igroka[n];
@@ -75,8 +75,8 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
       if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= table->min_reserve()) return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
            table->s4ot_igrokov[n]);
-      table->osvobodit_mesto(n);
-      table->ubrat_mesto(n);
+      table->vacate_seat(n);
+      table->remove_seat_images(n);
     });
   }
 }
@@ -148,7 +148,7 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     });
     t.vis.kdi[slot][1] = face;
   }
-  if (t.vis.polzunok || t.vis.text_polzunka) {
+  if (t.vis.slider_track || t.vis.bet_amount_text) {
     Money call = t.max_tek_stavka - t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
     if (call <= 0) call = t.min_stavka;
     pokazat_polzunok(call, t.s4ot_igrokov[1]);

@@ -41,8 +41,8 @@ void remove_insolvent(Table& t, bool with_fold_flags) {
       with_fold_flags ? std::optional<dll::Seats<bool>>(t.t_sbrosil_karty) : std::nullopt,
       t.is_kavra, t.t_pobeditelei);
   for (int seat : gone) {
-    t.osvobodit_mesto(seat);
-    if (!with_fold_flags) t.ubrat_mesto(seat);
+    t.vacate_seat(seat);
+    if (!with_fold_flags) t.remove_seat_images(seat);
   }
   if (with_fold_flags) t.udalit_avatary_u6ed6ih_igrokov();
 }
@@ -81,12 +81,12 @@ void Hand::start() {
   for (auto& coin : t.vis.moneta) coin.remove();
   for (auto& slot : t.vis.kdi)
     for (auto& card : slot) card.remove();
-  for (auto& [r, star] : t.vis.zvyozdo4ki) star.remove();
-  t.vis.zvyozdo4ki.clear();
+  for (auto& [r, star] : t.vis.text_zvyozdo4ka_nad_igrokom) star.remove();
+  t.vis.text_zvyozdo4ka_nad_igrokom.clear();
   for (auto& c : t.vis.kartinka_karty) c.remove();
   t.vis.kartinka_karty.clear();
-  for (auto& c : t.vis.rubashki_v_polete) c.remove();
-  t.vis.rubashki_v_polete.clear();
+  for (auto& c : t.vis.flying_backs) c.remove();
+  t.vis.flying_backs.clear();
   t.vis.moneta = {};
   t.vis.kdi = {};
   karty_igroka = {};
@@ -108,11 +108,11 @@ void Hand::start() {
   ++t.otigrannyh_igr;
   llog("Игра № ", t.otigrannyh_igr);
 
-  for (int seat = 1; seat <= 6; ++seat) t.ubrat_mesto(seat);
+  for (int seat = 1; seat <= 6; ++seat) t.remove_seat_images(seat);
   t.vis.stol.remove();
   t.vis.stol = {};
-  t.vis.koloda.remove();
-  t.vis.koloda = {};
+  t.vis.deck_image.remove();
+  t.vis.deck_image = {};
   engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
 
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives

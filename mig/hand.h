@@ -66,7 +66,7 @@ class Hand {
   void esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
   void end_with_split();
   void end_without_split();
-  void komp_hod();  // a computer's turn
+  void computer_turn();  // a computer's turn
   int next_with_money(int seat) const;
   int active_with_money_count() const;
 
@@ -86,10 +86,10 @@ class Hand {
   void kavra_transition();
 
   // Player one's controls (bidding and Kavra prompt) and his turn clock.
-  void pokazat_upravlenie(Money to_call);
-  void pokazat_prosbu_kavra(Money fee);
+  void show_bidding_controls(Money to_call);
+  void show_kavra_prompt(Money fee);
   void pokazat_polzunok(Money first_amount, Money balance);
-  void ubrat_upravlenie();
+  void remove_controls();
   void pokazat_4asy();
   void nazhatie_na_sinuu_knopku();
   void nazhatie_na_krasnuyu_knopku();
@@ -118,8 +118,8 @@ class Hand {
   std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
   dll::Seats<bool> t_blefuet{};
   dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
-  void primenit_otlozhennuyu_stavku();  // the pending bet, exactly once
-  void vozobnovit_timer_2();            // 500 ms after his press
+  void apply_pending_bet();  // the pending bet, exactly once
+  void resume_turn_timer();  // 500 ms after his press
 
   // Player one's controls.
   Awaiting awaiting_ = Awaiting::nothing;
@@ -127,9 +127,9 @@ class Hand {
   int slider_position_ = 1;
   float knob_offset_ = 0;
   Money kavra_fee_ = 0;
-  void pokazat_knopki();
+  void show_buttons();
   void allin();  // touch on the slider track
-  void dobavit_klavishi();
+  void add_keys();
   void remove_keys();
   int keys_ = 0;  // the key listener of his controls, removed with them or with the hand
   engine::Timer clock_timer_;

@@ -108,7 +108,7 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.kozyr = t.kozyr.value_or("");
   a.foto = &t.vis.foto;
   a.nadpis_vverhu = &t.vis.nadpis_vverhu;
-  a.text_zvyozdo4ka_nad_igrokom = &t.vis.zvyozdo4ki;
+  a.text_zvyozdo4ka_nad_igrokom = &t.vis.text_zvyozdo4ka_nad_igrokom;
   a.type_kart_rus = t.type_kart_rus;
   a.pokazat_4asy = scope.guard([this] {
     awaiting_ = Awaiting::card;
@@ -184,15 +184,15 @@ namespace {
 
 void clear_round_objects(Table& t) {
   Vis& v = t.vis;
-  v.text_s4ot_1.remove();
-  v.text_kozyrya.remove();
-  v.koloda.remove();
-  v.kozyr_malenkiy.remove();
-  v.polzunok.remove();
-  v.text_polzunka.remove();
-  v.begunok.remove();
-  v.knopka_sbrosa.remove();
-  v.knopka_stavki.remove();
+  v.text_s40t_1_go_igroka.remove();
+  v.trump_name.remove();
+  v.deck_image.remove();
+  v.small_trump.remove();
+  v.slider_track.remove();
+  v.bet_amount_text.remove();
+  v.slider_knob.remove();
+  v.fold_button.remove();
+  v.bet_button.remove();
   t.max_tek_stavka = 0;
   t.t_uveli4iv6ih_stavk_igr = {};
   if (!t.is_kavra) {
@@ -208,15 +208,15 @@ void clear_round_objects(Table& t) {
     for (auto& card : slot) card.remove();
   v.kdi = {};
   for (auto& label : v.text_stavki_igroka) label.remove();
-  for (auto& [r, star] : v.zvyozdo4ki) star.remove();
-  v.zvyozdo4ki.clear();
+  for (auto& [r, star] : v.text_zvyozdo4ka_nad_igrokom) star.remove();
+  v.text_zvyozdo4ka_nad_igrokom.clear();
   for (auto& c : v.kartinka_karty) c.remove();
   v.kartinka_karty.clear();
-  for (auto& c : v.rubashki_v_polete) c.remove();
-  v.rubashki_v_polete.clear();
+  for (auto& c : v.flying_backs) c.remove();
+  v.flying_backs.clear();
   for (auto& coin : v.moneta) coin.remove();
   v.moneta = {};
-  v.kozyr_bolshoy.remove();
+  v.big_trump.remove();
   t.t_sbrosil_karty.fill(false);
 }
 
@@ -227,20 +227,20 @@ void Table::o4istit_stol() {
   for (int seat = 1; seat <= 6; ++seat)
     if (!t_mesto_igroka_pustoe[seat] && !t_sbrosil_karty[seat]) not_folded.push_back(seat);
   t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = not_folded;
-  if (Hand* h = hand()) h->ubrat_upravlenie();
+  if (Hand* h = hand()) h->remove_controls();
   clear_round_objects(*this);
   tabl_kart_igrokov.clear();
   mozhno_uzhe_povtoryat = true;
 }
 
 void Table::udalit_vse_avatary_i_stol() {
-  if (Hand* h = hand()) h->ubrat_upravlenie();
+  if (Hand* h = hand()) h->remove_controls();
   clear_round_objects(*this);
   vis.kartinka_banka.remove();
-  vis.text_banka.remove();
+  vis.bank_amount_label.remove();
   vis.stol.remove();
-  for (int seat = 1; seat <= 6; ++seat) ubrat_mesto(seat);
-  vis.chasy.remove();
+  for (int seat = 1; seat <= 6; ++seat) remove_seat_images(seat);
+  vis.clock_sprite.remove();
   vis.nadpis_vverhu.remove();
   vis = Vis{};
   engine::atlas_release_all();

@@ -15,10 +15,9 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::end_with_payout(int round) {
-  auto p =
-      dll::raspredelit_vyigry6(round, t.t_pobeditelei, t.s4ot_igrokov, t.pribyl_casino, t.t_bankov,
-                               t.spisok_sredstv_v_bankah, t.t_sbrosil_karty, t.t_id_igroka,
-                               t.t_mesto_igroka_pustoe, t.bank, t.komissia_banka);
+  auto p = dll::settle_payout(round, t.t_pobeditelei, t.s4ot_igrokov, t.pribyl_casino, t.t_bankov,
+                              t.spisok_sredstv_v_bankah, t.t_sbrosil_karty, t.t_id_igroka,
+                              t.t_mesto_igroka_pustoe, t.bank, t.komissia_banka);
   t.is_kavra = false;
   t.pribyl_casino = p.pribyl_casino;
   t.s4ot_igrokov = p.s4ot_igrokov;
@@ -36,7 +35,7 @@ void Hand::end_with_payout(int round) {
   if (last_raiser >= 1 && last_raiser <= 6) t.vis.text_stavki_igroka[last_raiser].remove();
   for (const auto& r : p.vozvraty) t.brosit_monetu_v_igroka(r.seat, r.amount);
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
-  t.ubrat_nadpis_vverhu();
+  t.remove_top_caption();
 
   scope.after(timing::bank_picture_removal, [this] {
     t.vis.kartinka_banka.remove();
@@ -50,7 +49,7 @@ void Hand::end_with_payout(int round) {
 // on the table are swept to the discard point.
 void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
   for (auto& label : t.vis.text_stavki_igroka) label.remove();
-  t.pokazat_kartinku_banka();
+  t.show_bank_picture();
   Obj bank_image = t.vis.kartinka_banka;
   bank_image.to_front();
   engine::sound_play("perenos_banka");
@@ -59,14 +58,14 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
                           .x = geo::seat_x(winner),
                           .y = geo::seat_y(winner)})
       .call([this, winner, shown_gain] {
-        t.vis.text_s4ot_1.set_text(std::to_string(t.s4ot_igrokov[1]));
+        t.vis.text_s40t_1_go_igroka.set_text(std::to_string(t.s4ot_igrokov[1]));
         if (winner == 1) {
           float x = geo::own_star_x_for(t.s4ot_igrokov[1]);
-          for (auto& [r, star] : t.vis.zvyozdo4ki)
+          for (auto& [r, star] : t.vis.text_zvyozdo4ka_nad_igrokom)
             if (t.t_pobeditelei[r] == 1) star.set_x(x);
         }
-        t.obnovit_s4et(winner);
-        t.pokazat_metku(winner, "+" + std::to_string(shown_gain), 0);
+        t.refresh_balance(winner);
+        t.show_label(winner, "+" + std::to_string(shown_gain), 0);
       })
       .wait(timing::label_shown)
       .call([this] {

@@ -57,7 +57,7 @@ void Table::reinicial() {
   }
 
   t_id_igroka.fill(0);
-  t_mesto_igroka_pustoe = dll::zanyat_mesta_po_razmeru_stola(max_koli4_igrokov);
+  t_mesto_igroka_pustoe = dll::seats_for_table_size(max_koli4_igrokov);
 
   Money stored_balance = read_money_pref("S4_I1", 5000);
   auto min_pref = pref_get_int("MIN_ST");
@@ -118,7 +118,7 @@ pr::Round& Table::reload_round() {
   return *round_;
 }
 
-void Table::osvobodit_mesto(int seat) {
+void Table::vacate_seat(int seat) {
   if (seat < 2 || seat > 6 || t_mesto_igroka_pustoe[seat]) return;
   departed += s4ot_igrokov[seat];
   ++departures;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dll/seating.h"
 #include "dll/types.h"
 #include "engine/display.h"
 #include "engine/scope.h"
@@ -29,14 +30,14 @@ using engine::Obj;
 
 // Display objects of the table, each present only while shown.
 struct Vis {
-  Seats<Obj> t_krug, foto, podlozhka, text_s4ot, text_stavki_igroka, moneta;
+  Seats<Obj> t_krug, foto, chyornaya_podlozhka_avatara, text_s4ot, text_stavki_igroka, moneta;
   std::array<Seats<Obj>, 4> kdi;  // [slot 1..3][seat]
-  Obj stol, koloda, kartinka_banka, text_banka, nadpis_vverhu, text_s4ot_1;
-  Obj kozyr_bolshoy, kozyr_malenkiy, text_kozyrya;
-  std::vector<Obj> kartinka_karty;     // face-up cards on the table, in play order
-  std::map<int, Obj> zvyozdo4ki;       // round-win stars by the round first won
-  std::vector<Obj> rubashki_v_polete;  // face-down cards in flight
-  Obj knopka_sbrosa, knopka_stavki, polzunok, begunok, text_polzunka, chasy;
+  Obj stol, deck_image, kartinka_banka, bank_amount_label, nadpis_vverhu, text_s40t_1_go_igroka;
+  Obj big_trump, small_trump, trump_name;
+  std::vector<Obj> kartinka_karty;                 // face-up cards on the table, in play order
+  std::map<int, Obj> text_zvyozdo4ka_nad_igrokom;  // round-win stars by the round first won
+  std::vector<Obj> flying_backs;                   // face-down cards in flight
+  Obj fold_button, bet_button, slider_track, slider_knob, bet_amount_text, clock_sprite;
   Obj strelka;  // back arrow (the shell's)
 };
 
@@ -77,7 +78,7 @@ class Table {
 
   // Drawing of the table.
   void pokazat_nadpis_vverhu(const std::string& text);
-  void ubrat_nadpis_vverhu();
+  void remove_top_caption();
   void pokazat_stol_kolodu_kart_i_s4et_1go_igroka();
   void pokazat_avatary_igrokov_i_ih_podlozhki();
   void pokazat_s4eta_igrokov(int seat);
@@ -87,13 +88,13 @@ class Table {
   void brosit_monetu_v_bank(int seat);
   void brosit_monetu_v_igroka(int seat, Money amount);
   void pokazat_text_stavki_igroka(int seat, bool red, Money amount);
-  void pokazat_metku(int seat, const std::string& text, std::int64_t ms);  // "+100", "I pass"
-  void zatemnit_mesto(int seat);  // dims a seat that sits out or folded
-  void obnovit_s4et(int seat);    // the seat's balance label (and player one's full balance)
+  void show_label(int seat, const std::string& text, std::int64_t ms);  // "+100", "I pass"
+  void dim_seat(int seat);         // dims a seat that sits out or folded
+  void refresh_balance(int seat);  // the seat's balance label (and player one's full balance)
   void store_balance_of_player_one();
-  void ubrat_mesto(int seat);                               // removes a departed seat's images
-  void pokazat_kartinku_banka(bool arrival_scene = false);  // full size in the arrival scene
-  void pokazat_summu_banka();
+  void remove_seat_images(int seat);                   // removes a departed seat's images
+  void show_bank_picture(bool arrival_scene = false);  // full size in the arrival scene
+  void show_bank_amount();
   std::string nomer_fotografii(int seat);                 // the picture file of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
   void show_trump_name(const dll::CardCode& trump);       // at the top right
@@ -103,8 +104,11 @@ class Table {
   Money min_reserve() const { return 3 * min_stavka; }
 
   // A seat becomes empty: its player takes his balance with him.
-  void osvobodit_mesto(int seat);
+  void vacate_seat(int seat);
   Money budzhet() const;
+  bool is_active(int seat) const {
+    return dll::is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat);
+  }
 
   // Module state.
   Seats<Money> s4ot_igrokov{};
@@ -152,7 +156,7 @@ class Table {
   int folds = 0;
 
  private:
-  Obj moneta_v_polyot(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
+  Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   bool coin_sound_locked_ = false;
   std::unique_ptr<Hand> hand_;
   std::unique_ptr<pr::Round> round_;

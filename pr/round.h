@@ -136,14 +136,14 @@ class Round {
  private:
   // Trick play (round.cpp).
   bool args_usable() const;
-  std::vector<int> active_seats() const;
-  int active_count() const { return static_cast<int>(active_seats().size()); }
+  std::vector<int> vernut_t_akt_igrokov() const;
+  int active_count() const { return static_cast<int>(vernut_t_akt_igrokov().size()); }
   std::optional<int> next_active(int seat) const;
-  std::optional<std::pair<int, int>> naiti_kartu(const dll::CardCode& card) const;
-  void ne_nashli_kartu(const dll::CardCode& card) const;
-  bool sdelat_hod(int seat, const dll::CardCode& card);
-  void hod_kompyutera_pervym(int seat);
-  void otvet_kompyutera();
+  std::optional<std::pair<int, int>> find_card(const dll::CardCode& card) const;
+  void log_card_not_found(const dll::CardCode& card) const;
+  bool play_card(int seat, const dll::CardCode& card);
+  void computer_leads(int seat);
+  void computer_answer();
   void predostavit_hod_pervomu_igroku();
   void prodolzhit_igru_posle_sbrosa_kart_igrokom_1();
   void pokazat_star6uyu_kartu();

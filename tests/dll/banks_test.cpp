@@ -79,15 +79,15 @@ TEST(Banks, AllInAgainstTwoEqualStakes) {
   // The all-in player takes bank 1 and the main bank less commission; the others get
   // their second level back.
   Payout p1 =
-      raspredelit_vyigry6(2, {0, 2, 1, 0}, s.s4ot_igrokov, 0, s.t_bankov, s.spisok_sredstv_v_bankah,
-                          hand.folded, hand.ids, hand.empty, s.bank, 100);
+      settle_payout(2, {0, 2, 1, 0}, s.s4ot_igrokov, 0, s.t_bankov, s.spisok_sredstv_v_bankah,
+                    hand.folded, hand.ids, hand.empty, s.bank, 100);
   EXPECT_EQ(p1.pobeditel, 1);
   EXPECT_EQ(p1.s4ot_igrokov[1], 4900 + 300 + 200);
   EXPECT_EQ(p1.s4ot_igrokov[2], 4700 + 200);
   EXPECT_EQ(p1.s4ot_igrokov[3], 4700 + 200);
   EXPECT_EQ(p1.pribyl_casino, 100);
   EXPECT_EQ(p1.vozvraty, (std::vector<Refund>{{2, 200}, {3, 200}}));
-  EXPECT_EQ(p1.bank_s_vyigry6em, 600);
+  EXPECT_EQ(p1.bank_with_gain, 600);
   EXPECT_EQ(p1.vyigry6, 500);
   EXPECT_EQ(p1.bank, 0);
   EXPECT_EQ(p1.t_bankov, (std::vector<Money>{0, 0}));
@@ -96,8 +96,8 @@ TEST(Banks, AllInAgainstTwoEqualStakes) {
 
   // A 300 player takes both side banks and the main bank less commission.
   Payout p2 =
-      raspredelit_vyigry6(1, {0, 3, 0, 0}, s.s4ot_igrokov, 0, s.t_bankov, s.spisok_sredstv_v_bankah,
-                          hand.folded, hand.ids, hand.empty, s.bank, 100);
+      settle_payout(1, {0, 3, 0, 0}, s.s4ot_igrokov, 0, s.t_bankov, s.spisok_sredstv_v_bankah,
+                    hand.folded, hand.ids, hand.empty, s.bank, 100);
   EXPECT_EQ(p2.s4ot_igrokov[3], 4700 + 700 + 200);
   EXPECT_EQ(p2.s4ot_igrokov[1], 4900);
   EXPECT_EQ(p2.s4ot_igrokov[2], 4700);
@@ -210,8 +210,8 @@ TEST(Banks, BlindNormalisation) {
       (std::vector<Money>{300, 400}));
 
   // The winner of the blind hand: the commission comes out of his side-bank gain.
-  Payout p = raspredelit_vyigry6(1, {0, 2, 0, 0}, s.s4ot_igrokov, 0, s.t_bankov,
-                                 s.spisok_sredstv_v_bankah, {}, ids, empty, s.bank, 100);
+  Payout p = settle_payout(1, {0, 2, 0, 0}, s.s4ot_igrokov, 0, s.t_bankov,
+                           s.spisok_sredstv_v_bankah, {}, ids, empty, s.bank, 100);
   EXPECT_EQ(p.komissia, 100);
   EXPECT_EQ(p.s4ot_igrokov[2], 4000 + 949 + 1 - 100);
   EXPECT_EQ(p.pribyl_casino, 100);
@@ -241,7 +241,7 @@ TEST(Banks, FoldedContributorForfeits) {
     SideBankSettlement r = razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(banks, c, folded, 1,
                                                                           balances, 0, ids, empty);
     EXPECT_EQ(r.s4ot_igrokov[1], 1300);
-    EXPECT_EQ(r.vyigry6_pobeditelya, 300);
+    EXPECT_EQ(r.winner_side_gain, 300);
     EXPECT_EQ(r.pribyl_casino, 0);
     EXPECT_EQ(r.t_bankov, (std::vector<Money>{0}));
   }
@@ -251,7 +251,7 @@ TEST(Banks, FoldedContributorForfeits) {
       razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(banks, c, folded, 4, balances, 50, ids, empty);
   EXPECT_EQ(r.s4ot_igrokov, (Seats<Money>{0, 1100, 1100, 1000, 1000, 0, 0}));
   EXPECT_EQ(r.pribyl_casino, 150);
-  EXPECT_EQ(r.vyigry6_pobeditelya, 0);
+  EXPECT_EQ(r.winner_side_gain, 0);
   EXPECT_EQ(c, (Contributions{{{1, 1}, 0}, {{1, 2}, 0}, {{1, 3}, 0}}));
   EXPECT_TRUE(logged("Игроку 1 вернули 100 монет"));
   EXPECT_TRUE(logged("Игроку 2 вернули 100 монет"));
@@ -273,12 +273,12 @@ TEST(Banks, CommissionRules) {
   Seats<bool> empty = flags({3, 4, 5, 6});
   Seats<Money> balances{0, 700, 700, 0, 0, 0, 0};
   // Two players left: the table waives the commission and the winner takes the whole bank.
-  Payout whole = raspredelit_vyigry6(1, {0, 2, 0, 0}, balances, 0, {}, {}, {}, ids, empty, 600, 0);
+  Payout whole = settle_payout(1, {0, 2, 0, 0}, balances, 0, {}, {}, {}, ids, empty, 600, 0);
   EXPECT_EQ(whole.s4ot_igrokov[2], 1300);
   EXPECT_EQ(whole.pribyl_casino, 0);
   EXPECT_EQ(whole.vyigry6, 600);
   // A bank smaller than the commission, nothing from side banks: he pays no more than it.
-  Payout thin = raspredelit_vyigry6(1, {0, 2, 0, 0}, balances, 0, {}, {}, {}, ids, empty, 30, 100);
+  Payout thin = settle_payout(1, {0, 2, 0, 0}, balances, 0, {}, {}, {}, ids, empty, 30, 100);
   EXPECT_EQ(thin.komissia, 30);
   EXPECT_EQ(thin.s4ot_igrokov[2], 700);
   EXPECT_EQ(thin.pribyl_casino, 30);
@@ -287,8 +287,8 @@ TEST(Banks, CommissionRules) {
 
 TEST(Banks, NoWinnerAtTheRoundPaysNothing) {
   Seats<Money> balances{0, 700, 700, 0, 0, 0, 0};
-  Payout p = raspredelit_vyigry6(2, {0, 2, 0, 0}, balances, 40, {100}, {{{1, 1}, 100}}, {},
-                                 {0, 1, 2, 0, 0, 0, 0}, flags({3, 4, 5, 6}), 600, 100);
+  Payout p = settle_payout(2, {0, 2, 0, 0}, balances, 40, {100}, {{{1, 1}, 100}}, {},
+                           {0, 1, 2, 0, 0, 0, 0}, flags({3, 4, 5, 6}), 600, 100);
   EXPECT_EQ(p.pobeditel, 0);
   EXPECT_EQ(p.s4ot_igrokov, balances);
   EXPECT_EQ(p.bank, 600);
@@ -374,9 +374,9 @@ TEST(Banks, RandomTablesConserveMoney) {
     std::vector<int> active = vernut_t_akt_igrokov(folded, empty);
     if (active.empty()) continue;
     int winner = active[static_cast<std::size_t>(pick(0, static_cast<Money>(active.size()) - 1))];
-    Payout p = raspredelit_vyigry6(3, {0, 0, 0, winner}, s.s4ot_igrokov, house, s.t_bankov,
-                                   s.spisok_sredstv_v_bankah, folded, ids, empty, s.bank,
-                                   pick(0, 1) * 100);
+    Payout p =
+        settle_payout(3, {0, 0, 0, winner}, s.s4ot_igrokov, house, s.t_bankov,
+                      s.spisok_sredstv_v_bankah, folded, ids, empty, s.bank, pick(0, 1) * 100);
     ASSERT_EQ(budzhet(p.s4ot_igrokov, p.bank, p.t_bankov, p.pribyl_casino), total) << iteration;
     ASSERT_EQ(p.bank, 0);
     ASSERT_EQ(sum(p.t_bankov), 0);

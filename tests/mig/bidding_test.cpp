@@ -69,7 +69,7 @@ TEST_F(BiddingTest, AllInPlayerOneIsPassedOverWhileTwoComputersRaise) {
   engine::advance(4600);
   ASSERT_EQ(h->awaiting(), Awaiting::bid);
   EXPECT_EQ(h->amount_offered(), 300);
-  EXPECT_FALSE(t->vis.begunok);  // nothing to choose: the button stakes it all
+  EXPECT_FALSE(t->vis.slider_knob);  // nothing to choose: the button stakes it all
   h->player_bet(300);
   EXPECT_EQ(t->s4ot_igrokov[1], 0);
   recommend({{2, 8000}, {3, 16000}});
@@ -142,7 +142,7 @@ TEST_F(BiddingTest, AllBetsEqualAtHisTurnEndFromRoundTwo) {
       EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding);
     } else {
       EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-      EXPECT_FALSE(t->vis.knopka_stavki);
+      EXPECT_FALSE(t->vis.bet_button);
       EXPECT_EQ(engine::sound_play_count("kolokol4ik"), sounds);
       EXPECT_TRUE(h->torgi_okon4eny);
       EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);

@@ -32,35 +32,37 @@ class ControlsTest : public BiddingFixture {
     ASSERT_EQ(h->oprosit_igroka(), 55);
     ASSERT_EQ(h->awaiting(), Awaiting::bid);
   }
-  std::string amount() const { return t->vis.text_polzunka ? t->vis.text_polzunka.text() : "none"; }
+  std::string amount() const {
+    return t->vis.bet_amount_text ? t->vis.bet_amount_text.text() : "none";
+  }
   void key(const char* name) { engine::input_key({name, true, false}); }
 };
 
 TEST_F(ControlsTest, ButtonsAndSliderStandWhereTheyShould) {
   his_turn(10000, 0, 0, false);
-  EXPECT_EQ(t->vis.knopka_sbrosa.x(), geo::cx - 625);
-  EXPECT_EQ(t->vis.knopka_sbrosa.y(), geo::cy + 400);
-  EXPECT_EQ(t->vis.knopka_stavki.x(), geo::cx + 560);
-  EXPECT_EQ(t->vis.polzunok.x(), geo::cx + 728);
-  EXPECT_EQ(t->vis.begunok.y(), geo::cy + 485);
-  EXPECT_EQ(t->vis.text_polzunka.x(), geo::cx + 560);
-  EXPECT_EQ(t->vis.text_polzunka.font_size(), 70);
+  EXPECT_EQ(t->vis.fold_button.x(), geo::cx - 625);
+  EXPECT_EQ(t->vis.fold_button.y(), geo::cy + 400);
+  EXPECT_EQ(t->vis.bet_button.x(), geo::cx + 560);
+  EXPECT_EQ(t->vis.slider_track.x(), geo::cx + 728);
+  EXPECT_EQ(t->vis.slider_knob.y(), geo::cy + 485);
+  EXPECT_EQ(t->vis.bet_amount_text.x(), geo::cx + 560);
+  EXPECT_EQ(t->vis.bet_amount_text.font_size(), 70);
   EXPECT_EQ(amount(), "100");  // nothing to call: the minimum bet
-  EXPECT_TRUE(t->vis.chasy);
+  EXPECT_TRUE(t->vis.clock_sprite);
 }
 
 TEST_F(ControlsTest, CallOfHisWholeBalanceShowsNoSlider) {
   his_turn(3000, 3000, 0, false);
-  EXPECT_FALSE(t->vis.polzunok);
-  EXPECT_FALSE(t->vis.begunok);
+  EXPECT_FALSE(t->vis.slider_track);
+  EXPECT_FALSE(t->vis.slider_knob);
   EXPECT_EQ(amount(), "3000");
-  EXPECT_EQ(t->vis.knopka_stavki.x(), geo::cx + 625);
-  EXPECT_EQ(t->vis.text_polzunka.x(), geo::cx + 625);
+  EXPECT_EQ(t->vis.bet_button.x(), geo::cx + 625);
+  EXPECT_EQ(t->vis.bet_amount_text.x(), geo::cx + 625);
 }
 
 TEST_F(ControlsTest, DraggingTheKnobMapsItsPositionAndTheTrackGivesTheTop) {
   his_turn(10000, 0, 0, false);
-  Obj knob = t->vis.begunok;
+  Obj knob = t->vis.slider_knob;
   float x = knob.x();
   engine::input_touch(TouchEvent::Phase::began, x, 1030);  // grabbed 5 below its centre
   engine::input_touch(TouchEvent::Phase::moved, x, 1030 - 32);
@@ -75,7 +77,7 @@ TEST_F(ControlsTest, DraggingTheKnobMapsItsPositionAndTheTrackGivesTheTop) {
   engine::input_touch(TouchEvent::Phase::ended, x, 1079);
   EXPECT_FALSE(engine::focus());
 
-  engine::touch_object(t->vis.polzunok, TouchEvent::Phase::began);
+  engine::touch_object(t->vis.slider_track, TouchEvent::Phase::began);
   EXPECT_EQ(amount(), "5000");
   EXPECT_EQ(knob.y(), 845);
 }
@@ -83,14 +85,14 @@ TEST_F(ControlsTest, DraggingTheKnobMapsItsPositionAndTheTrackGivesTheTop) {
 TEST_F(ControlsTest, TrackTouchOffersTheWholeBalanceBelowHalfTheTurnover) {
   his_turn(3000, 200, 0, false);
   EXPECT_EQ(amount(), "200");
-  engine::touch_object(t->vis.polzunok, TouchEvent::Phase::began);
+  engine::touch_object(t->vis.slider_track, TouchEvent::Phase::began);
   EXPECT_EQ(amount(), "3000");
 }
 
 TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   his_turn(10000, 0, 0, false);
   for (int i = 0; i < 7; ++i) key("up");  // position 36
-  EXPECT_EQ(t->vis.begunok.y(), 1026 - 36);
+  EXPECT_EQ(t->vis.slider_knob.y(), 1026 - 36);
   EXPECT_EQ(amount(), "200");
   key("down");
   EXPECT_EQ(amount(), "100");  // position 31
@@ -98,13 +100,13 @@ TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   key("enter");
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
   EXPECT_EQ(h->pending_bet, 200);
-  EXPECT_FALSE(t->vis.knopka_stavki);
+  EXPECT_FALSE(t->vis.bet_button);
   EXPECT_EQ(h->keys_, 0);  // the listener went with the controls
 
   his_turn(10000, 0, 0, false);
   key("f");
   EXPECT_TRUE(t->t_sbrosil_karty[1]);
-  EXPECT_FALSE(t->vis.knopka_sbrosa);
+  EXPECT_FALSE(t->vis.fold_button);
 }
 
 // Blind, 400 to call: he is first offered half; touching the middle card shows him the cards
@@ -168,12 +170,12 @@ TEST_F(ControlsTest, NoPressWithinFifteenSecondsFoldsHimInTheBidding) {
   his_turn(10000, 200, 0, false);
   engine::advance(14900);
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
-  EXPECT_TRUE(t->vis.chasy);
+  EXPECT_TRUE(t->vis.clock_sprite);
   engine::advance(100);
   EXPECT_TRUE(t->t_sbrosil_karty[1]);
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-  EXPECT_FALSE(t->vis.knopka_sbrosa);
-  EXPECT_FALSE(t->vis.chasy);
+  EXPECT_FALSE(t->vis.fold_button);
+  EXPECT_FALSE(t->vis.clock_sprite);
   EXPECT_NE(engine::get_log().find("Истечение таймера!"), std::string::npos);
 }
 
@@ -183,7 +185,7 @@ TEST_F(ControlsTest, PressStopsTheClock) {
   h->player_bet(200);
   EXPECT_TRUE(t->round().get_ostanovit_4asy());
   engine::advance(100);
-  EXPECT_FALSE(t->vis.chasy);
+  EXPECT_FALSE(t->vis.clock_sprite);
   engine::advance(10000);
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
 }
@@ -204,7 +206,7 @@ TEST_F(ControlsTest, CardTurnClockFoldsOnlyWhenItRunsOut) {
     engine::advance(8000);
     EXPECT_EQ(t->t_sbrosil_karty[1], !plays);
     EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-    EXPECT_FALSE(t->vis.chasy);
+    EXPECT_FALSE(t->vis.clock_sprite);
     EXPECT_EQ(h->keys_, 0);
   }
 }
@@ -219,7 +221,7 @@ class KavraPromptTest : public ControlsTest {
     h->karty_igroka = {};
     h->koloda = dll::peremeshat_karty();
     t->bank = 2000;
-    h->pokazat_prosbu_kavra(fee);
+    h->show_kavra_prompt(fee);
     ASSERT_EQ(h->awaiting(), Awaiting::kavra_join);
   }
 };
@@ -228,9 +230,9 @@ TEST_F(KavraPromptTest, ShowsTheFeeWithoutSlider) {
   prompt(1000);
   EXPECT_EQ(amount(), "1000");
   EXPECT_EQ(h->amount_offered(), 1000);
-  EXPECT_FALSE(t->vis.polzunok);
-  EXPECT_EQ(t->vis.knopka_stavki.x(), geo::cx + 560);
-  EXPECT_TRUE(t->vis.chasy);
+  EXPECT_FALSE(t->vis.slider_track);
+  EXPECT_EQ(t->vis.bet_button.x(), geo::cx + 560);
+  EXPECT_TRUE(t->vis.clock_sprite);
 }
 
 TEST_F(KavraPromptTest, JoiningPaysTheFeeAndDeals) {
@@ -241,7 +243,7 @@ TEST_F(KavraPromptTest, JoiningPaysTheFeeAndDeals) {
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
   EXPECT_TRUE(t->kozyr.has_value());
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-  EXPECT_FALSE(t->vis.knopka_stavki);
+  EXPECT_FALSE(t->vis.bet_button);
   EXPECT_EQ(t->vis.text_stavki_igroka[1].text(), "+1000");
 }
 

@@ -62,7 +62,7 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   }
   auto name = dll::zna4enie_karty(*table->kozyr);
   EXPECT_TRUE(engine::find_text(name.text));
-  EXPECT_TRUE(table->vis.kozyr_malenkiy);
+  EXPECT_TRUE(table->vis.small_trump);
   EXPECT_EQ(table->bank, table->min_stavka * static_cast<dll::Money>(active.size()));
 
   engine::sdl::init_headless();

@@ -238,8 +238,8 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 }
 
 // A touch on the track: the knob to the top of its run and the slider's largest amount.
-// The knob stops at the top of the run it can be dragged over (y 845), one unit below the
-// y 844 of the original layout, so that a drag from there starts at position 181.
+// The knob stops at the top of the run it can be dragged over (y 845, position 181): one
+// unit higher, a drag from there would start at a position the slider does not have.
 void Hand::allin() {
   slider_position_ = kSliderTop;
   t.vis.slider_knob.set_y(kKnobHighest);

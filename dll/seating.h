@@ -12,9 +12,6 @@
 
 namespace kavra::dll {
 
-// Winner of trick round r at index r (1..3); 0 where no round was won. Index 0 is unused.
-using Winners = std::array<int, 4>;
-
 // Occupied seats that have not folded, ascending: the active players.
 std::vector<int> vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
                                       const Seats<bool>& t_mesto_igroka_pustoe);

@@ -90,7 +90,6 @@ void Table::reinicial() {
   auto blind = pref_get("ST_VS");
   if (!blind) pref_set("ST_VS", "0");
   stavki_vslepuyu = blind && *blind != "0";
-  budget = budzhet();
 }
 
 void Table::set_s4ot_1_igroka(Money amount) {

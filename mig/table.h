@@ -140,7 +140,6 @@ class Table {
   std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
   std::map<int, int> nomera_fotografiy_igrokov;
   std::set<int> mas;
-  Money budget = 0;
 
   Vis vis;
 

@@ -73,10 +73,7 @@ void Hand::imitaciya_prisoedineniya() {
       .call([table] { table->dobavit_avatary_novyh_igrokov(); })
       .start();
 
-  t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
-                          std::to_string(dll::rand(1, 255).value_or(1)));
-  Obj caption = t.vis.nadpis_vverhu;
-  t.scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
+  t.show_table_number(dll::rand(1, 255).value_or(1));
 
   t.posledniy_kto_uveli4il_stavku = 0;
   start_round_only(3, true);

@@ -65,12 +65,6 @@ int money_count(const Table& t) {
                                                  t.s4ot_igrokov);
 }
 
-void turn_light(Hand& h, int seat) {
-  if (seat > 0)
-    dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov,
-                                             h.t.vis.foto);
-}
-
 }  // namespace
 
 int Hand::active_with_money_count() const {
@@ -341,7 +335,7 @@ void Hand::computer_turn() {
     t.pokazat_text_stavki_igroka(n, t.posledniy_kto_uveli4il_stavku == n, paid);
     t.brosit_monetu_v_bank(n);
   }
-  turn_light(*this, next_with_money(n));
+  t.turn_light(next_with_money(n));
 }
 
 void Hand::forsiruem_pereklyu4enie_na_igroka_1() {
@@ -375,7 +369,7 @@ void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
       t.posledniy_kto_uveli4il_stavku = w3;
     }
   }
-  turn_light(*this, t.posledniy_kto_uveli4il_stavku);
+  t.turn_light(t.posledniy_kto_uveli4il_stavku);
   llog("Первым ходит И", t.posledniy_kto_uveli4il_stavku);
   t.pereklu4atel = Phase::bidding_over;
 }

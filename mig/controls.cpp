@@ -83,11 +83,6 @@ bool blind_unseen(const Hand& h) {
   return h.t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[1];
 }
 
-void turn_light(Hand& h, int seat) {
-  dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov,
-                                           h.t.vis.foto);
-}
-
 }  // namespace
 
 Money okruglit_do_min_stavki(double x, Money min_stavka) {
@@ -286,7 +281,7 @@ void Hand::nazhatie_na_sinuu_knopku() {
 
   pending_bet = 0;
   if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
-    turn_light(*this, *next);
+    t.turn_light(*next);
   bool blind = blind_unseen(*this);
   remove_controls();
   t.round().set_ostanovit_4asy(true);
@@ -321,7 +316,7 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
   narisovat_igrok_sbrosil_karty(1);
   if (t.pereklu4atel == Phase::bidding) {
     auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
-    if (next && *next != t.posledniy_kto_uveli4il_stavku) turn_light(*this, *next);
+    if (next && *next != t.posledniy_kto_uveli4il_stavku) t.turn_light(*next);
   }
   awaiting_ = Awaiting::nothing;
   remove_controls();

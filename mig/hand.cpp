@@ -78,17 +78,7 @@ void Hand::start() {
   remove_insolvent(t, false);
 
   // The reset of the hand.
-  for (auto& coin : t.vis.moneta) coin.remove();
-  for (auto& slot : t.vis.kdi)
-    for (auto& card : slot) card.remove();
-  for (auto& [r, star] : t.vis.text_zvyozdo4ka_nad_igrokom) star.remove();
-  t.vis.text_zvyozdo4ka_nad_igrokom.clear();
-  for (auto& c : t.vis.kartinka_karty) c.remove();
-  t.vis.kartinka_karty.clear();
-  for (auto& c : t.vis.flying_backs) c.remove();
-  t.vis.flying_backs.clear();
-  t.vis.moneta = {};
-  t.vis.kdi = {};
+  t.remove_hand_images();
   karty_igroka = {};
   t.tabl_kart_igrokov.clear();
   t.t_sbrosil_karty.fill(false);
@@ -148,11 +138,7 @@ void Hand::start() {
     t.vis.moneta[seat].set_visible(false);
   }
   if (t.otigrannyh_igr == 0 && active.size() < 3) {
-    t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
-                            std::to_string(dll::rand(256, 300).value_or(256)));
-    // The caption is the table's: it goes after its time even when the hand restarts.
-    Obj caption = t.vis.nadpis_vverhu;
-    t.scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
+    t.show_table_number(dll::rand(256, 300).value_or(256));
   }
 
   if (t.otigrannyh_igr == 0 && active.size() > 2 && engine::version_code() &&

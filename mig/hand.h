@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dll/types.h"
+#include "engine/audio.h"
 #include "engine/scope.h"
 #include "engine/timer.h"
 #include "mig/table.h"
@@ -82,7 +83,7 @@ class Hand {
   void end_with_payout(int round);
   void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
   void sweep_slot(int slot);
-  bool sweep_slap_locked_ = false;
+  engine::SoundLock sweep_slap_;
   void kavra_transition();
 
   // Player one's controls (bidding and Kavra prompt) and his turn clock.

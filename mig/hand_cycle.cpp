@@ -21,9 +21,7 @@ void Hand::start_bidding_poll() {
                 self.cancel();
                 t.pereklu4atel = Phase::bidding;
                 torgi();
-                dll::pokazat_igroka_kotoryy_sei4as_hodit(igrok_kotoryy_hodit_pervym,
-                                                         timing::zaderzhka_mezhdu_hodami_igrokov,
-                                                         t.vis.foto);
+                t.turn_light(igrok_kotoryy_hodit_pervym);
               });
 }
 
@@ -204,23 +202,29 @@ void clear_round_objects(Table& t) {
   t.igr = 1;
   t.kozyr.reset();
   t.posledniy_kto_uveli4il_stavku = 0;
-  for (auto& slot : v.kdi)
-    for (auto& card : slot) card.remove();
-  v.kdi = {};
+  t.remove_hand_images();
   for (auto& label : v.text_stavki_igroka) label.remove();
-  for (auto& [r, star] : v.text_zvyozdo4ka_nad_igrokom) star.remove();
-  v.text_zvyozdo4ka_nad_igrokom.clear();
-  for (auto& c : v.kartinka_karty) c.remove();
-  v.kartinka_karty.clear();
-  for (auto& c : v.flying_backs) c.remove();
-  v.flying_backs.clear();
-  for (auto& coin : v.moneta) coin.remove();
-  v.moneta = {};
   v.big_trump.remove();
   t.t_sbrosil_karty.fill(false);
 }
 
 }  // namespace
+
+// Coins, card images, round-win stars, table cards and face-down cards in flight: what a
+// hand leaves on the table.
+void Table::remove_hand_images() {
+  for (auto& coin : vis.moneta) coin.remove();
+  vis.moneta = {};
+  for (auto& slot : vis.kdi)
+    for (auto& card : slot) card.remove();
+  vis.kdi = {};
+  for (auto& [r, star] : vis.text_zvyozdo4ka_nad_igrokom) star.remove();
+  vis.text_zvyozdo4ka_nad_igrokom.clear();
+  for (auto& c : vis.kartinka_karty) c.remove();
+  vis.kartinka_karty.clear();
+  for (auto& c : vis.flying_backs) c.remove();
+  vis.flying_backs.clear();
+}
 
 void Table::o4istit_stol() {
   std::vector<int> not_folded;

@@ -105,10 +105,7 @@ void Hand::sweep_slot(int slot) {
     }
     tw.on_complete = [this, card]() mutable {
       card.remove();
-      if (sweep_slap_locked_) return;
-      engine::sound_play("hlopok_kart");
-      sweep_slap_locked_ = true;
-      scope.after(timing::slap_lock, [this] { sweep_slap_locked_ = false; });
+      sweep_slap_.play("hlopok_kart", timing::slap_lock);
     };
     scope.tween(card, tw);
   }

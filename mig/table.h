@@ -65,6 +65,7 @@ class Table {
   void igra();  // one hand
   void o4istit_stol();
   void udalit_vse_avatary_i_stol();
+  void remove_hand_images();
 
   bool get_mozhno_uzhe_povtoryat() const { return mozhno_uzhe_povtoryat; }
   void set_mozhno_uzhe_povtoryat(bool v) { mozhno_uzhe_povtoryat = v; }
@@ -79,6 +80,9 @@ class Table {
   // Drawing of the table.
   void pokazat_nadpis_vverhu(const std::string& text);
   void remove_top_caption();
+  void show_table_number(int n);  // the top caption, for its time
+  // The turn light on a seat for the pause between two moves; nothing for no seat.
+  void turn_light(int seat);
   void pokazat_stol_kolodu_kart_i_s4et_1go_igroka();
   void pokazat_avatary_igrokov_i_ih_podlozhki();
   void pokazat_s4eta_igrokov(int seat);

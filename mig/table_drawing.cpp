@@ -9,6 +9,7 @@
 #include "dll/short_format.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
+#include "dll/turn_light.h"
 #include "engine/atlas.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -73,6 +74,17 @@ Obj Table::new_small_trump(const dll::CardCode& trump, bool blind_size) {
                                geo::small_trump_radius, type_kart_rus);
   small.set_rotation(geo::small_trump_rotation);
   return small;
+}
+
+// The caption is the table's: it goes after its time even when the hand restarts.
+void Table::show_table_number(int n) {
+  pokazat_nadpis_vverhu(tr(kTableNumber, ui_lang) + std::to_string(n));
+  Obj caption = vis.nadpis_vverhu;
+  scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
+}
+
+void Table::turn_light(int seat) {
+  dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov, vis.foto);
 }
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {

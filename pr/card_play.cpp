@@ -219,16 +219,9 @@ void Round::sweep_table(bool single_player) {
                          .y = y,
                          .on_complete = [this, image, lock]() mutable {
                            image.remove();
-                           card_slap(lock);
+                           slap_.play("hlopok_kart", lock);
                          }});
   }
-}
-
-void Round::card_slap(std::int64_t lock_ms) {
-  std::int64_t now = engine::now_ms();
-  if (now - last_slap_ms_ < lock_ms) return;
-  last_slap_ms_ = now;
-  engine::sound_play("hlopok_kart");
 }
 
 }  // namespace kavra::pr

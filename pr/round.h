@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dll/types.h"
+#include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/scope.h"
 #include "engine/timer.h"
@@ -160,7 +161,6 @@ class Round {
                       const std::function<void()>& on_sweep);
   void draw_star(int winner, int key);
   void sweep_table(bool single_player);
-  void card_slap(std::int64_t lock_ms);
 
   RoundArgs a_;
   std::vector<Move> tab_hodov_raunda;
@@ -188,7 +188,7 @@ class Round {
   engine::Timer svetofor_timer_;
   bool new_star_ = false;
   int star_key_ = 0;
-  std::int64_t last_slap_ms_ = -1'000'000;
+  engine::SoundLock slap_;
 
   // Timers, flights and touches of this round run only while it lives. Declared last, so
   // it ends first.

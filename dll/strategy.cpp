@@ -284,7 +284,12 @@ Recommendations corrections_before_move(Recommendations rec, const OpponentTurn&
 
 Money vslepuyu_h(Money max_tek_stavka, Money his_bet) {
   Money gap = max_tek_stavka - his_bet;
-  return gap > 0 ? gap / 2 : 0;
+  return gap > 0 ? (gap + 1) / 2 : 0;
+}
+
+bool is_rounded_blind_call(Money max_tek_stavka, Money his_bet, Money paid) {
+  Money gap = max_tek_stavka - his_bet;
+  return gap > 0 && gap % 2 == 1 && paid == vslepuyu_h(max_tek_stavka, his_bet);
 }
 
 Money blind_recommendation(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t) {

@@ -142,11 +142,15 @@ Money antiblef(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t);
 Recommendations corrections_before_move(Recommendations rec, const OpponentTurn& turn,
                                         const BiddingTable& t);
 
-// The money that brings a blind counted bet B up to M: (M - B) / 2. A half coin (M - B
-// odd, possible after an all-in for an odd balance) is dropped, so a blind caller never
-// pays more than the call and money stays whole; he then stands one counted coin short,
-// which the split at the end of the bidding settles like any short stake. Never below 0.
+// The money that brings a blind counted bet B up to M: half the gap (M - B), an odd gap
+// (possible after an all-in for an odd balance) rounded up, so that a blind call never
+// stands a counted coin short, which would split the caller off into a side bank of his
+// own. Never below 0. The one rule for every blind call, computer or player one.
 Money vslepuyu_h(Money max_tek_stavka, Money his_bet);
+
+// A blind payment of exactly vslepuyu_h over an odd gap counts as the call itself (M - B),
+// not as a raise by the one counted coin the rounding adds.
+bool is_rounded_blind_call(Money max_tek_stavka, Money his_bet, Money paid);
 
 // A blind opponent's recommendation against h = vslepuyu_h(M, B): h = 0 -> min;
 // h + B < min -> 2h; B = 0, h > 4 min, rand(1, 15) = 10 and player one has looked -> -1;

@@ -258,10 +258,9 @@ std::optional<int> Hand::oprosit_igroka() {
   }
   timer_2.pause();
   Money to_call = t.max_tek_stavka - bet_of(t, 1);
-  // Half an odd gap is rounded up, so that paying the first amount shown never falls short
-  // of the call; the bet button counts that payment as the call itself.
+  // Blind, he is shown the money of a call; the bet button counts paying it as the call.
   if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[1])
-    to_call = to_call > 0 ? (to_call + 1) / 2 : 0;
+    to_call = dll::vslepuyu_h(t.max_tek_stavka, bet_of(t, 1));
   if (to_call <= 0) to_call = t.min_stavka;
   show_bidding_controls(to_call);
   return kPlayerOneAsked;
@@ -276,9 +275,8 @@ bool Hand::vse_li_stavki_uravneny() const {
 }
 
 // A computer's move. Blind, he looks at the highest bet as the money that would bring his
-// counted bet up to it, half the gap; an odd gap is rounded up so that a blind call never
-// stands a counted coin short (which would leave him unequal and split him off into a side
-// bank of his own), and a payment that overshoots by that one counted coin is a call.
+// counted bet up to it (vslepuyu_h, half the gap rounded up), and paying exactly that is a
+// call.
 void Hand::computer_turn() {
   int n = t.igr;
   dll::BiddingTable bt = bidding_table(*this);
@@ -292,7 +290,7 @@ void Hand::computer_turn() {
   Money m = m0, b = b0, h = 0;
   if (blind) {
     byli_uzhe_stavki_vslepuyu = true;
-    h = m0 > b0 ? (m0 - b0 + 1) / 2 : 0;
+    h = dll::vslepuyu_h(m0, b0);
     dll::OpponentTurn view = turn;
     view.max_tek_stavka = b0 + 2 * h;
     r_stavka[n] = dll::blind_recommendation(r_stavka[n], view, bt);
@@ -312,7 +310,7 @@ void Hand::computer_turn() {
   } else {
     // A blind fold keeps what he had bet: it is money in the bank that the split must count.
     Money counted = r.folded ? b0 : 2 * paid + b0;
-    bool rounding_call = m0 - b0 > 0 && (m0 - b0) % 2 == 1 && paid == h;
+    bool rounding_call = dll::is_rounded_blind_call(m0, b0, paid);
     if (!r.folded && counted > m0 && !rounding_call) {
       t.max_tek_stavka = counted;
       t.posledniy_kto_uveli4il_stavku = n;

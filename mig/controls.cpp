@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dll/strategy.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "dll/turn_light.h"
@@ -296,10 +297,8 @@ void Hand::nazhatie_na_sinuu_knopku() {
   Money counted = x;
   if (blind) {
     counted = 2 * x;
-    // The first amount of a blind call is half an odd gap rounded up; paying it counts as
-    // the call itself rather than as a raise by one counted coin.
-    Money gap = full_call(*this);
-    if (gap > 0 && gap % 2 == 1 && x == (gap + 1) / 2) counted = gap;
+    Money own = t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+    if (dll::is_rounded_blind_call(t.max_tek_stavka, own, x)) counted = full_call(*this);
     byli_uzhe_stavki_vslepuyu = true;
     llog("И1 карты НЕ смотрел, т.е. его реальная ставка = ", 2 * x);
   }

@@ -361,7 +361,7 @@ TEST_F(StrategyTest, BlindRecommendation) {
       {1000, 0, 2000, 2, false, {9, 1}, 500},
       {800, 0, 300, 2, true, {}, 400},     // h = 4 min: no 1-in-15 draw
       {1000, 200, 300, 2, true, {}, 400},  // bet already: no 1-in-15 draw
-      {1001, 0, 300, 2, false, {9}, 500},  // the half coin is dropped
+      {1001, 0, 300, 2, false, {9}, 501},  // an odd gap is rounded up
   };
   for (const Case& c : cases) {
     BiddingTable t = table({{1, kMiddle}, {3, kMiddle}});

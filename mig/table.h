@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dll/opponent_pictures.h"
 #include "dll/seating.h"
 #include "dll/types.h"
 #include "engine/display.h"
@@ -99,7 +100,7 @@ class Table {
   void remove_seat_images(int seat);                   // removes a departed seat's images
   void show_bank_picture(bool arrival_scene = false);  // full size in the arrival scene
   void show_bank_amount();
-  std::string nomer_fotografii(int seat);                 // the picture file of a seat's player
+  int nomer_fotografii(int seat);                         // the picture number of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
   void show_trump_name(const dll::CardCode& trump);       // at the top right
   Obj new_small_trump(const dll::CardCode& trump, bool blind_size);  // the face under the deck
@@ -144,6 +145,7 @@ class Table {
   std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
   std::map<int, int> nomera_fotografiy_igrokov;
   std::set<int> mas;
+  dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
 
   Vis vis;
 

@@ -32,11 +32,8 @@ struct Refund {
 Money polu4it_normalizovannuyu_fakti4eskuyu_stavku_igroka(Money bank, Money sum, Money stake);
 
 struct BankSplit {
-  std::vector<Money> t_bankov;
+  TableMoney money;       // balances, main bank, side banks and contributions after the split
   Seats<Money> stavki{};  // working stakes left over
-  Money bank = 0;
-  Seats<Money> s4ot_igrokov{};
-  Contributions spisok_sredstv_v_bankah;
   std::optional<Refund> vozvrat;  // the unmatched stake handed back; its coin flies 500 ms later
 };
 
@@ -50,11 +47,10 @@ struct BankSplit {
 // money a folded player left in the bank at that stake covers the raise as much as an
 // active player's (an empty seat holds 0 and never matches). A folded or absent last
 // raiser gets nothing back: what a folded player paid stays in the bank.
-BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbrosil_karty,
-                          Money bank, int posl_kto_uvel_stavku, Seats<Money> t_s40t_igroka,
-                          std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                          const Seats<int>& t_id_igroka, const Seats<bool>& t_mesto_igroka_pustoe,
-                          bool stavki_vslepuyu, bool byli_uzhe_stavki_vslepuyu);
+BankSplit neskolko_bankov(TableMoney money, Seats<Money> t_uveli4_stavku, int posl_kto_uvel_stavku,
+                          const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
+                          const Seats<bool>& t_mesto_igroka_pustoe, bool stavki_vslepuyu,
+                          bool byli_uzhe_stavki_vslepuyu);
 
 struct SideBankSettlement {
   Seats<Money> s4ot_igrokov{};
@@ -77,12 +73,8 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
 struct Payout {
   int pobeditel = 0;  // 0 when the round index holds no winner (nothing is paid then)
   bool is_kavra = false;
-  Seats<Money> s4ot_igrokov{};
-  Money pribyl_casino = 0;
-  std::vector<Money> t_bankov;
-  Contributions spisok_sredstv_v_bankah;
-  // The main bank as money after the payout: 0, all of it went to the winner and the house.
-  Money bank = 0;
+  // After the payout; the main bank is 0, all of it went to the winner and the house.
+  TableMoney money;
   // The main bank plus the winner's side-bank gain: the amount the bank image carries to the
   // winner. Display only; as a stored bank it would count the winnings twice.
   Money bank_with_gain = 0;
@@ -99,10 +91,8 @@ struct Payout {
 // gain), never beyond it: when blind shares have moved nearly the whole bank into side
 // banks the commission still comes out of his side-bank gain, but a winner who collects
 // less than the commission pays only what he collects, so no payout lowers a balance.
-Payout settle_payout(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
-                     Seats<Money> s4ot_igrokov, Money pribyl_casino, std::vector<Money> t_bankov,
-                     Contributions spisok_sredstv_v_bankah, const Seats<bool>& t_sbrosil_karty,
-                     const Seats<int>& t_id_igroka, const Seats<bool>& t_mesto_igroka_pustoe,
-                     Money bank, Money komissia_banka);
+Payout settle_payout(int posledniy_nomer_raunda, const Winners& t_pobeditelei, TableMoney money,
+                     const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
+                     const Seats<bool>& t_mesto_igroka_pustoe);
 
 }  // namespace kavra::dll

@@ -380,17 +380,12 @@ void Hand::end_with_split() {
   timer_2.cancel();
   if (t.igr == 1 && !t.t_sbrosil_karty[1]) apply_pending_bet();
   pending_bet.reset();
-  dll::BankSplit s =
-      dll::neskolko_bankov(bets_of(t), t.t_sbrosil_karty, t.bank, t.posledniy_kto_uveli4il_stavku,
-                           t.s4ot_igrokov, t.t_bankov, t.spisok_sredstv_v_bankah, t.t_id_igroka,
-                           t.t_mesto_igroka_pustoe, t.stavki_vslepuyu, byli_uzhe_stavki_vslepuyu);
-  t.t_bankov = s.t_bankov;
+  dll::BankSplit s = dll::neskolko_bankov(t.money(), bets_of(t), t.posledniy_kto_uveli4il_stavku,
+                                          t.t_sbrosil_karty, t.t_id_igroka, t.t_mesto_igroka_pustoe,
+                                          t.stavki_vslepuyu, byli_uzhe_stavki_vslepuyu);
+  t.set_money(s.money);
   for (int seat = 1; seat <= 6; ++seat)
     if (t.t_uveli4iv6ih_stavk_igr[seat]) t.t_uveli4iv6ih_stavk_igr[seat] = s.stavki[seat];
-  t.bank = s.bank;
-  t.s4ot_igrokov = s.s4ot_igrokov;
-  t.spisok_sredstv_v_bankah = s.spisok_sredstv_v_bankah;
-  t.store_balance_of_player_one();
   if (s.vozvrat && s.vozvrat->amount > 0) {
     dll::Refund back = *s.vozvrat;
     scope.after(timing::zaderzhka_pereme6eniya_kart,

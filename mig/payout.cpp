@@ -15,16 +15,10 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::end_with_payout(int round) {
-  auto p = dll::settle_payout(round, t.t_pobeditelei, t.s4ot_igrokov, t.pribyl_casino, t.t_bankov,
-                              t.spisok_sredstv_v_bankah, t.t_sbrosil_karty, t.t_id_igroka,
-                              t.t_mesto_igroka_pustoe, t.bank, t.komissia_banka);
+  auto p = dll::settle_payout(round, t.t_pobeditelei, t.money(), t.t_sbrosil_karty, t.t_id_igroka,
+                              t.t_mesto_igroka_pustoe);
   t.is_kavra = false;
-  t.pribyl_casino = p.pribyl_casino;
-  t.s4ot_igrokov = p.s4ot_igrokov;
-  t.t_bankov = p.t_bankov;
-  t.spisok_sredstv_v_bankah = p.spisok_sredstv_v_bankah;
-  t.bank = p.bank;
-  t.store_balance_of_player_one();
+  t.set_money(p.money);
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");
     t.o4istit_stol();

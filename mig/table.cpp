@@ -125,6 +125,20 @@ void Table::vacate_seat(int seat) {
   t_mesto_igroka_pustoe[seat] = true;
 }
 
+dll::TableMoney Table::money() const {
+  return {s4ot_igrokov, bank, t_bankov, spisok_sredstv_v_bankah, komissia_banka, pribyl_casino};
+}
+
+void Table::set_money(const dll::TableMoney& m) {
+  s4ot_igrokov = m.s4ot_igrokov;
+  bank = m.bank;
+  t_bankov = m.t_bankov;
+  spisok_sredstv_v_bankah = m.spisok_sredstv_v_bankah;
+  komissia_banka = m.komissia_banka;
+  pribyl_casino = m.pribyl_casino;
+  store_balance_of_player_one();
+}
+
 Money Table::budzhet() const {
   return dll::budzhet(s4ot_igrokov, bank, t_bankov, pribyl_casino);
 }

@@ -111,6 +111,10 @@ class Table {
   // A seat becomes empty: its player takes his balance with him.
   void vacate_seat(int seat);
   Money budzhet() const;
+  // The money record the rules take and return; storing it back stores player one's
+  // balance too, in the step that changed it.
+  dll::TableMoney money() const;
+  void set_money(const dll::TableMoney& m);
   bool is_active(int seat) const {
     return dll::is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat);
   }

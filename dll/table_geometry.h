@@ -7,7 +7,7 @@
 #include "dll/types.h"
 #include "engine/display.h"
 
-namespace kavra::geo {
+namespace kavra::dll::geo {
 
 inline constexpr float cx = engine::kCanvasW / 2;
 inline constexpr float cy = engine::kCanvasH / 2;
@@ -86,4 +86,4 @@ inline float balance_label_y(int seat) {
   return 400 + Y_sme6enie_kruga[seat];
 }
 
-}  // namespace kavra::geo
+}  // namespace kavra::dll::geo

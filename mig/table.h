@@ -13,6 +13,7 @@
 
 #include "dll/opponent_pictures.h"
 #include "dll/seating.h"
+#include "dll/table_geometry.h"
 #include "dll/types.h"
 #include "engine/display.h"
 #include "engine/scope.h"
@@ -27,6 +28,7 @@ class Hand;
 
 using dll::Money;
 using dll::Seats;
+namespace geo = dll::geo;
 using engine::Obj;
 
 // Display objects of the table, each present only while shown.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dll/table_geometry.h"
 #include "dll/types.h"
 #include "engine/audio.h"
 #include "engine/display.h"
@@ -23,6 +24,7 @@ namespace kavra::pr {
 
 using dll::Money;
 using dll::Seats;
+namespace geo = dll::geo;
 using engine::Obj;
 
 // One card played: (seat, card code).

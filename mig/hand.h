@@ -1,6 +1,21 @@
 // One hand at the table: its locals (deck, cards, bidding state, timings) and the steps
 // defined inside it: fees, the deal, the bidding, folds and looks, the trick rounds and the
 // outcome. A new Hand is made for every hand; the table keeps the state that outlives it.
+//
+// One hand, start to end (file of each step in brackets):
+//   Table::igra ends the previous hand and calls start() [hand.cpp]: seats checked, the
+//   table drawn, newcomers sought; on the first hand of a visit the arrival scene
+//   imitaciya_prisoedineniya [arrival.cpp] may take its place. After fee_step_delay:
+//   sbor_deneg_dlya_prisoedineniya [fees.cpp] takes the entry fee or the Kavra joining fees
+//   and starts the bidding-start poll; logika_razda4i_kart [deal.cpp] deals, and
+//   otrisovat_razda4u_kart shows the deal, ending in the trump timeline, which sets
+//   Phase::trump_laid. The poll [hand_cycle.cpp] sets Phase::bidding and calls torgi
+//   [bidding.cpp]: turn_step on the turn timer, computer_turn for the computers,
+//   show_bidding_controls [controls.cpp] for player one, folds and looks [folds.cpp]. Every
+//   end of the bidding sets Phase::bidding_over and calls torgi_zaver6ilis [hand_cycle.cpp],
+//   which sets Phase::trick_rounds and starts round 1; polls A, B and C start the next
+//   rounds and end the hand with end_with_payout [payout.cpp] or kavra_transition. Both
+//   end in Table::o4istit_stol, whose new-hand flag the Play poll reads.
 #pragma once
 
 #include <cstdint>

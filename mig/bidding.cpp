@@ -121,7 +121,7 @@ void Hand::torgi() {
                         [this](const engine::TimerTick& tick) {
                           turn_step();
                           if (tick.count >= timing::turn_timer_firings && !torgi_okon4eny &&
-                              awaiting_ != Awaiting::bid) {
+                              controls.awaiting_ != Awaiting::bid) {
                             llog("Торги исчерпали число ходов");
                             end_with_split();
                           }
@@ -262,7 +262,7 @@ std::optional<int> Hand::oprosit_igroka() {
   if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[1])
     to_call = dll::vslepuyu_h(t.max_tek_stavka, bet_of(t, 1));
   if (to_call <= 0) to_call = t.min_stavka;
-  show_bidding_controls(to_call);
+  controls.show_bidding_controls(to_call);
   return kPlayerOneAsked;
 }
 
@@ -397,8 +397,8 @@ void Hand::end_with_split() {
 void Hand::end_without_split() {
   if (torgi_okon4eny) return;
   timer_2.cancel();
-  if (awaiting_ == Awaiting::bid) {
-    remove_controls();
+  if (controls.awaiting_ == Awaiting::bid) {
+    controls.remove_controls();
     t.round().set_ostanovit_4asy(true);
   }
   t.pereklu4atel = Phase::bidding_over;

@@ -60,11 +60,11 @@ Money read_amount(const Obj& text) {
 }
 
 // The full call, as the slider maps it: what brings his counted bet up to the highest bet.
-Money full_call(const Hand& h) {
+Money full_call(const Controls& h) {
   return h.t.max_tek_stavka - h.t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
 }
 
-Money slider_amount(const Hand& h, int position) {
+Money slider_amount(const Controls& h, int position) {
   const Table& t = h.t;
   return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(t.s4ot_igrokov[1], t.dnevnoi_oborot,
                                                               position, t.min_stavka, full_call(h));
@@ -74,14 +74,14 @@ void set_amount_text(Table& t, Money amount) {
   if (t.vis.bet_amount_text) t.vis.bet_amount_text.set_text(std::to_string(amount));
 }
 
-void put_knob(Hand& h, int position) {
+void put_knob(Controls& h, int position) {
   h.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
   h.t.vis.slider_knob.set_y(knob_y_for(h.slider_position_));
   set_amount_text(h.t, slider_amount(h, h.slider_position_));
 }
 
-bool blind_unseen(const Hand& h) {
-  return h.t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[1];
+bool blind_unseen(const Controls& h) {
+  return h.t.stavki_vslepuyu && !h.h.igrok_posmotrel_svoi_karty[1];
 }
 
 }  // namespace
@@ -115,26 +115,28 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
   return bal > 0 ? bal : 0;
 }
 
+Controls::Controls(Hand& hand) : h(hand), t(hand.t) {}
+
 Money allin_amount(Money bal, Money dnevnoi_oborot) {
   Money half = dnevnoi_oborot / 2;
   return bal > half ? half : bal;
 }
 
-void Hand::remove_keys() {
-  scope.remove_key(keys_);
+void Controls::remove_keys() {
+  h.scope.remove_key(keys_);
   keys_ = 0;
 }
 
 // The controls at his bidding turn, after the bidding has paused its turn timer. The amount
 // shown first is to_call (halved when he bets blind); the slider maps the full call.
-void Hand::show_bidding_controls(Money to_call) {
+void Controls::show_bidding_controls(Money to_call) {
   to_call_ = to_call;
   show_buttons();
   if (blind_unseen(*this)) {
     for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
-    scope.on_touch(t.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
+    h.scope.on_touch(t.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
       if (e.phase != TouchEvent::Phase::began) return false;
-      narisovat_1_igrok_beryot_katy_so_stola();
+      h.narisovat_1_igrok_beryot_katy_so_stola();
       return true;
     });
   }
@@ -148,7 +150,7 @@ void Hand::show_bidding_controls(Money to_call) {
 
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
 // slider; the buttons act in phase 0.
-void Hand::show_kavra_prompt(Money fee) {
+void Controls::show_kavra_prompt(Money fee) {
   kavra_fee_ = fee;
   show_buttons();
   t.vis.bet_amount_text.remove();
@@ -162,12 +164,12 @@ void Hand::show_kavra_prompt(Money fee) {
   add_keys();
 }
 
-void Hand::show_buttons() {
+void Controls::show_buttons() {
   t.vis.fold_button.remove();
   t.vis.fold_button =
       engine::new_image(ImageSource::frame("picture", "rb"), kFoldX, kButtonY, 140, 139);
   t.vis.fold_button.set_name("fold button");
-  scope.on_tap(t.vis.fold_button, [this](Obj, const engine::TapEvent&) {
+  h.scope.on_tap(t.vis.fold_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_krasnuyu_knopku();
     return true;
   });
@@ -175,13 +177,13 @@ void Hand::show_buttons() {
   t.vis.bet_button =
       engine::new_image(ImageSource::frame("picture", "bbs"), kBetX, kButtonY, 140, 139);
   t.vis.bet_button.set_name("bet button");
-  scope.on_tap(t.vis.bet_button, [this](Obj, const engine::TapEvent&) {
+  h.scope.on_tap(t.vis.bet_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_sinuu_knopku();
     return true;
   });
 }
 
-void Hand::pokazat_polzunok(Money first_amount, Money balance) {
+void Controls::pokazat_polzunok(Money first_amount, Money balance) {
   Vis& v = t.vis;
   v.bet_amount_text.remove();
   v.slider_track.remove();
@@ -204,7 +206,7 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 
   v.slider_track = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
   v.slider_track.set_name("slider track");
-  scope.on_touch(v.slider_track, [this](Obj, const TouchEvent& e) {
+  h.scope.on_touch(v.slider_track, [this](Obj, const TouchEvent& e) {
     if (e.phase != TouchEvent::Phase::began) return false;
     allin();
     return true;
@@ -213,7 +215,7 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
   v.slider_knob =
       engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
   v.slider_knob.set_name("slider knob");
-  scope.on_touch(v.slider_knob, [this](Obj knob, const TouchEvent& e) {
+  h.scope.on_touch(v.slider_knob, [this](Obj knob, const TouchEvent& e) {
     switch (e.phase) {
       case TouchEvent::Phase::began:
         engine::set_focus(knob, e.id);
@@ -236,13 +238,13 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 // A touch on the track: the knob to the top of its run and the slider's largest amount.
 // The knob stops at the top of the run it can be dragged over (y 845, position 181): one
 // unit higher, a drag from there would start at a position the slider does not have.
-void Hand::allin() {
+void Controls::allin() {
   slider_position_ = kSliderTop;
   t.vis.slider_knob.set_y(kKnobHighest);
   set_amount_text(t, allin_amount(t.s4ot_igrokov[1], t.dnevnoi_oborot));
 }
 
-void Hand::remove_controls() {
+void Controls::remove_controls() {
   Vis& v = t.vis;
   for (Obj* o :
        {&v.fold_button, &v.bet_button, &v.slider_track, &v.slider_knob, &v.bet_amount_text}) {
@@ -255,12 +257,12 @@ void Hand::remove_controls() {
     for (int slot = 1; slot <= 3; ++slot)
       if (t.vis.kdi[slot][1] && t.vis.kdi[slot][1].stroke_color() == engine::kGreen)
         t.vis.kdi[slot][1].set_stroke(engine::kBlack, 2);
-  if (Obj middle = t.vis.kdi[2][1]; middle && !igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
+  if (Obj middle = t.vis.kdi[2][1]; middle && !h.igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
     middle.clear_listeners();
   if (awaiting_ == Awaiting::nothing) remove_keys();
 }
 
-void Hand::nazhatie_na_sinuu_knopku() {
+void Controls::nazhatie_na_sinuu_knopku() {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return;
   Money x = read_amount(t.vis.bet_amount_text);
   if (x < 0 || x > t.s4ot_igrokov[1]) {
@@ -275,18 +277,18 @@ void Hand::nazhatie_na_sinuu_knopku() {
     t.show_label(1, "+" + std::to_string(x), timing::label_shown);
     remove_controls();
     t.round().set_ostanovit_4asy(true);
-    logika_razda4i_kart();
+    h.logika_razda4i_kart();
     t.brosit_monetu_v_bank(1);
     return;
   }
 
-  pending_bet = 0;
+  h.pending_bet = 0;
   if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
     t.turn_light(*next);
   bool blind = blind_unseen(*this);
   remove_controls();
   t.round().set_ostanovit_4asy(true);
-  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { resume_turn_timer(); });
+  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.resume_turn_timer(); });
   if (x == 0) {
     llog("И1 пропустил увеличение ставки");
     return;
@@ -299,20 +301,20 @@ void Hand::nazhatie_na_sinuu_knopku() {
     counted = 2 * x;
     Money own = t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
     if (dll::is_rounded_blind_call(t.max_tek_stavka, own, x)) counted = full_call(*this);
-    byli_uzhe_stavki_vslepuyu = true;
+    h.byli_uzhe_stavki_vslepuyu = true;
     llog("И1 карты НЕ смотрел, т.е. его реальная ставка = ", 2 * x);
   }
-  pending_bet = counted;
+  h.pending_bet = counted;
   bool raise = counted + t.t_uveli4iv6ih_stavk_igr[1].value_or(0) > t.max_tek_stavka;
   t.pokazat_text_stavki_igroka(1, raise, x);
   t.brosit_monetu_v_bank(1);
 }
 
-void Hand::nazhatie_na_krasnuyu_knopku() {
+void Controls::nazhatie_na_krasnuyu_knopku() {
   if (awaiting_ == Awaiting::nothing) return;
   t.t_sbrosil_karty[1] = true;
   t.store_balance_of_player_one();
-  narisovat_igrok_sbrosil_karty(1);
+  h.narisovat_igrok_sbrosil_karty(1);
   if (t.pereklu4atel == Phase::bidding) {
     auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
     if (next && *next != t.posledniy_kto_uveli4il_stavku) t.turn_light(*next);
@@ -320,9 +322,9 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
   awaiting_ = Awaiting::nothing;
   remove_controls();
   t.round().set_ostanovit_4asy(true);
-  scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { resume_turn_timer(); });
+  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.resume_turn_timer(); });
   if (t.pereklu4atel == Phase::start) {
-    logika_razda4i_kart();
+    h.logika_razda4i_kart();
     t.show_label(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);
   } else if (t.pereklu4atel == Phase::trick_rounds) {
     t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
@@ -331,7 +333,7 @@ void Hand::nazhatie_na_krasnuyu_knopku() {
 
 // The turn clock: one pass of the 144 frames over 15 s, watched by 100 ms ticks that read
 // the stop flag of whatever round module is current at each tick.
-void Hand::pokazat_4asy() {
+void Controls::pokazat_4asy() {
   clock_timer_.cancel();
   t.vis.clock_sprite.remove();
   t.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
@@ -341,7 +343,7 @@ void Hand::pokazat_4asy() {
   if (awaiting_ == Awaiting::card) add_keys();
   int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
   clock_timer_ =
-      scope.every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
+      h.scope.every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
         engine::Timer self = tick.timer;
         if (t.round().get_ostanovit_4asy()) {
           self.cancel();
@@ -360,9 +362,9 @@ void Hand::pokazat_4asy() {
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
-void Hand::add_keys() {
+void Controls::add_keys() {
   if (keys_ != 0) return;
-  keys_ = scope.on_key([this](const engine::KeyEvent& e) {
+  keys_ = h.scope.on_key([this](const engine::KeyEvent& e) {
     if (!e.down) return false;
     bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
     if (buttons && e.name == "enter") {
@@ -385,19 +387,19 @@ void Hand::add_keys() {
   });
 }
 
-Money Hand::amount_offered() const {
+Money Controls::amount_offered() const {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return 0;
   return read_amount(t.vis.bet_amount_text);
 }
 
-std::vector<int> Hand::playable_slots() const {
+std::vector<int> Controls::playable_slots() const {
   if (awaiting_ != Awaiting::card) return {};
   return t.round().playable_slots();
 }
 
 // The bot and the keyboard choose only what the slider could show: the amount nearest to x
 // over all knob positions (the lower on a tie); without a slider the amount is fixed.
-void Hand::player_bet(Money x) {
+void Controls::player_bet(Money x) {
   if (awaiting_ == Awaiting::kavra_join) {
     nazhatie_na_sinuu_knopku();
     return;
@@ -425,12 +427,12 @@ void Hand::player_bet(Money x) {
   nazhatie_na_sinuu_knopku();
 }
 
-void Hand::player_fold() {
+void Controls::player_fold() {
   if (awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join)
     nazhatie_na_krasnuyu_knopku();
 }
 
-void Hand::player_join_kavra(bool join) {
+void Controls::player_join_kavra(bool join) {
   if (awaiting_ != Awaiting::kavra_join) return;
   if (join)
     nazhatie_na_sinuu_knopku();
@@ -438,7 +440,7 @@ void Hand::player_join_kavra(bool join) {
     nazhatie_na_krasnuyu_knopku();
 }
 
-void Hand::player_play_slot(int slot) {
+void Controls::player_play_slot(int slot) {
   if (awaiting_ != Awaiting::card) return;
   auto slots = t.round().playable_slots();
   bool playable = std::find(slots.begin(), slots.end(), slot) != slots.end();

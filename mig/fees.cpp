@@ -52,7 +52,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     if (seat == 1) {
       if (fee <= t.s4ot_igrokov[1]) {
         asking_player_one = true;
-        kavra_fee_ = fee;
+        controls.kavra_fee_ = fee;
       } else {
         llog("_Ошибка 84");
         t.pokazat_nadpis_vverhu(tr(kInsufficientFunds, t.ui_lang));
@@ -89,7 +89,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
   }
 
   if (asking_player_one)
-    show_kavra_prompt(kavra_fee_);
+    controls.show_kavra_prompt(controls.kavra_fee_);
   else
     logika_razda4i_kart();
   start_bidding_poll();

@@ -151,7 +151,7 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
   if (t.vis.slider_track || t.vis.bet_amount_text) {
     Money call = t.max_tek_stavka - t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
     if (call <= 0) call = t.min_stavka;
-    pokazat_polzunok(call, t.s4ot_igrokov[1]);
+    controls.pokazat_polzunok(call, t.s4ot_igrokov[1]);
   }
   scope.after(timing::look_along_after_player_one, [this] { vse_igroki_berut_karty(); });
 }

@@ -28,6 +28,7 @@
 #include "engine/audio.h"
 #include "engine/scope.h"
 #include "engine/timer.h"
+#include "mig/controls.h"
 #include "mig/table.h"
 #include "mig/timings.h"
 
@@ -44,13 +45,13 @@ class Hand {
   void start();
 
   // Player one's decisions: the same calls his buttons, keys and the simulator's bot make.
-  Awaiting awaiting() const { return awaiting_; }
-  Money amount_offered() const;             // what the bet button would pay now
-  std::vector<int> playable_slots() const;  // his cards he may play now
-  void player_bet(Money x);                 // bet button with this amount shown
-  void player_fold();                       // fold button (or the clock running out)
-  void player_play_slot(int slot);          // touch on one of his cards
-  void player_join_kavra(bool join);        // the Kavra joining prompt
+  Awaiting awaiting() const { return controls.awaiting(); }
+  Money amount_offered() const { return controls.amount_offered(); }  // the bet button's
+  std::vector<int> playable_slots() const { return controls.playable_slots(); }
+  void player_bet(Money x) { controls.player_bet(x); }  // bet button with this amount shown
+  void player_fold() { controls.player_fold(); }        // fold button (or the clock running out)
+  void player_play_slot(int slot) { controls.player_play_slot(slot); }  // a touch on his card
+  void player_join_kavra(bool join) { controls.player_join_kavra(join); }
 
   // Dealing and the deal animation.
   void logika_razda4i_kart();
@@ -101,15 +102,6 @@ class Hand {
   engine::SoundLock sweep_slap_;
   void kavra_transition();
 
-  // Player one's controls (bidding and Kavra prompt) and his turn clock.
-  void show_bidding_controls(Money to_call);
-  void show_kavra_prompt(Money fee);
-  void pokazat_polzunok(Money first_amount, Money balance);
-  void remove_controls();
-  void pokazat_4asy();
-  void nazhatie_na_sinuu_knopku();
-  void nazhatie_na_krasnuyu_knopku();
-
   // The arrival at a table in progress, on the first hand of a visit.
   void imitaciya_prisoedineniya();
 
@@ -137,18 +129,8 @@ class Hand {
   void apply_pending_bet();  // the pending bet, exactly once
   void resume_turn_timer();  // 500 ms after his press
 
-  // Player one's controls.
-  Awaiting awaiting_ = Awaiting::nothing;
-  Money to_call_ = 0;
-  int slider_position_ = 1;
-  float knob_offset_ = 0;
-  Money kavra_fee_ = 0;
-  void show_buttons();
-  void allin();  // touch on the slider track
-  void add_keys();
-  void remove_keys();
-  int keys_ = 0;  // the key listener of his controls, removed with them or with the hand
-  engine::Timer clock_timer_;
+  // Player one's controls (bidding and Kavra prompt) and his turn clock.
+  Controls controls{*this};
 
   // Everything this hand starts ends with it: the next hand's start ends the previous hand.
   // Declared last, so it ends first.

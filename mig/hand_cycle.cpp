@@ -109,8 +109,8 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.text_zvyozdo4ka_nad_igrokom = &t.vis.text_zvyozdo4ka_nad_igrokom;
   a.type_kart_rus = t.type_kart_rus;
   a.pokazat_4asy = scope.guard([this] {
-    awaiting_ = Awaiting::card;
-    pokazat_4asy();
+    controls.awaiting_ = Awaiting::card;
+    controls.pokazat_4asy();
   });
   a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
   a.ui_lang = t.ui_lang;
@@ -231,14 +231,14 @@ void Table::o4istit_stol() {
   for (int seat = 1; seat <= 6; ++seat)
     if (!t_mesto_igroka_pustoe[seat] && !t_sbrosil_karty[seat]) not_folded.push_back(seat);
   t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = not_folded;
-  if (Hand* h = hand()) h->remove_controls();
+  if (Hand* h = hand()) h->controls.remove_controls();
   clear_round_objects(*this);
   tabl_kart_igrokov.clear();
   mozhno_uzhe_povtoryat = true;
 }
 
 void Table::udalit_vse_avatary_i_stol() {
-  if (Hand* h = hand()) h->remove_controls();
+  if (Hand* h = hand()) h->controls.remove_controls();
   clear_round_objects(*this);
   vis.kartinka_banka.remove();
   vis.bank_amount_label.remove();

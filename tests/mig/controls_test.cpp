@@ -101,7 +101,7 @@ TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
   EXPECT_EQ(h->pending_bet, 200);
   EXPECT_FALSE(t->vis.bet_button);
-  EXPECT_EQ(h->keys_, 0);  // the listener went with the controls
+  EXPECT_EQ(h->controls.keys_, 0);  // the listener went with the controls
 
   his_turn(10000, 0, 0, false);
   key("f");
@@ -197,17 +197,17 @@ TEST_F(ControlsTest, CardTurnClockFoldsOnlyWhenItRunsOut) {
     SCOPED_TRACE(plays);
     sit({{1, 10000}, {2, 10000}, {3, 10000}}, 2);
     t->pereklu4atel = mig::Phase::trick_rounds;
-    h->awaiting_ = Awaiting::card;
+    h->controls.awaiting_ = Awaiting::card;
     t->round().set_ostanovit_4asy(false);
-    h->pokazat_4asy();
-    EXPECT_NE(h->keys_, 0);
+    h->controls.pokazat_4asy();
+    EXPECT_NE(h->controls.keys_, 0);
     engine::advance(7000);
     if (plays) t->round().set_ostanovit_4asy(true);
     engine::advance(8000);
     EXPECT_EQ(t->t_sbrosil_karty[1], !plays);
     EXPECT_EQ(h->awaiting(), Awaiting::nothing);
     EXPECT_FALSE(t->vis.clock_sprite);
-    EXPECT_EQ(h->keys_, 0);
+    EXPECT_EQ(h->controls.keys_, 0);
   }
 }
 
@@ -221,7 +221,7 @@ class KavraPromptTest : public ControlsTest {
     h->karty_igroka = {};
     h->koloda = dll::peremeshat_karty();
     t->bank = 2000;
-    h->show_kavra_prompt(fee);
+    h->controls.show_kavra_prompt(fee);
     ASSERT_EQ(h->awaiting(), Awaiting::kavra_join);
   }
 };

@@ -7,8 +7,8 @@
 //   table drawn, newcomers sought; on the first hand of a visit the arrival scene
 //   imitaciya_prisoedineniya [arrival.cpp] may take its place. After fee_step_delay:
 //   sbor_deneg_dlya_prisoedineniya [fees.cpp] takes the entry fee or the Kavra joining fees
-//   and starts the bidding-start poll; logika_razda4i_kart [deal.cpp] deals, and
-//   otrisovat_razda4u_kart shows the deal, ending in the trump timeline, which sets
+//   and starts the bidding-start poll; logika_razda4i_kart [deal.cpp] deals, and the deal
+//   scene [deal_scene.cpp] shows it, ending in the trump timeline, which sets
 //   Phase::trump_laid. The poll [hand_cycle.cpp] sets Phase::bidding and calls torgi
 //   [bidding.cpp]: turn_step on the turn timer, computer_turn for the computers,
 //   show_bidding_controls [controls.cpp] for player one, folds and looks [folds.cpp]. Every
@@ -29,6 +29,7 @@
 #include "engine/scope.h"
 #include "engine/timer.h"
 #include "mig/controls.h"
+#include "mig/deal_scene.h"
 #include "mig/table.h"
 #include "mig/timings.h"
 
@@ -55,12 +56,6 @@ class Hand {
 
   // Dealing and the deal animation.
   void logika_razda4i_kart();
-  void otrisovat_razda4u_kart();
-  void lay_dealt_card(int seat, int slot);
-  Obj flying_card_back();
-  void trump_sequence();
-  void name_trump(const dll::CardCode& trump);
-  void trump_under_deck();
 
   // Entry fee and Kavra joining fees.
   void sbor_deneg_dlya_prisoedineniya();
@@ -131,6 +126,8 @@ class Hand {
 
   // Player one's controls (bidding and Kavra prompt) and his turn clock.
   Controls controls{*this};
+  // The deal and the trump sequence as the player sees them.
+  DealScene deal_scene{*this};
 
   // Everything this hand starts ends with it: the next hand's start ends the previous hand.
   // Declared last, so it ends first.

@@ -282,13 +282,13 @@ void Controls::nazhatie_na_sinuu_knopku() {
     return;
   }
 
-  h.pending_bet = 0;
+  h.bidding.pending_bet = 0;
   if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
     t.turn_light(*next);
   bool blind = blind_unseen(*this);
   remove_controls();
   t.round().set_ostanovit_4asy(true);
-  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.resume_turn_timer(); });
+  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
   if (x == 0) {
     llog("И1 пропустил увеличение ставки");
     return;
@@ -301,10 +301,10 @@ void Controls::nazhatie_na_sinuu_knopku() {
     counted = 2 * x;
     Money own = t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
     if (dll::is_rounded_blind_call(t.max_tek_stavka, own, x)) counted = full_call(*this);
-    h.byli_uzhe_stavki_vslepuyu = true;
+    h.bidding.byli_uzhe_stavki_vslepuyu = true;
     llog("И1 карты НЕ смотрел, т.е. его реальная ставка = ", 2 * x);
   }
-  h.pending_bet = counted;
+  h.bidding.pending_bet = counted;
   bool raise = counted + t.t_uveli4iv6ih_stavk_igr[1].value_or(0) > t.max_tek_stavka;
   t.pokazat_text_stavki_igroka(1, raise, x);
   t.brosit_monetu_v_bank(1);
@@ -322,7 +322,7 @@ void Controls::nazhatie_na_krasnuyu_knopku() {
   awaiting_ = Awaiting::nothing;
   remove_controls();
   t.round().set_ostanovit_4asy(true);
-  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.resume_turn_timer(); });
+  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
   if (t.pereklu4atel == Phase::start) {
     h.logika_razda4i_kart();
     t.show_label(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);

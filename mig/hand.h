@@ -9,7 +9,7 @@
 //   sbor_deneg_dlya_prisoedineniya [fees.cpp] takes the entry fee or the Kavra joining fees
 //   and starts the bidding-start poll; logika_razda4i_kart [deal.cpp] deals, and the deal
 //   scene [deal_scene.cpp] shows it, ending in the trump timeline, which sets
-//   Phase::trump_laid. The poll [hand_cycle.cpp] sets Phase::bidding and calls torgi
+//   Phase::trump_laid. The poll [hand_cycle.cpp] sets Phase::bidding and calls bidding.torgi
 //   [bidding.cpp]: turn_step on the turn timer, computer_turn for the computers,
 //   show_bidding_controls [controls.cpp] for player one, folds and looks [folds.cpp]. Every
 //   end of the bidding sets Phase::bidding_over and calls torgi_zaver6ilis [hand_cycle.cpp],
@@ -28,6 +28,7 @@
 #include "engine/audio.h"
 #include "engine/scope.h"
 #include "engine/timer.h"
+#include "mig/bidding.h"
 #include "mig/controls.h"
 #include "mig/deal_scene.h"
 #include "mig/table.h"
@@ -68,20 +69,6 @@ class Hand {
   void vse_igroki_berut_karty();
   void narisovat_1_igrok_beryot_katy_so_stola();
 
-  // Bidding.
-  void torgi();
-  void turn_step();
-  void commurator_torgov();
-  std::optional<int> oprosit_igroka();
-  bool vse_li_stavki_uravneny() const;
-  void forsiruem_pereklyu4enie_na_igroka_1();
-  void esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
-  void end_with_split();
-  void end_without_split();
-  void computer_turn();  // a computer's turn
-  int next_with_money(int seat) const;
-  int active_with_money_count() const;
-
   // After the bidding and the trick rounds.
   void torgi_zaver6ilis();
   void start_bidding_poll();
@@ -109,21 +96,8 @@ class Hand {
   std::vector<dll::CardCode> koloda;
   dll::SeatCards karty_igroka;
 
-  // Bidding state.
-  int obra6eniya = 1;
-  int raund_stavok = 0;
-  dll::Seats<Money> r_stavka{};
-  dll::Seats<bool> budet_li_igrok_smotret_svoi_katry{};
-  dll::Seats<bool> predostavit_e6o_odin_hod_igroku{};
-  bool byli_uzhe_stavki_vslepuyu = false;
-  engine::Timer timer_2;
-  bool forsiruem = false;
-  std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
-  dll::Seats<bool> t_blefuet{};
-  dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
-  void apply_pending_bet();  // the pending bet, exactly once
-  void resume_turn_timer();  // 500 ms after his press
-
+  // The bidding, with its state.
+  Bidding bidding{*this};
   // Player one's controls (bidding and Kavra prompt) and his turn clock.
   Controls controls{*this};
   // The deal and the trump sequence as the player sees them.

@@ -20,7 +20,7 @@ void Hand::start_bidding_poll() {
                 engine::Timer self = tick.timer;
                 self.cancel();
                 t.pereklu4atel = Phase::bidding;
-                torgi();
+                bidding.torgi();
                 t.turn_light(igrok_kotoryy_hodit_pervym);
               });
 }

@@ -87,9 +87,9 @@ class BiddingFixture : public testing::HeadlessTest {
   // Fixed recommendations, no bluffs and nobody planning to look, so that the computers'
   // moves are known in advance.
   void recommend(std::initializer_list<std::pair<int, Money>> r) {
-    for (auto [seat, amount] : r) h->r_stavka[seat] = amount;
-    h->t_blefuet = {};
-    h->budet_li_igrok_smotret_svoi_katry = {};
+    for (auto [seat, amount] : r) h->bidding.r_stavka[seat] = amount;
+    h->bidding.t_blefuet = {};
+    h->bidding.budet_li_igrok_smotret_svoi_katry = {};
   }
 
   Money bet(int seat) const { return t->t_uveli4iv6ih_stavk_igr[seat].value_or(0); }

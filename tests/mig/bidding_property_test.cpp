@@ -59,7 +59,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
     t->bank = 100 * static_cast<Money>(seats.size());
     Money budget = t->budzhet();
 
-    h->torgi();
+    h->bidding.torgi();
     bool letting_clock_run = false;
     for (int step = 0; step < 6000 && t->pereklu4atel < mig::Phase::bidding_over; ++step) {
       if (h->awaiting() == Awaiting::bid && !letting_clock_run) {
@@ -79,7 +79,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
     }
     ASSERT_GE(t->pereklu4atel, mig::Phase::bidding_over) << "game " << game << " did not end";
     EXPECT_TRUE(h->torgi_okon4eny);
-    EXPECT_FALSE(h->pending_bet) << "game " << game;
+    EXPECT_FALSE(h->bidding.pending_bet) << "game " << game;
     engine::advance(3000);  // the refund coin and the after-bidding step's payout, if any
     expect_sound(budget, game);
     if (::testing::Test::HasFailure()) break;

@@ -26,10 +26,10 @@ class ControlsTest : public BiddingFixture {
     t->max_tek_stavka = max;
     t->posledniy_kto_uveli4il_stavku = 2;
     t->igr = 1;
-    h->raund_stavok = 1;
+    h->bidding.raund_stavok = 1;
     // A turn timer whose firings do nothing: the test plays the turns itself.
-    h->timer_2 = h->scope.every(2000, 100, [](const engine::TimerTick&) {});
-    ASSERT_EQ(h->oprosit_igroka(), 55);
+    h->bidding.timer_2 = h->scope.every(2000, 100, [](const engine::TimerTick&) {});
+    ASSERT_EQ(h->bidding.oprosit_igroka(), 55);
     ASSERT_EQ(h->awaiting(), Awaiting::bid);
   }
   std::string amount() const {
@@ -99,7 +99,7 @@ TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   key("up");
   key("enter");
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-  EXPECT_EQ(h->pending_bet, 200);
+  EXPECT_EQ(h->bidding.pending_bet, 200);
   EXPECT_FALSE(t->vis.bet_button);
   EXPECT_EQ(h->controls.keys_, 0);  // the listener went with the controls
 
@@ -129,8 +129,8 @@ TEST_F(ControlsTest, BlindTurnOffersHalfTheCallUntilHeLooks) {
   EXPECT_EQ(amount(), "400");
   h->player_bet(400);
   EXPECT_EQ(t->s4ot_igrokov[1], 9600);
-  EXPECT_EQ(h->pending_bet, 800);
-  EXPECT_TRUE(h->byli_uzhe_stavki_vslepuyu);
+  EXPECT_EQ(h->bidding.pending_bet, 800);
+  EXPECT_TRUE(h->bidding.byli_uzhe_stavki_vslepuyu);
 }
 
 // Red marks a payment that makes his bet the highest; a call is yellow, blind ones too.
@@ -152,7 +152,7 @@ TEST_F(ControlsTest, BetLabelIsRedOnlyForARaise) {
     his_turn(10000, c.max, c.own, c.blind);
     h->player_bet(c.pay);
     EXPECT_EQ(t->s4ot_igrokov[1], 10000 - c.pay);
-    EXPECT_EQ(h->pending_bet, c.counted);
+    EXPECT_EQ(h->bidding.pending_bet, c.counted);
     EXPECT_EQ(t->vis.text_stavki_igroka[1].text(), "+" + std::to_string(c.pay));
     EXPECT_EQ(t->vis.text_stavki_igroka[1].fill_color(), c.red ? engine::kRed : engine::kYellow);
   }
@@ -162,7 +162,7 @@ TEST_F(ControlsTest, BlindHalfOfAnOddCallIsRoundedUpAndCountsAsTheCall) {
   his_turn(10000, 301, 0, true);
   EXPECT_EQ(amount(), "151");
   h->player_bet(151);
-  EXPECT_EQ(h->pending_bet, 301);
+  EXPECT_EQ(h->bidding.pending_bet, 301);
   EXPECT_EQ(t->vis.text_stavki_igroka[1].fill_color(), engine::kYellow);
 }
 

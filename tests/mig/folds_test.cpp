@@ -63,7 +63,7 @@ TEST_F(FoldTest, ThreeSevensAwardIsPaidAtTheFoldFromWhatTheStakesLeaveFree) {
     EXPECT_EQ(t->bank, c.bank - c.award);
     EXPECT_EQ(engine::pref_get_int("S4_I1"), before + c.award);
 
-    h->end_with_split();
+    h->bidding.end_with_split();
     EXPECT_GE(t->bank, 0);
     EXPECT_EQ(t->budzhet(), budget);
     engine::advance(10'000);
@@ -133,9 +133,9 @@ TEST_F(FoldTest, AnOpponentShortOfMoneyLeavesUnlessTheAwardKeepsHim) {
 TEST_F(FoldTest, ALookAtOnesCardsSpreadsRoundTheBlindTable) {
   sit({{1, 5000}, {2, 5000}, {3, 5000}, {4, 5000}}, 2, /*blind=*/true);
   t->t_sbrosil_karty[4] = true;
-  h->torgi();
+  h->bidding.torgi();
   recommend({{2, 200}, {3, 200}});
-  h->budet_li_igrok_smotret_svoi_katry[2] = true;
+  h->bidding.budet_li_igrok_smotret_svoi_katry[2] = true;
   engine::advance(2000);  // seat 2's turn: he looks instead of betting
   EXPECT_TRUE(h->igrok_posmotrel_svoi_karty[2]);
   EXPECT_FALSE(h->igrok_posmotrel_svoi_karty[3]);

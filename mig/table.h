@@ -102,7 +102,7 @@ class Table {
   void remove_seat_images(int seat);                   // removes a departed seat's images
   void show_bank_picture(bool arrival_scene = false);  // full size in the arrival scene
   void show_bank_amount();
-  int nomer_fotografii(int seat);                         // the picture number of a seat's player
+  int picture_number(int seat);                           // the picture number of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
   void show_trump_name(const dll::CardCode& trump);       // at the top right
   Obj new_small_trump(const dll::CardCode& trump, bool blind_size);  // the face under the deck

@@ -106,7 +106,7 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   vis.text_s40t_1_go_igroka.set_name("player one balance");
 }
 
-int Table::nomer_fotografii(int seat) {
+int Table::picture_number(int seat) {
   int id = t_id_igroka[seat];
   auto known = nomera_fotografiy_igrokov.find(id);
   if (known != nomera_fotografiy_igrokov.end()) return known->second;
@@ -135,7 +135,7 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
       vis.t_krug[seat].set_name("ring " + std::to_string(seat));
     }
     if (seat >= 2) {
-      auto file = pictures.file(nomer_fotografii(seat));
+      auto file = pictures.file(picture_number(seat));
       if (!vis.foto[seat] && file) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
         vis.foto[seat].set_fill(ImageSource::file(file->string()));

@@ -136,12 +136,12 @@ void Round::svetofor_karty(int winner, std::size_t position, std::function<void(
   new_star_ = true;
   svetofor_timer_ =
       scope_.every(timing::result_phase, timing::result_phases, [this, winner, position, on_sweep] {
-        svetofor_phase(svetofor_timer_.count(), winner, position, on_sweep);
+        show_result_phase(svetofor_timer_.count(), winner, position, on_sweep);
       });
 }
 
-void Round::svetofor_phase(int phase, int winner, std::size_t position,
-                           const std::function<void()>& on_sweep) {
+void Round::show_result_phase(int phase, int winner, std::size_t position,
+                              const std::function<void()>& on_sweep) {
   auto* stars = a_.text_zvyozdo4ka_nad_igrokom;
   if (phase == 1 && stars) {
     for (int r = 1; r < a_.no_raunda; ++r) {

@@ -159,8 +159,8 @@ class Round {
   void narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::CardCode& card);
   void show_six_on_stage();
   void svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep);
-  void svetofor_phase(int phase, int winner, std::size_t position,
-                      const std::function<void()>& on_sweep);
+  void show_result_phase(int phase, int winner, std::size_t position,
+                         const std::function<void()>& on_sweep);
   void draw_star(int winner, int key);
   void sweep_table(bool single_player);
 

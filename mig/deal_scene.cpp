@@ -3,6 +3,7 @@
 #include "mig/deal_scene.h"
 
 #include <memory>
+#include <utility>
 
 #include "dll/card_face.h"
 #include "dll/cards.h"
@@ -18,41 +19,52 @@ using engine::ImageSource;
 
 DealScene::DealScene(Hand& hand) : h(hand), t(hand.t) {}
 
+// The deal as one chain of beats. Each beat visits seats in the cycle 1..6; seats that do
+// not play are passed over in the same beat but still count as visits, so the trump comes
+// at the 18th visit. A card flies for one beat and is laid at the next, after the card of
+// that beat has left the deck; one more beat lays the last.
 void DealScene::otrisovat_razda4u_kart() {
-  // Each firing visits seats in the cycle 1..6; seats that do not play are passed over in
-  // the same firing but still count as visits, so the trump comes at the 18th visit.
-  auto visits = std::make_shared<int>(0);
-  auto next_seat = std::make_shared<int>(0);
-  auto dealt = std::make_shared<dll::Seats<int>>();
-  h.scope.every(timing::zaderzhka_razda4i_kart, 18,
-                [this, visits, next_seat, dealt](const engine::TimerTick&) {
-                  while (*visits < 18) {
-                    ++*visits;
-                    int seat = *next_seat % 6 + 1;
-                    *next_seat = seat;
-                    bool last = *visits == 18;
-                    if (!t.is_active(seat)) {
-                      if (last) trump_sequence();
-                      continue;
-                    }
-                    int slot = ++(*dealt)[seat];
-                    if (slot > 3) {
-                      if (last) trump_sequence();
-                      break;
-                    }
-                    Obj flying = flying_card_back();
-                    engine::sound_play("razda4i_kart");
-                    h.scope.tween(flying, {.time = timing::zaderzhka_razda4i_kart,
-                                           .x = geo::seat_x(seat),
-                                           .y = geo::seat_y(seat),
-                                           .on_complete = [this, flying, seat, slot]() mutable {
-                                             flying.remove();
-                                             lay_dealt_card(seat, slot);
-                                           }});
-                    if (last) trump_sequence();
-                    break;
-                  }
-                });
+  auto deal = std::make_shared<DealVisits>();
+  engine::Timeline beats(h.scope);
+  for (int beat = 1; beat <= kDealVisits; ++beat)
+    beats.wait(timing::zaderzhka_razda4i_kart).call([this, deal] { deal_beat(*deal); });
+  beats.wait(timing::zaderzhka_razda4i_kart).call([this, deal] { land(deal->in_flight); });
+  beats.start();
+}
+
+void DealScene::deal_beat(DealVisits& d) {
+  Flight previous = std::exchange(d.in_flight, Flight{});
+  while (d.visits < kDealVisits) {
+    ++d.visits;
+    int seat = d.next_seat % 6 + 1;
+    d.next_seat = seat;
+    bool last = d.visits == kDealVisits;
+    if (!t.is_active(seat)) {
+      if (last) trump_sequence();
+      continue;
+    }
+    int slot = ++d.dealt[seat];
+    if (slot > 3) {
+      if (last) trump_sequence();
+      break;
+    }
+    Obj flying = flying_card_back();
+    engine::sound_play("razda4i_kart");
+    h.scope.tween(
+        flying,
+        {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
+    d.in_flight = {flying, seat, slot};
+    if (last) trump_sequence();
+    break;
+  }
+  land(previous);
+}
+
+void DealScene::land(Flight& f) {
+  if (f.seat == 0) return;
+  f.flying.remove();
+  lay_dealt_card(f.seat, f.slot);
+  f = {};
 }
 
 // A face-down card in flight from the deck, smaller with blind bets.

@@ -18,6 +18,20 @@ class DealScene {
   void otrisovat_razda4u_kart();
 
  private:
+  static constexpr int kDealVisits = 18;  // three cards to each of six seats
+  struct Flight {
+    Obj flying;
+    int seat = 0;  // 0: nothing in flight
+    int slot = 0;
+  };
+  struct DealVisits {
+    int visits = 0;
+    int next_seat = 0;
+    dll::Seats<int> dealt{};
+    Flight in_flight;
+  };
+  void deal_beat(DealVisits& d);
+  void land(Flight& f);
   void trump_sequence();
   void lay_dealt_card(int seat, int slot);
   Obj flying_card_back();

@@ -15,6 +15,7 @@
 #include "dll/seating.h"
 #include "dll/table_geometry.h"
 #include "dll/types.h"
+#include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/scope.h"
 
@@ -168,7 +169,7 @@ class Table {
 
  private:
   Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
-  bool coin_sound_locked_ = false;
+  engine::SoundLock coin_sound_;
   std::unique_ptr<Hand> hand_;
   std::unique_ptr<pr::Round> round_;
 

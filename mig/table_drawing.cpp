@@ -278,12 +278,8 @@ void Table::show_bank_amount() {
 }
 
 Obj Table::coin_for_flight(int seat, float x, float y) {
-  // Two coins started within the lock make one sound.
-  if (!coin_sound_locked_) {
-    engine::sound_play("padeniya_monety");
-    coin_sound_locked_ = true;
-  }
-  scope.after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
+  // No coin sound when one was started within the lock: two coins make one sound.
+  coin_sound_.play("padeniya_monety", timing::coin_sound_lock);
   Obj& coin = vis.moneta[seat];
   if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
   coin.set_pos(x, y);

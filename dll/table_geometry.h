@@ -70,6 +70,9 @@ inline constexpr float blind_back_w = 100, blind_back_h = 156;        // face do
 inline constexpr float small_trump_w = 96, small_trump_h = 134, small_trump_radius = 8;
 inline constexpr float small_trump_w_blind = 76, small_trump_h_blind = 107,
                        small_trump_radius_blind = 6;
+inline constexpr float own_card_played_scale = 0.3f;  // his card as it flies to the table
+inline constexpr float own_card_folded_scale = 0.4f;  // his cards as he folds
+inline constexpr float looked_x_scale = 1.29f, looked_y_scale = 1.23f;  // cards beside an avatar
 inline constexpr float caption_font = 70;  // top caption, trump name, player one's balance
 // A seat that sits out: its ring and its balance label fade to these.
 inline constexpr float dimmed_ring_alpha = 0.3f, dimmed_label_alpha = 0.2f;

@@ -32,8 +32,9 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
         card.set_stroke(engine::kBlack, 2);
         card.clear_listeners();
       } else {
-        scope.tween(
-            card, {.time = timing::zaderzhka_pereme6eniya_kart, .x_scale = 0.4f, .y_scale = 0.4f});
+        scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                           .x_scale = geo::own_card_folded_scale,
+                           .y_scale = geo::own_card_folded_scale});
       }
     }
     any_flew = true;
@@ -106,8 +107,8 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
     scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
                        .x = geo::seat_x(seat) + geo::look_dx[slot],
                        .y = geo::seat_y(seat) + geo::look_dy[slot],
-                       .x_scale = 1.29f,
-                       .y_scale = 1.23f,
+                       .x_scale = geo::looked_x_scale,
+                       .y_scale = geo::looked_y_scale,
                        .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
   }
   igrok_posmotrel_svoi_karty[seat] = true;

@@ -94,8 +94,8 @@ void Hand::sweep_slot(int slot) {
     engine::Tween tw{
         .time = timing::zaderzhka_pereme6eniya_kart, .x = geo::discard_x, .y = geo::discard_y};
     if (seat == 1) {
-      tw.x_scale = 0.3f;
-      tw.y_scale = 0.3f;
+      tw.x_scale = geo::own_card_played_scale;
+      tw.y_scale = geo::own_card_played_scale;
     }
     tw.on_complete = [this, card]() mutable {
       card.remove();

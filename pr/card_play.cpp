@@ -20,7 +20,6 @@ namespace {
 
 constexpr float kTableCardW = 150, kTableCardH = 208, kTableCardRadius = 10;
 constexpr float kBelowScreenY = 2000;  // where a face waits, unseen, while its card flies
-constexpr float kOwnCardFlightScale = 0.3f;
 constexpr float kFrame = 5, kPlainFrame = 2;
 constexpr float kStarSize = 80, kStarAbove = 190;
 
@@ -106,8 +105,8 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
     flying.to_front();
     engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
     if (seat == 1) {
-      t.x_scale = kOwnCardFlightScale;
-      t.y_scale = kOwnCardFlightScale;
+      t.x_scale = geo::own_card_played_scale;
+      t.y_scale = geo::own_card_played_scale;
     }
     t.on_complete = [flying, arrive]() mutable {
       flying.remove();

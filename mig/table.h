@@ -110,6 +110,7 @@ class Table {
   // Three minimum bets: an opponent who folds below it leaves, and a Kavra loser must keep
   // more than it after his fee.
   Money min_reserve() const { return 3 * min_stavka; }
+  void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
 
   // A seat becomes empty: its player takes his balance with him.
   void vacate_seat(int seat);
@@ -174,7 +175,9 @@ class Table {
   std::unique_ptr<pr::Round> round_;
 
  public:
-  // What the table starts lives as long as the table. Declared last, so it ends first.
+  // What the table starts lives as long as the table, picture downloads' answers included
+  // (the file is stored even after the table is gone; only the showing is the table's).
+  // Declared last, so it ends first.
   engine::Scope scope;
 };
 

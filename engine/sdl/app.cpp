@@ -6,12 +6,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/display.h"
+#include "engine/display_node.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/loop.h"
@@ -107,6 +111,32 @@ std::string key_name(const SDL_Keysym& k) {
     return std::string(1, static_cast<char>('1' + (k.sym - SDLK_KP_1)));
   return {};
 }
+
+// KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
+// clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
+// it to time the first painted frame and count frames.
+class FrameTrace {
+ public:
+  FrameTrace() {
+    if (const char* path = std::getenv("KAVRA_FRAME_TRACE"); path && *path)
+      file_ = std::fopen(path, "w");
+  }
+  ~FrameTrace() {
+    if (file_) std::fclose(file_);
+  }
+  FrameTrace(const FrameTrace&) = delete;
+  FrameTrace& operator=(const FrameTrace&) = delete;
+  void presented() {
+    if (!file_) return;
+    auto t = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(file_, "%.3f %zu\n", std::chrono::duration<double, std::milli>(t).count(),
+                 stage_node().children.size());
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
 
 float raster_scale_of(SDL_Renderer* r) {
   int ow = 0, oh = 0;
@@ -218,6 +248,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   (void)shell_keys;
 
   Renderer renderer(sr, raster_scale_of(sr));
+  FrameTrace trace;
   if (start) start();
   bool mouse_down = false;
   bool moving = true;  // a sprite plays: look again at the next frame time
@@ -308,6 +339,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       moving = renderer.draw();
       shown_animation = animation_signature();
       SDL_RenderPresent(sr);
+      trace.presented();
     }
   }
   write_settings(options.desktop_settings, ds);

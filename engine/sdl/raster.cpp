@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/atlas.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/sdl/fonts.h"
 
@@ -16,29 +17,79 @@ namespace kavra::engine::sdl {
 
 namespace {
 
-// Decoded sheets, kept for the life of the process and freed by an exit handler.
-std::map<std::string, SDL_Surface*>& sheets() {
+// Decoded pictures. A file picture is decoded for the one raster made of it and freed
+// straight after (its texture holds it). An atlas sheet is kept while its frames are being
+// drawn, at the smallest scale that serves every size asked of it so far, and freed once no
+// frame has been made from it for a while; the exit handler frees what is left.
+struct Sheet {
+  SDL_Surface* surface = nullptr;
+  float scale = 1;  // of the kept copy against the image on disk
+  std::int64_t used_ms = 0;
+  bool missing = false;
+};
+
+std::map<std::string, Sheet>& sheets() {
   static auto* s = [] {
-    auto* m = new std::map<std::string, SDL_Surface*>();
+    auto* m = new std::map<std::string, Sheet>();
     std::atexit(release_sources);
     return m;
   }();
   return *s;
 }
 
-SDL_Surface* load_rgba(const std::string& path) {
-  auto it = sheets().find(path);
-  if (it != sheets().end()) return it->second;
+SDL_Surface* new_rgba(int w, int h);
+
+// Scales are kept in sixteenths, so that nearby sizes share one copy.
+float kept_scale(float need) {
+  return std::clamp(std::ceil(need * 16.0f - 1e-3f) / 16.0f, 1.0f / 16.0f, 1.0f);
+}
+
+Sheet* load_sheet(const std::string& path, float need) {
+  Sheet& e = sheets()[path];
+  if (e.missing) return nullptr;
+  e.used_ms = now_ms();
+  if (e.surface && e.scale >= kept_scale(need)) return &e;
   SDL_Surface* raw = IMG_Load(path.c_str());
-  SDL_Surface* rgba = nullptr;
   if (!raw) {
     llog("Нет картинки: ", path);
-  } else {
-    rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
+    e.missing = true;
+    return nullptr;
   }
-  sheets()[path] = rgba;
-  return rgba;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!rgba) return nullptr;
+  float keep = kept_scale(need);
+  if (keep < 1.0f) {
+    SDL_Surface* small = new_rgba(std::max(1, static_cast<int>(std::lround(rgba->w * keep))),
+                                  std::max(1, static_cast<int>(std::lround(rgba->h * keep))));
+    if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
+      SDL_FreeSurface(rgba);
+      rgba = small;
+    } else {
+      if (small) SDL_FreeSurface(small);
+      keep = 1.0f;
+    }
+  }
+  if (e.surface) SDL_FreeSurface(e.surface);
+  e.surface = rgba;
+  e.scale = keep;
+  return &e;
+}
+
+void free_sheet(Sheet& e) {
+  if (e.surface) SDL_FreeSurface(e.surface);
+  e.surface = nullptr;
+}
+
+// A region of the picture on disk, in the kept copy's pixels.
+SDL_Rect scaled_rect(const Sheet& e, int x, int y, int w, int h, int full_w, int full_h) {
+  if (e.scale >= 1.0f) return {x, y, w, h};
+  float kx = static_cast<float>(e.surface->w) / static_cast<float>(std::max(full_w, 1));
+  float ky = static_cast<float>(e.surface->h) / static_cast<float>(std::max(full_h, 1));
+  int x0 = static_cast<int>(std::lround(x * kx)), y0 = static_cast<int>(std::lround(y * ky));
+  int x1 = static_cast<int>(std::lround((x + w) * kx)),
+      y1 = static_cast<int>(std::lround((y + h) * ky));
+  return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
 SDL_Surface* new_rgba(int w, int h) {
@@ -78,22 +129,44 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
 
 }  // namespace
 
-SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region) {
+SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int h) {
   if (src.is_file()) {
-    SDL_Surface* s = load_rgba(resource_path(src.name).string());
-    if (s && region) *region = {0, 0, s->w, s->h};
-    return s;
+    // Its size is known only once decoded; it is freed after use anyway.
+    Sheet* e = load_sheet(resource_path(src.name).string(), 1.0f);
+    if (!e) return nullptr;
+    if (region) *region = {0, 0, e->surface->w, e->surface->h};
+    return e->surface;
   }
   auto f = atlas_frame(src.atlas, src.name);
   if (!f) return nullptr;
-  SDL_Surface* s = load_rgba(f->image);
-  if (s && region) *region = {f->x, f->y, f->w, f->h};
-  return s;
+  float need = std::max(static_cast<float>(w) / static_cast<float>(std::max(f->w, 1)),
+                        static_cast<float>(h) / static_cast<float>(std::max(f->h, 1)));
+  if (w <= 0 || h <= 0) need = 1.0f;
+  Sheet* e = load_sheet(f->image, need);
+  if (!e) return nullptr;
+  if (region) {
+    // The sheet's own size on disk, from the kept copy and its scale.
+    int full_w = static_cast<int>(std::lround(e->surface->w / e->scale));
+    int full_h = static_cast<int>(std::lround(e->surface->h / e->scale));
+    *region = scaled_rect(*e, f->x, f->y, f->w, f->h, full_w, full_h);
+  }
+  return e->surface;
+}
+
+void source_used(const ImageSource& src) {
+  if (!src.is_file()) return;
+  auto it = sheets().find(resource_path(src.name).string());
+  if (it != sheets().end()) free_sheet(it->second);
+}
+
+void release_idle_sources(std::int64_t idle_ms) {
+  std::int64_t now = now_ms();
+  for (auto& [path, e] : sheets())
+    if (e.surface && now - e.used_ms > idle_ms) free_sheet(e);
 }
 
 void release_sources() {
-  for (auto& [k, s] : sheets())
-    if (s) SDL_FreeSurface(s);
+  for (auto& [k, e] : sheets()) free_sheet(e);
   sheets().clear();
 }
 
@@ -119,9 +192,9 @@ SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
     // The image is stretched over the box, then scaled about the centre by the fill scale;
     // what overflows the shape is cropped.
     SDL_Rect region;
-    SDL_Surface* src = source_surface(*shape.image, &region);
     int iw = std::max(1, static_cast<int>(std::lround(w * shape.fill_scale_x)));
     int ih = std::max(1, static_cast<int>(std::lround(h * shape.fill_scale_y)));
+    SDL_Surface* src = source_surface(*shape.image, &region, iw, ih);
     SDL_Surface* img = src ? scaled_region(src, region, iw, ih) : nullptr;
     out = new_rgba(w, h);
     if (img && out) {

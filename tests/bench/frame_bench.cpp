@@ -45,8 +45,8 @@ struct TableAtHisTurn {
     }
     target = SDL_CreateRGBSurfaceWithFormat(0, 2220, 1080, 32, SDL_PIXELFORMAT_RGBA32);
     sdl_renderer = SDL_CreateSoftwareRenderer(target);
-    renderer = std::make_unique<engine::sdl::Renderer>(sdl_renderer, 1.0f);
-    renderer->draw();  // the first frame rasterises and caches what the table shows
+    renderer = std::make_unique<engine::sdl::Renderer>(sdl_renderer, engine::sdl::View{});
+    renderer->draw(true);  // the first frame rasterises and caches what the table shows
   }
   ~TableAtHisTurn() {
     renderer.reset();
@@ -60,9 +60,9 @@ struct TableAtHisTurn {
   bool at_his_turn() const {
     return table->hand() && table->hand()->awaiting() == mig::Awaiting::bid;
   }
+  // As the window's software path draws: what changed, into pixels that keep the last frame.
   void frame() {
-    SDL_RenderClear(sdl_renderer);
-    renderer->draw();
+    renderer->draw(true);
     SDL_RenderPresent(sdl_renderer);
   }
 

@@ -248,6 +248,17 @@ SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
   return out;
 }
 
+void premultiply_alpha(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x, p += 4)
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((p[c] * p[3] + 127) / 255);
+  }
+  SDL_UnlockSurface(s);
+}
+
 SDL_Surface* rotated_copy(SDL_Surface* src, float degrees) {
   if (!src) return nullptr;
   float rad = degrees * 3.14159265358979f / 180.0f;

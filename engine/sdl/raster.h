@@ -38,6 +38,9 @@ struct ShapeSpec {
 };
 SDL_Surface* rasterise_shape(const ShapeSpec& shape);  // caller frees
 
+// Colours scaled by their own alpha, as multiplying blends want them (in place).
+void premultiply_alpha(SDL_Surface* s);
+
 // The surface turned by `degrees` (clockwise on screen) about its centre, into the smallest
 // box that holds it, sampled bilinearly (caller frees; the source is left alone).
 SDL_Surface* rotated_copy(SDL_Surface* src, float degrees);

@@ -305,9 +305,10 @@ void Renderer::add_draw(const Node& n, float alpha, bool* moving) {
                                          (t.sy < 0 ? SDL_FLIP_VERTICAL : 0));
   bool turned = std::fabs(t.angle) >= 0.01f;
   float px = view_.ox + t.x * scale, py = view_.oy + t.y * scale;
-  if (prerotate_ && turned && d.flip == SDL_FLIP_NONE && n.kind != Kind::text) {
-    // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
-    float angle = std::round(t.angle * 10.0f) / 10.0f;
+  bool prerotated = prerotate_ && turned && d.flip == SDL_FLIP_NONE && n.kind != Kind::text;
+  // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
+  float angle = std::round(t.angle * 10.0f) / 10.0f;
+  if (prerotated) {
     d.key += "|rot" + std::to_string(static_cast<int>(std::lround(angle * 10)));
     make = [make, angle]() -> SDL_Surface* {
       SDL_Surface* flat = make();
@@ -315,8 +316,20 @@ void Renderer::add_draw(const Node& n, float alpha, bool* moving) {
       if (flat) SDL_FreeSurface(flat);
       return rotated;
     };
-    d.tex = texture_for(d.key, make, &d.tw, &d.th);
-    if (!d.tex) return;
+  }
+  if (n.blend == BlendMode::multiply) {
+    // Multiplying adds the colour of a texel in proportion to its alpha, so the colour must
+    // be premultiplied: a transparent texel's left-over colour would brighten the table.
+    d.key += "|pm";
+    make = [make]() -> SDL_Surface* {
+      SDL_Surface* s = make();
+      premultiply_alpha(s);
+      return s;
+    };
+  }
+  d.tex = texture_for(d.key, make, &d.tw, &d.th);
+  if (!d.tex) return;
+  if (prerotated) {
     // The turned box is centred where the object's centre goes after the turn about its anchor.
     float rad = angle * 3.14159265358979f / 180.0f;
     float ox = (0.5f - n.anchor_x) * w * scale, oy = (0.5f - n.anchor_y) * h * scale;
@@ -325,8 +338,6 @@ void Renderer::add_draw(const Node& n, float alpha, bool* moving) {
     d.dst = {std::round(cx - d.tw / 2.0f), std::round(cy - d.th / 2.0f), static_cast<float>(d.tw),
              static_cast<float>(d.th)};
   } else {
-    d.tex = texture_for(d.key, make, &d.tw, &d.th);
-    if (!d.tex) return;
     // Drawn at the raster's own size, on whole pixels, so nothing is stretched per frame
     // and a part drawn again matches the rest to the pixel.
     float ax = n.anchor_x * d.tw, ay = n.anchor_y * d.th;

@@ -225,6 +225,17 @@ bool names_software_gl(std::string name) {
          name.find("softpipe") != std::string::npos || name.find("swrast") != std::string::npos;
 }
 
+// Without a DRM device (or NVIDIA's own) no GL here can be a GPU's, so there is nothing to
+// ask the probe.
+bool gpu_device_present() {
+  std::error_code ec;
+  for (auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    (void)entry;
+    return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 // KAVRA_RENDERER, then the desktop setting, may force either; "auto" asks the probe.
 std::string renderer_wanted(const DesktopSettings& ds) {
   if (const char* env = std::getenv("KAVRA_RENDERER"); env && *env) return env;
@@ -386,7 +397,15 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   DesktopSettings ds = read_settings(options.desktop_settings);
   std::string wanted = renderer_wanted(ds);
   GlProbe probe;
-  if (wanted != "software" && wanted != "accelerated") probe.start();
+  bool probing = wanted != "software" && wanted != "accelerated" && gpu_device_present();
+  if (probing) probe.start();
+
+  // The scene of the first frame is built, and its pictures decoded, while SDL and the
+  // probe start.
+  init_headless();
+  set_muted(ds.muted);
+  if (start) start();
+  prefetch_stage(View::fit(ds.w, ds.h));
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
       shows_nothing(SDL_GetCurrentVideoDriver())) {
@@ -394,21 +413,17 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     llog("Окно не открылось: ", why);
     std::cerr << "kavra: cannot open a window (" << why
               << "); headless runs are --screenshot and --simulate\n";
-    probe.result(0);
+    if (probing) probe.result(0);
+    finish_prefetch();
     SDL_Quit();
     return 3;
   }
-  init_headless();
-  set_muted(ds.muted);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The software path draws into the window's own pixels, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-
-  // The scene of the first frame is built while the probe runs.
-  if (start) start();
   Surface out;
-  out.software =
-      wanted == "software" || (wanted != "accelerated" && names_software_gl(probe.result(1500)));
+  out.software = wanted == "software" ||
+                 (wanted != "accelerated" && (!probing || names_software_gl(probe.result(1500))));
 
   SDL_Rect usable{0, 0, 8000, 8000};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -423,6 +438,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   if (!out.win || !out.open()) {
     llog(out.win ? "Нет отрисовщика: " : "Окно не открылось: ", SDL_GetError());
     if (out.win) SDL_DestroyWindow(out.win);
+    release_sources();
     SDL_Quit();
     return 1;
   }
@@ -544,6 +560,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     std::uint64_t animation = moving ? animation_signature() : shown_animation;
     if (first || scene_dirty() || animation != shown_animation || transitions_alive() > 0) {
       clear_scene_dirty();
+      if (first) finish_prefetch();
       bool shown = out.present(&moving);
       shown_animation = animation_signature();
       if (shown) trace.presented();

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/atlas.h"
 #include "engine/clock.h"
@@ -44,36 +47,59 @@ float kept_scale(float need) {
   return std::clamp(std::ceil(need * 16.0f - 1e-3f) / 16.0f, 1.0f / 16.0f, 1.0f);
 }
 
+// The picture on disk as RGBA, scaled down to `keep` (nullptr when it cannot be read).
+// Safe on any thread.
+SDL_Surface* decode(const std::string& path, float* keep) {
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) return nullptr;
+  SDL_Surface* rgba = raw;
+  if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+  if (!rgba || *keep >= 1.0f) {
+    *keep = 1.0f;
+    return rgba;
+  }
+  SDL_Surface* small = new_rgba(std::max(1, static_cast<int>(std::lround(rgba->w * *keep))),
+                                std::max(1, static_cast<int>(std::lround(rgba->h * *keep))));
+  if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
+    SDL_FreeSurface(rgba);
+    return small;
+  }
+  if (small) SDL_FreeSurface(small);
+  *keep = 1.0f;
+  return rgba;
+}
+
+void keep_decoded(Sheet& e, const std::string& path, SDL_Surface* decoded, float keep) {
+  if (!decoded) {
+    llog("Нет картинки: ", path);
+    e.missing = true;
+    return;
+  }
+  if (e.surface) SDL_FreeSurface(e.surface);
+  e.surface = decoded;
+  e.scale = keep;
+}
+
+// Decodes started ahead of the first frame, on threads of their own.
+struct Prefetch {
+  std::string path;
+  float keep = 1;
+  SDL_Surface* decoded = nullptr;
+  std::thread worker;
+};
+std::vector<std::unique_ptr<Prefetch>> g_prefetch;
+
 Sheet* load_sheet(const std::string& path, float need) {
   Sheet& e = sheets()[path];
   if (e.missing) return nullptr;
   e.used_ms = now_ms();
   if (e.surface && e.scale >= kept_scale(need)) return &e;
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) {
-    llog("Нет картинки: ", path);
-    e.missing = true;
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!rgba) return nullptr;
   float keep = kept_scale(need);
-  if (keep < 1.0f) {
-    SDL_Surface* small = new_rgba(std::max(1, static_cast<int>(std::lround(rgba->w * keep))),
-                                  std::max(1, static_cast<int>(std::lround(rgba->h * keep))));
-    if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
-      SDL_FreeSurface(rgba);
-      rgba = small;
-    } else {
-      if (small) SDL_FreeSurface(small);
-      keep = 1.0f;
-    }
-  }
-  if (e.surface) SDL_FreeSurface(e.surface);
-  e.surface = rgba;
-  e.scale = keep;
-  return &e;
+  keep_decoded(e, path, decode(path, &keep), keep);
+  return e.surface ? &e : nullptr;
 }
 
 void free_sheet(Sheet& e) {
@@ -92,10 +118,10 @@ SDL_Rect scaled_rect(const Sheet& e, int x, int y, int w, int h, int full_w, int
   return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
 }
 
+// Transparent: SDL clears the pixels of a surface it makes.
 SDL_Surface* new_rgba(int w, int h) {
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
-  if (s) SDL_FillRect(s, nullptr, 0);
   return s;
 }
 
@@ -165,7 +191,46 @@ void release_idle_sources(std::int64_t idle_ms) {
     if (e.surface && now - e.used_ms > idle_ms) free_sheet(e);
 }
 
+void prefetch_sources(const std::vector<SourceSize>& wanted) {
+  std::map<std::string, float> keep;  // path -> the largest scale asked of it
+  for (auto& w : wanted) {
+    std::string path;
+    float need = 1.0f;
+    if (w.source.is_file()) {
+      path = resource_path(w.source.name).string();
+    } else if (auto f = atlas_frame(w.source.atlas, w.source.name)) {
+      path = f->image;
+      need = std::max(static_cast<float>(w.w) / static_cast<float>(std::max(f->w, 1)),
+                      static_cast<float>(w.h) / static_cast<float>(std::max(f->h, 1)));
+    } else {
+      continue;
+    }
+    auto it = sheets().find(path);
+    if (it != sheets().end() && (it->second.missing || it->second.surface)) continue;
+    keep[path] = std::max(keep[path], kept_scale(need));
+  }
+  for (auto& [path, scale] : keep) {
+    auto job = std::make_unique<Prefetch>();
+    job->path = path;
+    job->keep = scale;
+    Prefetch* p = job.get();
+    job->worker = std::thread([p] { p->decoded = decode(p->path, &p->keep); });
+    g_prefetch.push_back(std::move(job));
+  }
+}
+
+void finish_prefetch() {
+  for (auto& job : g_prefetch) {
+    job->worker.join();
+    Sheet& e = sheets()[job->path];
+    e.used_ms = now_ms();
+    keep_decoded(e, job->path, job->decoded, job->keep);
+  }
+  g_prefetch.clear();
+}
+
 void release_sources() {
+  finish_prefetch();
   for (auto& [k, e] : sheets()) free_sheet(e);
   sheets().clear();
 }

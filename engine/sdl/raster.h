@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -18,6 +19,15 @@ namespace kavra::engine::sdl {
 SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w = 0, int h = 0);
 // A raster has been made from the source: a file picture is freed now.
 void source_used(const ImageSource& src);
+// Starts decoding, each on a thread of its own, what is about to be drawn at the given
+// pixel sizes; finish_prefetch() waits for them and keeps them as drawing would.
+struct SourceSize {
+  ImageSource source;
+  int w = 0, h = 0;
+};
+void prefetch_sources(const std::vector<SourceSize>& wanted);
+void finish_prefetch();
+
 // Frees the sheets no frame has been made from for `idle_ms`.
 void release_idle_sources(std::int64_t idle_ms);
 void release_sources();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/clock.h"
 #include "engine/display_node.h"
@@ -400,6 +401,28 @@ void Renderer::paint_surroundings(const Draw& d) {
   mirror({0, 0, d.tw, side}, {x, 0, d.tw, y}, SDL_FLIP_VERTICAL);
   side = std::min(view_.h - bottom, d.th);
   mirror({0, d.th - side, d.tw, side}, {x, bottom, d.tw, view_.h - bottom}, SDL_FLIP_VERTICAL);
+}
+
+void prefetch_stage(const View& view) {
+  std::vector<SourceSize> wanted;
+  std::function<void(const Node&)> walk = [&](const Node& n) {
+    if (!n.visible || n.removed) return;
+    if (n.kind == Kind::group) {
+      for (auto& c : n.children) walk(*c);
+      return;
+    }
+    std::optional<ImageSource> src = n.fill_image;
+    if (n.kind == Kind::sprite)
+      src = ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)));
+    if (!src || n.kind == Kind::text) return;
+    Decomposed t = decompose(world_transform(n));
+    float sx = n.kind == Kind::image || n.kind == Kind::sprite ? 1.0f : n.fill_scale_x;
+    float sy = n.kind == Kind::image || n.kind == Kind::sprite ? 1.0f : n.fill_scale_y;
+    wanted.push_back({*src, static_cast<int>(n.width() * std::fabs(t.sx) * sx * view.scale),
+                      static_cast<int>(n.height() * std::fabs(t.sy) * sy * view.scale)});
+  };
+  walk(stage_node());
+  prefetch_sources(wanted);
 }
 
 bool save_screenshot(const std::string& path) {

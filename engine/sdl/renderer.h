@@ -101,4 +101,8 @@ class Renderer {
   bool drawn_once_ = false;
 };
 
+// Starts decoding what the stage shows now at the view's scale, so that the first frame
+// finds it ready (see finish_prefetch).
+void prefetch_stage(const View& view);
+
 }  // namespace kavra::engine::sdl

@@ -363,7 +363,7 @@ void Renderer::add_draw(const Node& n, float alpha, bool* moving) {
     d.bounds = {static_cast<int>(std::floor(rcx - hw)), static_cast<int>(std::floor(rcy - hh)),
                 static_cast<int>(std::ceil(2 * hw)) + 1, static_cast<int>(std::ceil(2 * hh)) + 1};
   }
-  // The picture under the whole canvas also fills the surroundings, mirrored at its edges.
+  // The picture under the whole canvas also fills the surroundings, its edges drawn out.
   bool surroundings = view_.ox >= 0.5f || view_.oy >= 0.5f;
   if (surroundings && n.kind == Kind::image && d.angle == 0 && d.flip == SDL_FLIP_NONE &&
       d.dst.x <= view_.ox + 1 && d.dst.y <= view_.oy + 1 &&
@@ -386,21 +386,19 @@ void Renderer::paint(const Draw& d) {
     SDL_RenderCopyExF(r_, d.tex, nullptr, &d.dst, d.angle, &d.centre, d.flip);
 }
 
+// The outermost row or column of the picture, drawn out to the window's edge: the table's
+// dark surround goes on without a seam.
 void Renderer::paint_surroundings(const Draw& d) {
   int x = static_cast<int>(d.dst.x), y = static_cast<int>(d.dst.y);
   int right = x + d.tw, bottom = y + d.th;
-  auto mirror = [&](SDL_Rect src, SDL_Rect dst, SDL_RendererFlip flip) {
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    SDL_RenderCopyEx(r_, d.tex, &src, &dst, 0, nullptr, flip);
+  auto stretch = [&](SDL_Rect src, SDL_Rect dst) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_RenderCopy(r_, d.tex, &src, &dst);
   };
-  int side = std::min(x, d.tw);
-  mirror({0, 0, side, d.th}, {0, y, x, d.th}, SDL_FLIP_HORIZONTAL);
-  side = std::min(view_.w - right, d.tw);
-  mirror({d.tw - side, 0, side, d.th}, {right, y, view_.w - right, d.th}, SDL_FLIP_HORIZONTAL);
-  side = std::min(y, d.th);
-  mirror({0, 0, d.tw, side}, {x, 0, d.tw, y}, SDL_FLIP_VERTICAL);
-  side = std::min(view_.h - bottom, d.th);
-  mirror({0, d.th - side, d.tw, side}, {x, bottom, d.tw, view_.h - bottom}, SDL_FLIP_VERTICAL);
+  stretch({0, 0, 1, d.th}, {0, y, x, d.th});
+  stretch({d.tw - 1, 0, 1, d.th}, {right, y, view_.w - right, d.th});
+  stretch({0, 0, d.tw, 1}, {x, 0, d.tw, y});
+  stretch({0, d.th - 1, d.tw, 1}, {x, bottom, d.tw, view_.h - bottom});
 }
 
 void prefetch_stage(const View& view) {

@@ -72,7 +72,7 @@ class Renderer {
     Uint8 alpha = 255;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Color tint{255, 255, 255, 255};
-    bool extends = false;  // the picture under the canvas, mirrored into the surroundings
+    bool extends = false;  // the picture under the canvas, drawn out into the surroundings
     SDL_Rect bounds{};
     std::size_t order = 0;
     bool same_look(const Draw& o) const;

@@ -117,19 +117,20 @@ TEST_F(Rendering, AFrameRedrawsOnlyWhatChangedAndMatchesAWholeRedraw) {
   EXPECT_TRUE(same_pixels(kept.surface, fresh.surface));
 }
 
-TEST_F(Rendering, TheTableIsMirroredIntoTheSurroundingsOfAWiderWindow) {
+TEST_F(Rendering, TheTableIsDrawnOutIntoTheSurroundingsOfAWiderWindow) {
   new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
   Target wide(2520, 1080);  // 21:9: 150 pixels each side
   wide.renderer->draw(false);
   Uint32 black = SDL_MapRGBA(wide.surface->format, 0, 0, 0, 255);
   for (int y : {100, 540, 1000}) {
-    // Mirrored at the edge: the pixel beside the canvas shows its edge's pixel.
+    // Drawn out from the edge: the surroundings repeat the canvas's edge pixel.
+    EXPECT_EQ(wide.pixel(0, y), wide.pixel(150, y)) << y;
     EXPECT_EQ(wide.pixel(149, y), wide.pixel(150, y)) << y;
-    EXPECT_EQ(wide.pixel(2370, y), wide.pixel(2369, y)) << y;
+    EXPECT_EQ(wide.pixel(2519, y), wide.pixel(2369, y)) << y;
   }
   int lit = 0;
   for (int y = 0; y < 1080; y += 20) lit += wide.pixel(20, y) != black;
-  EXPECT_GT(lit, 40);
+  EXPECT_GT(lit, 0);
 }
 
 TEST_F(Rendering, AMultipliedPictureLeavesWhatLiesOutsideItsShapeAlone) {

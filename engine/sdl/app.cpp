@@ -34,6 +34,7 @@
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
+#include "engine/sdl/window_sizes.h"
 #include "engine/system.h"
 #include "engine/transition.h"
 
@@ -52,9 +53,7 @@ std::string preferred_language() {
   return lang;
 }
 
-struct DesktopSettings {
-  int w = 1480, h = 720;  // the last windowed size, never a fullscreen one
-  bool fullscreen = false;
+struct DesktopSettings : WindowSizes {
   bool muted = false;
   std::string renderer = "auto";  // or "software", "accelerated"
 };
@@ -426,15 +425,18 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                  (wanted != "accelerated" && (!probing || names_software_gl(probe.result(1500))));
 
   SDL_Rect usable{0, 0, 8000, 8000};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    ds.w = std::min(ds.w, usable.w);
-    ds.h = std::min(ds.h, usable.h);
-  }
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) ds.clamp_to(usable.w, usable.h);
+  // Fullscreen is a borderless window over the whole display, which a window manager and
+  // a bare X server alike give the size asked for; the windowed size is kept apart.
+  SDL_Rect screen{0, 0, ds.w, ds.h};
+  SDL_GetDisplayBounds(0, &screen);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                  (out.software ? 0 : SDL_WINDOW_OPENGL) |
-                 (ds.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  out.win = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             ds.w, ds.h, flags);
+                 (ds.fullscreen ? SDL_WINDOW_BORDERLESS : 0);
+  out.win = ds.fullscreen ? SDL_CreateWindow(options.title.c_str(), screen.x, screen.y, screen.w,
+                                             screen.h, flags)
+                          : SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, ds.w, ds.h, flags);
   if (!out.win || !out.open()) {
     llog(out.win ? "Нет отрисовщика: " : "Окно не открылось: ", SDL_GetError());
     if (out.win) SDL_DestroyWindow(out.win);
@@ -444,20 +446,25 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   }
 
   auto remember_size = [&] {
-    if (SDL_GetWindowFlags(out.win) &
-        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
-      return;
     int w = 0, h = 0;
     SDL_GetWindowSize(out.win, &w, &h);
-    if (w == ds.w && h == ds.h) return;
-    ds.w = w;
-    ds.h = h;
-    write_settings(options.desktop_settings, ds);
+    if (ds.seen(w, h, (SDL_GetWindowFlags(out.win) & SDL_WINDOW_MAXIMIZED) != 0))
+      write_settings(options.desktop_settings, ds);
   };
   auto toggle_fullscreen = [&] {
-    if (!ds.fullscreen) remember_size();
-    ds.fullscreen = !ds.fullscreen;
-    SDL_SetWindowFullscreen(out.win, ds.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!ds.fullscreen) {
+      ds.enter_fullscreen();
+      int display = std::max(0, SDL_GetWindowDisplayIndex(out.win));
+      SDL_GetDisplayBounds(display, &screen);
+      SDL_SetWindowBordered(out.win, SDL_FALSE);
+      SDL_SetWindowPosition(out.win, screen.x, screen.y);
+      SDL_SetWindowSize(out.win, screen.w, screen.h);
+    } else {
+      auto [w, h] = ds.leave_fullscreen();
+      SDL_SetWindowBordered(out.win, SDL_TRUE);
+      SDL_SetWindowSize(out.win, w, h);
+      SDL_SetWindowPosition(out.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     write_settings(options.desktop_settings, ds);
     mark_scene_dirty();
   };

@@ -309,9 +309,9 @@ struct Surface {
     return view.to_canvas(x * kx, y * ky);
   }
   // Draws what changed and shows it; false when nothing did.
-  bool present(bool* moving) {
+  bool present(std::optional<std::int64_t>* next_sprite_frame) {
     Frame f = renderer->draw(software);
-    *moving = f.moving;
+    *next_sprite_frame = f.next_sprite_frame;
     if (f.rects.empty()) return false;
     if (software)
       SDL_UpdateWindowSurfaceRects(win, f.rects.data(), static_cast<int>(f.rects.size()));
@@ -486,16 +486,19 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
 
   FrameTrace trace;
   bool mouse_down = false;
-  bool moving = true;  // a sprite plays: look again at the next frame time
+  // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
+  std::optional<std::int64_t> next_sprite_frame;
   bool first = true;
-  std::uint64_t shown_animation = 0;
   while (!exit_requested()) {
     if (!first) {
       // Sleep until the next timer is due, or one frame while something moves.
       int timeout = 100;
       if (auto due = loop().next_due())
         timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
-      if (moving || transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
+      if (next_sprite_frame)
+        timeout = std::min(timeout, static_cast<int>(std::clamp<std::int64_t>(
+                                        *next_sprite_frame - now_ms(), 0, 100)));
+      if (transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
       SDL_Event ev;
       if (SDL_WaitEventTimeout(&ev, timeout)) {
         do {
@@ -564,13 +567,11 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       llog("Нет отрисовщика: ", SDL_GetError());
       break;
     }
-    std::uint64_t animation = moving ? animation_signature() : shown_animation;
-    if (first || scene_dirty() || animation != shown_animation || transitions_alive() > 0) {
+    bool sprite_due = next_sprite_frame && now_ms() >= *next_sprite_frame;
+    if (first || scene_dirty() || sprite_due || transitions_alive() > 0) {
       clear_scene_dirty();
       if (first) finish_prefetch();
-      bool shown = out.present(&moving);
-      shown_animation = animation_signature();
-      if (shown) trace.presented();
+      if (out.present(&next_sprite_frame)) trace.presented();
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are

@@ -54,6 +54,15 @@ int sprite_frame_of(const Node& n) {
   return std::clamp(f, 1, n.frames);
 }
 
+// The clock time at which a playing sprite shows its next frame; none on its last.
+std::optional<std::int64_t> next_sprite_frame_of(const Node& n) {
+  if (n.kind != Kind::sprite || !n.play_start || n.frames <= 0 || n.duration_ms <= 0) return {};
+  std::int64_t elapsed = std::max<std::int64_t>(now_ms() - *n.play_start, 0);
+  std::int64_t shown = elapsed * n.frames / n.duration_ms;  // frames passed
+  if (shown + 1 >= n.frames) return {};
+  return *n.play_start + ((shown + 1) * n.duration_ms + n.frames - 1) / n.frames;
+}
+
 }  // namespace
 
 View View::fit(int w, int h) {
@@ -148,7 +157,7 @@ Frame Renderer::draw(bool keeps_pixels) {
   ++frame_;
   Frame f;
   draws_.clear();
-  for (auto& c : stage_node().children) collect(*c, stage_node().alpha, &f.moving);
+  for (auto& c : stage_node().children) collect(*c, stage_node().alpha, &f);
   f.rects = damage(keeps_pixels);
   for (const SDL_Rect& rect : f.rects) {
     SDL_RenderSetClipRect(r_, &rect);
@@ -221,18 +230,18 @@ std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels) {
   return merged;
 }
 
-void Renderer::collect(const Node& n, float parent_alpha, bool* moving) {
+void Renderer::collect(const Node& n, float parent_alpha, Frame* f) {
   if (!n.visible || n.removed) return;
   float alpha = parent_alpha * n.alpha;
   if (n.kind == Kind::group) {
-    for (auto& c : n.children) collect(*c, alpha, moving);
+    for (auto& c : n.children) collect(*c, alpha, f);
     return;
   }
   if (alpha <= 0.002f) return;
-  add_draw(n, alpha, moving);
+  add_draw(n, alpha, f);
 }
 
-void Renderer::add_draw(const Node& n, float alpha, bool* moving) {
+void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   const float scale = view_.scale;
   Decomposed t = decompose(world_transform(n));
   float w = n.width() * std::fabs(t.sx), h = n.height() * std::fabs(t.sy);
@@ -252,8 +261,8 @@ void Renderer::add_draw(const Node& n, float alpha, bool* moving) {
       ImageSource src = n.kind == Kind::sprite
                             ? ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)))
                             : n.fill_image.value_or(ImageSource{});
-      if (n.kind == Kind::sprite && n.play_start && now_ms() - *n.play_start < n.duration_ms)
-        *moving = true;
+      if (auto next = next_sprite_frame_of(n))
+        f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
       d.key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
       make = [src, pw, ph]() -> SDL_Surface* {
         SDL_Rect region;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +36,8 @@ struct View {
 
 struct Frame {
   std::vector<SDL_Rect> rects;  // output rectangles drawn; empty when nothing changed
-  bool moving = false;          // a sprite plays: look again at the next frame time
+  // When a playing sprite next shows another frame (clock ms): the next frame is due then.
+  std::optional<std::int64_t> next_sprite_frame;
 };
 
 class Renderer {
@@ -80,8 +82,8 @@ class Renderer {
 
   SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
                            int* w, int* h);
-  void collect(const Node& n, float parent_alpha, bool* moving);
-  void add_draw(const Node& n, float alpha, bool* moving);
+  void collect(const Node& n, float parent_alpha, Frame* f);
+  void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);
   void paint_surroundings(const Draw& d);
   std::vector<SDL_Rect> damage(bool keeps_pixels);

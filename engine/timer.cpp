@@ -14,6 +14,7 @@ struct TimerState {
   int times = 1;  // 0: without end
   int fired = 0;
   bool paused = false;
+  bool firing = false;  // its callback runs now: it stays until the call returns
   std::int64_t due = 0;
   std::int64_t remaining = 0;  // while paused
   EventId event;
@@ -46,10 +47,14 @@ void unlist(TimerState& s) {
   r.pop_back();
 }
 
+void drop_callback(TimerState& s) {
+  if (!s.firing) s.fn = nullptr;
+}
+
 void finish(const std::shared_ptr<TimerState>& s) {
   if (s->event) loop().cancel(s->event);
   s->event = {};
-  s->fn = nullptr;
+  drop_callback(*s);
   unlist(*s);
 }
 
@@ -63,19 +68,13 @@ void fire(const std::weak_ptr<TimerState>& weak) {
   bool last = st->times != 0 && st->fired >= st->times;
   // Re-arm before the callback so that the callback may pause or cancel the next firing.
   if (!last) arm(st, st->due + std::max<std::int64_t>(st->period, 1));
-  int count = st->fired;
-  if (last) {
-    unlist(*st);
-    TimerFn fn = std::move(st->fn);
-    st->fn = nullptr;
-    fn(TimerTick{Timer(st), count});
-    return;
-  }
-  // The callback runs from a copy of its own: it may cancel the timer that holds it.
-  TimerFn fn = std::move(st->fn);
-  st->fn = nullptr;
-  fn(TimerTick{Timer(st), count});
-  if (st->index >= 0 && !st->fn) st->fn = std::move(fn);
+  if (last) unlist(*st);
+  // The callback may cancel the timer that holds it; it is dropped once the call returns.
+  bool nested = st->firing;
+  st->firing = true;
+  st->fn(TimerTick{Timer(st), st->fired});
+  st->firing = nested;
+  if (st->index < 0) drop_callback(*st);
 }
 
 void arm(const std::shared_ptr<TimerState>& s, std::int64_t due) {
@@ -140,7 +139,7 @@ void timer_cancel_all() {
     s->index = -1;
     if (s->event) loop().cancel(s->event);
     s->event = {};
-    s->fn = nullptr;
+    drop_callback(*s);
   }
 }
 

@@ -9,7 +9,7 @@ namespace kavra::engine {
 namespace {
 
 // Stale keys are swept out of the queue once they outnumber the live ones past this.
-constexpr std::size_t kSweepAt = 256;
+constexpr std::size_t kSweepAt = 64;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ EventId Loop::schedule_at(std::int64_t due_ms, Task fn) {
   slots_[slot].seq = id.seq;
   slots_[slot].fn = std::move(fn);
   heap_.push_back(Key{id.due, id.seq, slot});
-  std::push_heap(heap_.begin(), heap_.end(), later);
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
   ++live_;
   return id;
 }
@@ -48,14 +48,14 @@ void Loop::cancel(EventId id) {
   ++stale_;
   if (stale_ > kSweepAt && stale_ > live_) {
     std::erase_if(heap_, [this](const Key& k) { return stale(k); });
-    std::make_heap(heap_.begin(), heap_.end(), later);
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
     stale_ = 0;
   }
 }
 
 void Loop::drop_stale_top() {
   while (!heap_.empty() && stale(heap_.front())) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
     heap_.pop_back();
     if (stale_ > 0) --stale_;
   }
@@ -65,7 +65,7 @@ void Loop::run_due(std::int64_t now) {
   while (true) {
     drop_stale_top();
     if (heap_.empty() || heap_.front().due > now) break;
-    std::pop_heap(heap_.begin(), heap_.end(), later);
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
     std::uint32_t slot = heap_.back().slot;
     heap_.pop_back();
     // Taken out first: the callback may schedule, cancel or clear freely.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -60,14 +59,17 @@ class Loop {
     std::uint64_t seq = 0;  // 0: free
     Task fn;
   };
-  static bool later(const Key& a, const Key& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-  }
+  // A type, not a function pointer, so that the heap's comparisons are inlined.
+  struct Later {
+    bool operator()(const Key& a, const Key& b) const {
+      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+  };
   bool stale(const Key& k) const { return slots_[k.slot].seq != k.seq; }
   void free_slot(std::uint32_t slot);
   void drop_stale_top();
   std::vector<Key> heap_;
-  std::deque<Slot> slots_;
+  std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::size_t live_ = 0;
   std::size_t stale_ = 0;

@@ -25,6 +25,8 @@ constexpr std::size_t kCacheBytes = 24u << 20;
 // A decoded sheet is dropped once its frames have all been made for a while (a deal makes
 // its cards within a second or two).
 constexpr std::int64_t kSheetIdleMs = 4000;
+// Flat pictures kept for turning: the cards in flight at once.
+constexpr std::size_t kFlatLimit = 8;
 
 std::string f2(float v) {
   return std::to_string(std::lround(v * 100));
@@ -89,7 +91,25 @@ Renderer::~Renderer() {
   drop_cache();
 }
 
+SDL_Surface* Renderer::flat_surface(const std::string& key,
+                                    const std::function<SDL_Surface*()>& make) {
+  for (auto it = flats_.begin(); it != flats_.end(); ++it)
+    if (it->first == key) {
+      flats_.splice(flats_.begin(), flats_, it);
+      return it->second;
+    }
+  flats_.emplace_front(key, make());
+  while (flats_.size() > kFlatLimit) {
+    if (flats_.back().second) SDL_FreeSurface(flats_.back().second);
+    flats_.pop_back();
+  }
+  return flats_.front().second;
+}
+
 void Renderer::drop_cache() {
+  for (auto& [k, surface] : flats_)
+    if (surface) SDL_FreeSurface(surface);
+  flats_.clear();
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   cache_.clear();
@@ -319,12 +339,11 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
   float angle = std::round(t.angle * 10.0f) / 10.0f;
   if (prerotated) {
+    // A card turning in flight needs a new angle every frame, but its flat picture once.
+    std::string flat_key = d.key;
     d.key += "|rot" + std::to_string(static_cast<int>(std::lround(angle * 10)));
-    make = [make, angle]() -> SDL_Surface* {
-      SDL_Surface* flat = make();
-      SDL_Surface* rotated = rotated_copy(flat, angle);
-      if (flat) SDL_FreeSurface(flat);
-      return rotated;
+    make = [this, make, flat_key, angle]() -> SDL_Surface* {
+      return rotated_copy(flat_surface(flat_key, make), angle);
     };
   }
   if (n.blend == BlendMode::multiply) {

@@ -87,6 +87,8 @@ class Renderer {
   void paint(const Draw& d);
   void paint_surroundings(const Draw& d);
   std::vector<SDL_Rect> damage(bool keeps_pixels);
+  // The unturned picture of a turned one, kept for its next angle (do not free).
+  SDL_Surface* flat_surface(const std::string& key, const std::function<SDL_Surface*()>& make);
   void evict();
   void drop_cache();
 
@@ -97,6 +99,7 @@ class Renderer {
   bool prerotate_ = false;
   std::unordered_map<std::string, Entry> cache_;
   std::list<std::string> lru_;
+  std::list<std::pair<std::string, SDL_Surface*>> flats_;
   std::size_t cache_bytes_ = 0;
   std::uint64_t frame_ = 0;
   std::vector<Draw> draws_, last_draws_;

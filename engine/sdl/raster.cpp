@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/atlas.h"
@@ -47,9 +48,10 @@ float kept_scale(float need) {
   return std::clamp(std::ceil(need * 16.0f - 1e-3f) / 16.0f, 1.0f / 16.0f, 1.0f);
 }
 
-// The picture on disk as RGBA, scaled down to `keep` (nullptr when it cannot be read).
-// Safe on any thread.
-SDL_Surface* decode(const std::string& path, float* keep) {
+// The picture on disk as RGBA, scaled down to `keep`, or to exactly want_w x want_h when
+// given (a file picture drawn at one size); nullptr when it cannot be read. Safe on any
+// thread.
+SDL_Surface* decode(const std::string& path, float* keep, int want_w = 0, int want_h = 0) {
   SDL_Surface* raw = IMG_Load(path.c_str());
   if (!raw) return nullptr;
   SDL_Surface* rgba = raw;
@@ -57,12 +59,18 @@ SDL_Surface* decode(const std::string& path, float* keep) {
     rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
   }
+  if (rgba && want_w > 0 && want_h > 0 && want_w < rgba->w && want_h < rgba->h)
+    *keep = static_cast<float>(want_w) / static_cast<float>(rgba->w);
+  else
+    want_w = want_h = 0;
   if (!rgba || *keep >= 1.0f) {
     *keep = 1.0f;
     return rgba;
   }
-  SDL_Surface* small = new_rgba(std::max(1, static_cast<int>(std::lround(rgba->w * *keep))),
-                                std::max(1, static_cast<int>(std::lround(rgba->h * *keep))));
+  SDL_Surface* small = want_w > 0
+                           ? new_rgba(want_w, want_h)
+                           : new_rgba(std::max(1, static_cast<int>(std::lround(rgba->w * *keep))),
+                                      std::max(1, static_cast<int>(std::lround(rgba->h * *keep))));
   if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
     SDL_FreeSurface(rgba);
     return small;
@@ -87,6 +95,7 @@ void keep_decoded(Sheet& e, const std::string& path, SDL_Surface* decoded, float
 struct Prefetch {
   std::string path;
   float keep = 1;
+  int want_w = 0, want_h = 0;  // a file picture: the one size it is drawn at
   SDL_Surface* decoded = nullptr;
   std::thread worker;
 };
@@ -157,8 +166,13 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
 
 SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int h) {
   if (src.is_file()) {
-    // Its size is known only once decoded; it is freed after use anyway.
-    Sheet* e = load_sheet(resource_path(src.name).string(), 1.0f);
+    // Decoded ahead at the size it is drawn, or else in full; freed after use anyway.
+    std::string path = resource_path(src.name).string();
+    auto it = sheets().find(path);
+    bool ready =
+        it != sheets().end() && it->second.surface &&
+        (it->second.scale >= 1.0f || (it->second.surface->w == w && it->second.surface->h == h));
+    Sheet* e = ready ? &it->second : load_sheet(path, 1.0f);
     if (!e) return nullptr;
     if (region) *region = {0, 0, e->surface->w, e->surface->h};
     return e->surface;
@@ -192,12 +206,16 @@ void release_idle_sources(std::int64_t idle_ms) {
 }
 
 void prefetch_sources(const std::vector<SourceSize>& wanted) {
-  std::map<std::string, float> keep;  // path -> the largest scale asked of it
+  std::map<std::string, float> keep;                 // path -> the largest scale asked of it
+  std::map<std::string, std::pair<int, int>> drawn;  // file pictures: the size drawn
   for (auto& w : wanted) {
     std::string path;
     float need = 1.0f;
     if (w.source.is_file()) {
       path = resource_path(w.source.name).string();
+      // One size for a file picture, or its full size when drawn at several.
+      auto [at, fresh] = drawn.emplace(path, std::pair{w.w, w.h});
+      if (!fresh && at->second != std::pair{w.w, w.h}) at->second = {0, 0};
     } else if (auto f = atlas_frame(w.source.atlas, w.source.name)) {
       path = f->image;
       need = std::max(static_cast<float>(w.w) / static_cast<float>(std::max(f->w, 1)),
@@ -213,8 +231,11 @@ void prefetch_sources(const std::vector<SourceSize>& wanted) {
     auto job = std::make_unique<Prefetch>();
     job->path = path;
     job->keep = scale;
+    if (auto it = drawn.find(path); it != drawn.end())
+      std::tie(job->want_w, job->want_h) = it->second;
     Prefetch* p = job.get();
-    job->worker = std::thread([p] { p->decoded = decode(p->path, &p->keep); });
+    job->worker =
+        std::thread([p] { p->decoded = decode(p->path, &p->keep, p->want_w, p->want_h); });
     g_prefetch.push_back(std::move(job));
   }
 }

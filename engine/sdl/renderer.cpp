@@ -441,11 +441,15 @@ void prefetch_stage(const View& view) {
     if (n.kind == Kind::sprite)
       src = ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)));
     if (!src || n.kind == Kind::text) return;
+    // The sizes drawing will ask for, rounded as drawing rounds them.
     Decomposed t = decompose(world_transform(n));
-    float sx = n.kind == Kind::image || n.kind == Kind::sprite ? 1.0f : n.fill_scale_x;
-    float sy = n.kind == Kind::image || n.kind == Kind::sprite ? 1.0f : n.fill_scale_y;
-    wanted.push_back({*src, static_cast<int>(n.width() * std::fabs(t.sx) * sx * view.scale),
-                      static_cast<int>(n.height() * std::fabs(t.sy) * sy * view.scale)});
+    int pw = std::max(1, static_cast<int>(std::lround(n.width() * std::fabs(t.sx) * view.scale)));
+    int ph = std::max(1, static_cast<int>(std::lround(n.height() * std::fabs(t.sy) * view.scale)));
+    if (n.kind != Kind::image && n.kind != Kind::sprite) {
+      pw = std::max(1, static_cast<int>(std::lround(pw * n.fill_scale_x)));
+      ph = std::max(1, static_cast<int>(std::lround(ph * n.fill_scale_y)));
+    }
+    wanted.push_back({*src, pw, ph});
   };
   walk(stage_node());
   prefetch_sources(wanted);

@@ -3,6 +3,7 @@
 # display of 1920 x 1080 with no GPU and no window manager, runs the benchmark binary's
 # figure table on it (five runs of the real game, medians) and takes the display down.
 # Usage: tools/window-figures.sh [build-dir] [runs]   (default build-bench, 5)
+# KAVRA_FIGURES_GAME=path/to/kavra measures another build of the game (its assets beside it).
 set -euo pipefail
 
 build=${1:-build-bench}

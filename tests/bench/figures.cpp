@@ -36,6 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
+// The game binary measured: this build's, or another (an older build to compare) named by
+// KAVRA_FIGURES_GAME.
+std::string game_binary() {
+  const char* other = std::getenv("KAVRA_FIGURES_GAME");
+  return other && *other ? other : KAVRA_GAME_BINARY;
+}
+
 double ms_since(Steady::time_point t0, Steady::time_point t) {
   return std::chrono::duration<double, std::milli>(t - t0).count();
 }
@@ -141,9 +148,9 @@ WindowRun run_window_once(const fs::path& work, int index) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   auto t0 = Steady::now();
-  pid_t pid = spawn({KAVRA_GAME_BINARY, "--data-dir", (dir / "data").string(), "--seed", "42",
-                     "--log", log.string()},
-                    {"KAVRA_FRAME_TRACE=" + trace.string()}, (dir / "out.txt").string());
+  pid_t pid = spawn(
+      {game_binary(), "--data-dir", (dir / "data").string(), "--seed", "42", "--log", log.string()},
+      {"KAVRA_FRAME_TRACE=" + trace.string()}, (dir / "out.txt").string());
   if (pid < 0) return r;
   std::string stat = "/proc/" + std::to_string(pid) + "/status";
   std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
@@ -223,8 +230,8 @@ struct SimulationRun {
 
 SimulationRun run_simulation(const fs::path& work, bool blind, bool with_data) {
   SimulationRun r;
-  std::vector<std::string> argv{KAVRA_GAME_BINARY, "--simulate", "5000", "--players", "6",
-                                "--log",           "/dev/null"};
+  std::vector<std::string> argv{game_binary(), "--simulate", "5000",     "--players",
+                                "6",           "--log",      "/dev/null"};
   if (blind) argv.push_back("--blind");
   fs::path data = work / "sim-data";
   if (with_data) {

@@ -8,12 +8,15 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +250,39 @@ bool shows_nothing(const char* driver) {
          std::strcmp(driver, "evdev") == 0;
 }
 
+// Whether the display the environment names takes a connection: a local X server's or
+// Wayland compositor's socket. Cheap, unlike starting SDL's video; false when unsure.
+bool display_answers() {
+  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && shows_nothing(driver))
+    return false;
+  auto connects = [](const std::string& path, bool abstract) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() + 1 >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    socklen_t len =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+    close(fd);
+    return ok;
+  };
+  if (const char* wl = std::getenv("WAYLAND_DISPLAY"); wl && *wl) {
+    std::string path = wl;
+    if (path[0] != '/')
+      if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        path = std::string(run) + "/" + path;
+    if (connects(path, false)) return true;
+  }
+  const char* x = std::getenv("DISPLAY");
+  if (!x || x[0] != ':') return false;  // none, or a remote one: SDL decides
+  std::string number(x + 1);
+  number = number.substr(0, number.find('.'));
+  std::string path = "/tmp/.X11-unix/X" + number;
+  return connects(path, true) || connects(path, false);
+}
+
 // The window's drawing target. On the software path it is the window's own pixels, which
 // keep the last frame, so a frame draws only what changed and sends only those rectangles
 // to the display.
@@ -399,12 +435,17 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   bool probing = wanted != "software" && wanted != "accelerated" && gpu_device_present();
   if (probing) probe.start();
 
-  // The scene of the first frame is built, and its pictures decoded, while SDL and the
-  // probe start.
+  // The first scene is built, and its pictures decoded, while SDL and the probe start, but
+  // only where a display answers: a game started without one must not begin a hand (and
+  // take its stakes) that nobody sees.
   init_headless();
   set_muted(ds.muted);
-  if (start) start();
-  prefetch_stage(View::fit(ds.w, ds.h));
+  auto build_first_scene = [&] {
+    if (start) start();
+    prefetch_stage(View::fit(ds.w, ds.h));
+  };
+  bool early = display_answers();
+  if (early) build_first_scene();
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
       shows_nothing(SDL_GetCurrentVideoDriver())) {
@@ -417,6 +458,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     SDL_Quit();
     return 3;
   }
+  if (!early) build_first_scene();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The software path draws into the window's own pixels, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -156,9 +156,11 @@ TEST(Window, WithoutARealDisplayItSaysSoAndFails) {
   runtime_start(o);
   clear_log_for_test();
   testing::internal::CaptureStderr();
-  int rc = run_window({}, nullptr);
+  bool started = false;  // a hand begun unseen would take his stakes
+  int rc = run_window({}, [&] { started = true; });
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(rc, 0);
+  EXPECT_FALSE(started);
   EXPECT_THAT(err, ::testing::HasSubstr("cannot open a window"));
   EXPECT_THAT(err, ::testing::HasSubstr("--screenshot"));
   EXPECT_THAT(get_log(), ::testing::HasSubstr("Окно не открылось"));

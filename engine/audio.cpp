@@ -22,6 +22,13 @@ constexpr std::size_t kLateSounds = 4;
 std::vector<std::pair<std::string, std::int64_t>> g_before_device;
 }  // namespace
 
+void SoundLock::play(const std::string& key, std::int64_t lock_ms) {
+  std::int64_t now = now_ms();
+  if (now - last_ms_ < lock_ms) return;
+  last_ms_ = now;
+  sound_play(key);
+}
+
 void set_audio_backend(AudioBackend b) {
   g_backend = std::move(b);
   // Sounds loaded before the device opened are handed over now.

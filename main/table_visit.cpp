@@ -25,7 +25,7 @@ void vkl_timer_zapuska_igry() {
     g_table->set_mozhno_uzhe_povtoryat(false);
     g_table->igra();
   };
-  g_poll = engine::timer_repeat(200, 0, poll);
+  g_poll = engine::timer_repeat(mig::timing::play_poll, 0, poll);
   // The first hand starts now, so the first frame shows it; the poll takes the next ones.
   poll();
   // Until the main menu stands in front of the table, going back from the table leaves the

@@ -303,7 +303,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       break;
     }
     default: {
-      ShapeSpec shape;
+      ShapeDesc shape;
       shape.kind = n.kind;
       shape.w = pw;
       shape.h = ph;

@@ -55,7 +55,8 @@ std::string SimulationSummary::key_values() const {
   std::ostringstream o;
   o << "hands=" << hands << " kavras=" << kavras << " payouts=" << payouts
     << " budget_start=" << budget_start << " budget_end=" << budget_end << " arrived=" << arrived
-    << " departed=" << departed << " house_profit=" << house_profit << " hands_per_cpu_second="
+    << " departed=" << departed << " arrival_banks=" << arrival_banks
+    << " house_profit=" << house_profit << " hands_per_cpu_second="
     << (cpu_seconds > 0 ? static_cast<long long>(hands / cpu_seconds) : 0);
   return o.str();
 }
@@ -71,7 +72,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   SimulationSummary s;
   s.budget_start = table->budzhet();
   bool done = false;
-  engine::timer_repeat(200, 0, [&] {
+  engine::timer_repeat(mig::timing::play_poll, 0, [&] {
     if (!table->get_mozhno_uzhe_povtoryat()) return;
     if (table->hands >= hands) {
       done = true;
@@ -106,6 +107,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   s.budget_end = table->budzhet();
   s.arrived = table->arrived;
   s.departed = table->departed;
+  s.arrival_banks = table->arrival_banks;
   s.house_profit = table->pribyl_casino;
   s.virtual_ms = engine::now_ms() - t0;
   s.events = engine::loop().events_run();

@@ -2,18 +2,15 @@
 
 #include "engine/clock.h"
 #include "mig/table.h"
+#include "mig/timings.h"
 
 namespace kavra::app {
-
-namespace {
-constexpr std::int64_t kPollMs = 200;
-}
 
 TableVisit::TableVisit(engine::Obj back_arrow, std::function<void()> before_hand)
     : table_(std::make_unique<mig::Table>()), play_start_(engine::unix_seconds()) {
   table_->vis.strelka = back_arrow;
   table_->reinicial();
-  scope_.every(kPollMs, 0, [this, before_hand = std::move(before_hand)] {
+  scope_.every(mig::timing::play_poll, 0, [this, before_hand = std::move(before_hand)] {
     if (!table_->get_mozhno_uzhe_povtoryat()) return;
     table_->set_mozhno_uzhe_povtoryat(false);
     if (before_hand) before_hand();

@@ -73,7 +73,6 @@ void Loop::run_due(std::int64_t now) {
     Task fn = std::move(slots_[slot].fn);
     free_slot(slot);
     ++events_run_;
-    if (!fn) continue;
     try {
       fn();
     } catch (...) {

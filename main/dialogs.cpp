@@ -1,5 +1,6 @@
 // The dialogs over the menu: the rating asked after a long table visit, the update prompt
 // and the message from the developer, the last two only ever in place of the main menu.
+#include "dll/remote.h"
 #include "engine/audio.h"
 #include "engine/codec.h"
 #include "engine/log.h"
@@ -148,7 +149,7 @@ bool UpdatePrompt::back(bool) {
 // Message from the developer -------------------------------------------------------------
 
 void Shell::polu4it_soob6eniye() {
-  std::string device_key = engine::device_id() + "-" + engine::pref_get("rnd_id_sost").value_or("");
+  std::string device_key = dll::klyu4_ustroystva();
   engine::llog("soid = ", device_key);
   online_->fetch_message(device_key, scope_.guard([this](std::optional<std::string> message) {
     if (!message) return;

@@ -1,7 +1,6 @@
 // What the shell asks of the online layer, in one narrow interface: the start-up fetches,
 // the report channel, the developer's message, analytics and the two advertising services.
-// The offline implementation is what a build without configured services gets; it behaves
-// as the game does when no service answers.
+// Tests play it with fakes.
 #pragma once
 
 #include <functional>
@@ -20,7 +19,9 @@ class AdService {
   virtual std::string phase() const = 0;
   virtual void set_phase(const std::string& phase) = 0;
   virtual bool rewarded_loaded() const = 0;
-  virtual void load_rewarded() = 0;
+  // The top-up's first load of a window, or a reload after a view (the second service
+  // loads another placement then).
+  virtual void load_rewarded(bool first_load) = 0;
   virtual void show_rewarded() = 0;
   virtual bool interstitial_loaded() const = 0;
   // Shows it and sends its analytics event.
@@ -60,8 +61,9 @@ class Online {
   virtual void show_consent_form() = 0;
 };
 
-// No services: fetches do nothing, reports fail (telling the user when asked to), there is
-// never a message, analytics is dropped and no advertising is set up.
-std::unique_ptr<Online> make_offline();
+// The online layer of the shared module, as configured. Without configured services the
+// fetches are skipped, reports fail (telling the user when asked to), there is never a
+// message, analytics is dropped and no advertising is set up.
+std::unique_ptr<Online> make_online();
 
 }  // namespace kavra::app

@@ -158,9 +158,10 @@ void Shell::table_hand_starting() {
   igra_aktivna = true;
 }
 
+// The visit owns the table, and the table its hands, rounds, timers and transitions:
+// destroying it ends all that the visit started, and nothing else.
 void Shell::clear_table_for_menu() {
   igra_aktivna = false;
-  engine::cancel_all_timers_and_transitions();
   visit_.reset();
   engine::remove_all_except({strelka});
   m_back_g = {};

@@ -28,7 +28,7 @@ void load_shared_sounds() {
 
 void start_game(const Options&) {
   delete g_shell;
-  g_shell = new Shell(make_offline());
+  g_shell = new Shell(make_online());
   g_shell->start_up();
 }
 

@@ -177,7 +177,7 @@ void TopUpScreen::pokaz_reklamy() {
     shown->show_rewarded();
     ++views_;
     if (views_ <= kViewsPerWindow) {
-      shown->load_rewarded();
+      shown->load_rewarded(false);
       reward_.set_text(tr(texts::kLoading, lang));
     }
   }
@@ -210,7 +210,7 @@ void TopUpScreen::load_by_phase(AdService& ads) {
   if (phase == "init" || (phase == "paid" && !ads.rewarded_loaded() && views_ == 0)) {
     ads.set_phase("loading");
     reward_.set_text(tr(texts::kLoading, shell_.ui_lang));
-    ads.load_rewarded();
+    ads.load_rewarded(true);
     return;
   }
   if (phase.empty()) {

@@ -22,7 +22,7 @@ class SettingsAvatarTest : public OnlineTest {
     OnlineTest::SetUp();
     mnt::moderation_reset();
     engine::pref_set("UI_LANG", "0");
-    shell_ = std::make_unique<app::Shell>(app::make_offline());
+    shell_ = std::make_unique<app::Shell>(app::make_online());
     shell_->ui_lang = 0;
     shell_->settMenu();
     shell_->show_ui_menu();

@@ -342,11 +342,14 @@ TEST_F(FeedbackTest, TheWordLogInAnyCaseSendsTheLogWithoutConfirmation) {
   }
 }
 
-TEST_F(FeedbackTest, OfflineTheReportFailsWithTheErrorAlertAndTheTextStays) {
+// The game's own online layer with no service configured, as every test runs.
+TEST_F(FeedbackTest, WithoutServicesTheReportFailsWithTheErrorAlertAndTheTextStays) {
   start_app();
   shell.reset();
-  shell = std::make_unique<app::Shell>(app::make_offline());
+  shell = std::make_unique<app::Shell>(app::make_online());
   shell->start_up();
+  engine::advance(6000);  // the fetches and the picture download are skipped
+  EXPECT_TRUE(showing(ScreenKind::menu)) << "no message, no update prompt";
   ASSERT_TRUE(tap_text(t::kHelp));
   ASSERT_TRUE(tap_text(t::kFeedbackTitle));
   auto* screen = shell->screen_as<app::FeedbackScreen>();
@@ -356,6 +359,11 @@ TEST_F(FeedbackTest, OfflineTheReportFailsWithTheErrorAlertAndTheTextStays) {
   EXPECT_TRUE(engine::alert_showing());
   EXPECT_TRUE(engine::find_text("Error"));
   EXPECT_EQ(screen->message_box().text(), "The bank looked wrong after a Kavra");
+  back();  // the alert
+  back();
+  ASSERT_TRUE(tap_text(t::kTopUpTitle));
+  engine::advance(10'000);
+  EXPECT_EQ(shell->screen_as<app::TopUpScreen>()->reward_label().text(), "Not available");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/timer.h"
+#include "engine/transition.h"
 #include "main/table_visit.h"
 #include "mig/table.h"
 #include "tests/shell/shell_fixture.h"
@@ -175,6 +176,7 @@ TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   EXPECT_TRUE(showing(ScreenKind::menu));
   EXPECT_FALSE(engine::find_named("table"));
   EXPECT_EQ(engine::timers_alive(), 0u) << "the table's timers were all cancelled";
+  EXPECT_EQ(engine::transitions_alive(), 0u);
   EXPECT_EQ(balance(), stored) << "nothing is refunded";
   EXPECT_FALSE(engine::exit_requested());
   EXPECT_FLOAT_EQ(shell->strelka.alpha(), 1);
@@ -184,6 +186,25 @@ TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   // A second visit starts a fresh table.
   play();
   EXPECT_EQ(shell->visit()->table().otigrannyh_igr, 0);
+}
+
+// Whatever the table was doing (dealing, flying coins, bidding, playing a round, paying),
+// nothing of it runs after leaving.
+TEST_F(TableVisitTest, LeavingAtAnyMomentLeavesNothingRunning) {
+  start_app();
+  for (std::int64_t at = 300; at < 40'000; at += 1700) {
+    play();
+    engine::advance(at);
+    back();
+    ASSERT_TRUE(showing(ScreenKind::menu)) << at;
+    EXPECT_EQ(engine::transitions_alive(), 0u) << at;
+    engine::advance(20'000);
+    // A seat's turn light may blink out its last half-seconds on a removed picture; the
+    // polls without end, the hand's steps and the rounds are gone.
+    EXPECT_EQ(engine::timers_alive(), 0u) << at;
+    EXPECT_TRUE(showing(ScreenKind::menu)) << at;
+    EXPECT_FALSE(engine::find_named("table")) << at;
+  }
 }
 
 TEST_F(TableVisitTest, LeavingBeforeTwoHundredSecondsGoesStraightToTheMenu) {

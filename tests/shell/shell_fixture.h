@@ -32,7 +32,7 @@ struct FakeAds : app::AdService {
   std::string phase() const override { return phase_; }
   void set_phase(const std::string& p) override { phase_ = p; }
   bool rewarded_loaded() const override { return rewarded; }
-  void load_rewarded() override { ++rewarded_loads; }
+  void load_rewarded(bool) override { ++rewarded_loads; }
   void show_rewarded() override {
     ++rewarded_shown;
     rewarded = false;

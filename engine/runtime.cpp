@@ -6,8 +6,10 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/loop.h"
+#include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
+#include "engine/widget_internal.h"
 
 namespace kavra::engine {
 
@@ -23,6 +25,7 @@ void runtime_start(const RuntimeOptions& options) {
   loop().clear();
   reset_stage();
   reset_input();
+  widget_detail::forget_notices();
   audio_reset_counts();
   g_options = options;
   if (options.virtual_clock) {
@@ -41,6 +44,7 @@ void runtime_start(const RuntimeOptions& options) {
 }
 
 void runtime_stop() {
+  prefs_flush();
   cancel_all_timers_and_transitions();
   loop().clear();
   reset_stage();
@@ -67,12 +71,14 @@ void advance(std::int64_t ms) {
   }
   g_virtual->set_ms(end);
   loop().run_frame_hooks(end);
+  prefs_flush();
 }
 
 void pump() {
   std::int64_t now = now_ms();
   loop().run_due(now);
   loop().run_frame_hooks(now);
+  prefs_flush();
 }
 
 void cancel_all_timers_and_transitions() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dll/stored_numbers.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -15,6 +16,7 @@
 #include "engine/system.h"
 #include "main/gallery.h"
 #include "main/options.h"
+#include "main/save_notices.h"
 #include "main/scripted_input.h"
 #include "main/start.h"
 
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
   fs::create_directories(ro.data_dir, ec);
   if (!opt.log_file.empty()) engine::log_to_file(opt.log_file);
   engine::runtime_start(ro);
+  dll::declare_stored_numbers();
+  app::tell_player_about_saves(opt.simulate.has_value());
   // A simulation never touches the player's own preferences unless told where to keep them.
   if (!opt.simulate || !opt.data_dir.empty()) engine::prefs_open(ro.data_dir);
   if (const char* dev = std::getenv("KAVRA_DEVELOPER_DEVICE_ID"); dev && engine::device_id() == dev)

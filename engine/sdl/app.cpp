@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -15,6 +16,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/raster.h"
@@ -66,15 +68,11 @@ void write_settings(const std::filesystem::path& p, const DesktopSettings& s) {
   if (p.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(p.parent_path(), ec);
-  auto tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp);
-    out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
-        << s.muted << "\n";
-    if (!out) return;
-  }
-  std::filesystem::rename(tmp, p, ec);
+  std::ostringstream out;
+  out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
+      << s.muted << "\n";
+  if (auto why = write_file_atomic(p, out.str()); !why.empty())
+    llog("Не смогли записать ", p.filename().string(), ": ", why);
 }
 
 std::string key_name(const SDL_Keysym& k) {

@@ -43,6 +43,20 @@ fs::path default_resource_dir(const char* argv0) {
   return fs::path(KAVRA_DEFAULT_ASSET_DIR);
 }
 
+// The descriptors and the table picture; with none of them the table would be blank.
+bool any_asset(const fs::path& dir) {
+  std::error_code ec;
+  for (const char* name : {"picture.json", "k3-1.json", "k3-2.json", "rm-1.json", "rm-2.json",
+                           "small_clock.json", "stol.jpg"})
+    if (fs::exists(dir / name, ec)) return true;
+  return false;
+}
+
+int fail(const std::string& why, int code = 1) {
+  std::cerr << "kavra: " << why << "\n";
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,11 +76,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  app::InputScript script;
+  if (!opt.input_file.empty()) {
+    script = app::read_input_script(opt.input_file);
+    if (!script.error.empty()) return fail(script.error, 2);
+  }
+
   engine::RuntimeOptions ro;
   ro.data_dir = opt.data_dir.empty() ? default_data_dir() : fs::path(opt.data_dir);
   ro.resource_dir = default_resource_dir(argv[0]);
   ro.simulator = opt.simulator;
-  bool headless = !opt.screenshot.empty() || opt.simulate.has_value();
+  bool headless = opt.headless();
+  if (!opt.simulate && !any_asset(ro.resource_dir))
+    return fail("no game assets in " + ro.resource_dir.string() +
+                " (build them with tools/play.sh)");
   ro.virtual_clock = headless;
   if (opt.seed) {
     ro.start_unix_seconds = *opt.seed;
@@ -76,7 +99,14 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::create_directories(ro.data_dir, ec);
-  if (!opt.log_file.empty()) engine::log_to_file(opt.log_file);
+  if (!opt.log_file.empty()) {
+    std::string why = engine::log_to_file(opt.log_file);
+    if (why.empty()) {
+      engine::llog("Запуск kavra ", engine::version_name());
+      why = engine::log_file_check();
+    }
+    if (!why.empty()) return fail("cannot write the log " + opt.log_file + ": " + why);
+  }
   engine::runtime_start(ro);
   dll::declare_stored_numbers();
   app::tell_player_about_saves(opt.simulate.has_value());
@@ -86,9 +116,9 @@ int main(int argc, char** argv) {
     engine::log_to_console(true);
 
   if (opt.simulate) {
-    if (opt.log_file.empty()) engine::log_to_console(true);
     engine::log_flush_each_line(false);
     int rc = app::run_simulation(opt);
+    engine::prefs_close();
     engine::log_to_file("");
     return rc;
   }
@@ -99,15 +129,16 @@ int main(int argc, char** argv) {
       app::show_card_gallery();
     else
       app::start_game(opt);
-    if (!opt.input_file.empty()) app::schedule_input_script(opt.input_file);
+    app::schedule_input(script.events);
   };
 
   if (!opt.screenshot.empty()) {
     engine::sdl::init_headless();
     start();
-    engine::advance(opt.at_ms);
+    engine::advance(opt.screenshot_ms());
     bool ok = engine::sdl::save_screenshot(opt.screenshot);
     engine::runtime_stop();
+    engine::prefs_close();
     if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
     return ok ? 0 : 1;
   }
@@ -116,5 +147,6 @@ int main(int argc, char** argv) {
   wo.desktop_settings = ro.data_dir / "desktop.txt";
   int rc = engine::sdl::run_window(wo, start);
   engine::runtime_stop();
+  engine::prefs_close();
   return rc;
 }

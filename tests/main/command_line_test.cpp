@@ -75,4 +75,17 @@ TEST(CommandLine, NumbersOutOfRangeAreRefused) {
   }
 }
 
+// Standard output carries the summary and nothing else, log or no log.
+TEST(CommandLine, ASimulationPrintsOnlyItsSummary) {
+  Outcome r = run("--simulate 5 --seed 42");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line, last;
+  int count = 0;
+  for (; std::getline(lines, line); ++count) last = line;
+  EXPECT_EQ(count, 14) << r.out;
+  EXPECT_EQ(last.rfind("hands=5 ", 0), 0u) << last;
+  EXPECT_EQ(r.out.find("ИГРЫ"), std::string::npos);
+}
+
 }  // namespace

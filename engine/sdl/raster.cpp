@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/atlas.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/sdl/fonts.h"
 
@@ -29,10 +30,14 @@ std::map<std::string, SDL_Surface*>& sheets() {
 SDL_Surface* load_rgba(const std::string& path) {
   auto it = sheets().find(path);
   if (it != sheets().end()) return it->second;
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  std::string why;
+  auto bytes = read_image_file(path, kMaxImageFileBytes, &why);
+  SDL_Surface* raw =
+      bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+            : nullptr;
   SDL_Surface* rgba = nullptr;
   if (!raw) {
-    llog("Нет картинки: ", path);
+    llog("Нет картинки: ", path, bytes ? "" : ": " + why);
   } else {
     rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);

@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kCategory = "app";
 
-using Values = std::map<std::string, std::string, std::less<>>;
+using Values = PrefsValues;
 
 struct Store {
   Values values;
@@ -73,6 +73,8 @@ Read fail(std::string why) {
 // Values are text; a number written by hand into the file is taken as its decimal text,
 // anything else under a key is dropped.
 Read parse_store(std::string text) {
+  if (text.size() > kPrefsMaxBytes)
+    return fail("файл больше " + std::to_string(kPrefsMaxBytes) + " байт");
   std::optional<Json> json = parse_json(text);
   if (!json || !json->is_object()) return fail("не JSON-объект");
   Values values;
@@ -203,6 +205,18 @@ void keep_previous(const fs::path& dir) {
 
 }  // namespace
 
+std::optional<PrefsValues> parse_prefs_text(std::string_view text, std::string* why) {
+  Read r = parse_store(std::string(text));
+  if (!r.values && why) *why = r.why;
+  return std::move(r.values);
+}
+
+std::string prefs_text(const PrefsValues& values) {
+  Json app = Json::object();
+  for (const auto& [key, value] : values) app[key] = value;
+  return dump_json(Json{{kCategory, app}});
+}
+
 std::string write_file_atomic(const fs::path& path, std::string_view text) {
   fs::path temp = temp_of(path);
   if (auto why = write_temp(temp, text); !why.empty()) return why;
@@ -278,9 +292,7 @@ bool prefs_flush() {
   if (!s.dirty) return true;
   s.dirty = false;
   if (!s.dir) return true;
-  Json app = Json::object();
-  for (const auto& [key, value] : s.values) app[key] = value;
-  std::string text = dump_json(Json{{kCategory, app}});
+  std::string text = prefs_text(s.values);
 
   std::string why;
   if (text.size() > kPrefsMaxBytes) {

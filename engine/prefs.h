@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,12 @@ bool prefs_flush();
 // A crash leaves the old file or the new one. Returns an empty text on success, else why
 // it failed. Every file the game writes goes through here.
 std::string write_file_atomic(const std::filesystem::path& path, std::string_view text);
+
+// The file's text and back, as the store reads and writes it: nothing, and why, for text
+// that is not a store (or is larger than the bound, or breaks a declared number's range).
+using PrefsValues = std::map<std::string, std::string, std::less<>>;
+std::optional<PrefsValues> parse_prefs_text(std::string_view text, std::string* why = nullptr);
+std::string prefs_text(const PrefsValues& values);
 
 // Test hook: makes every write fail with the given reason (empty: writes work again).
 void prefs_fail_writes_for_test(std::string reason);

@@ -1,0 +1,117 @@
+// An owner of time. Whatever waits on the loop on behalf of an object — its timers, its
+// transitions and their completions, its key and touch listeners, the completion of a
+// network request, the answer of an alert — is started through the Scope that object holds.
+// When the Scope is destroyed, or cancel() is called, all of it ends: nothing it started runs
+// afterwards, so no callback it holds can reach a dangling `this`.
+//
+// How to use it (the table, a hand, a round and every shell screen hold one):
+//
+//   class Screen {
+//     engine::Scope scope_;  // declare it last: it ends first, before the members it guards
+//     ...
+//     scope_.after(2000, [this] { close_caption(); });
+//     scope_.tween(card, {.time = 300, .x = 500.0f, .on_complete = [this] { ... }});
+//     scope_.on_key([this](const engine::KeyEvent& e) { return handle(e); });
+//     scope_.on_tap(button, [this](engine::Obj, const engine::TapEvent&) { return press(); });
+//     net::request(req, scope_.guard([this](const net::Response& r) { show(r); }));
+//     alert(title, text, buttons, scope_.guard([this](int button) { answer(button); }));
+//   };
+//
+// Rules that hold:
+// - cancel() ends everything started so far and leaves the Scope usable for new work; the
+//   destructor cancels. Calling either from inside one of the Scope's own callbacks is safe:
+//   the running callback finishes, nothing else of the Scope runs.
+// - guard(fn) returns a callable that calls fn while the Scope lives and has not been
+//   cancelled since guard() was called, and otherwise does nothing (returning a
+//   value-initialised result, e.g. false for a listener). A guard may outlive the Scope.
+// - A transition whose object is removed ends silently, so its completion may never run:
+//   completions only show things. Game state never waits for one; a chain of steps that
+//   must go on whatever becomes of the pictures is a Timeline (engine/timeline.h).
+// - Touch and tap listeners stay on their objects after cancel(), but do nothing and report
+//   the event unhandled, so it goes on to the objects below.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/input.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+
+namespace kavra::engine {
+
+class Scope {
+ public:
+  Scope();
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+  // Timers: as timer_after / timer_repeat, owned by this Scope. The handle pauses, resumes
+  // and cancels as usual.
+  Timer after(std::int64_t delay_ms, std::function<void()> fn);
+  Timer every(std::int64_t period_ms, int times, TimerFn fn);  // times = 0: without end
+  template <class F>
+  requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
+      every(std::int64_t period_ms, int times, F fn) {
+    return every(period_ms, times,
+                 TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
+  }
+
+  // A transition (as transition_to) whose movement and completion end with this Scope.
+  Transition tween(Obj obj, Tween tween);
+
+  // A key listener (as add_key_listener), removed by remove_key or when the Scope ends.
+  int on_key(KeyListener listener);
+  void remove_key(int handle);
+
+  // Touch and tap listeners on an object, silent once the Scope has ended.
+  void on_touch(Obj obj, TouchListener listener);
+  void on_tap(Obj obj, TapListener listener);
+
+  template <class F>
+  auto guard(F fn) const;
+
+  void cancel();
+
+  // Timers, transitions and key listeners still live (tests and the log).
+  std::size_t live() const;
+
+ private:
+  friend class Timeline;
+  // The generation changes at every cancel(); a guard remembers the one it was made in.
+  struct Life {
+    std::uint64_t generation = 0;
+  };
+  bool still(const std::weak_ptr<Life>& life, std::uint64_t generation) const;
+  void prune();
+
+  std::shared_ptr<Life> life_;
+  std::vector<Timer> timers_;
+  std::vector<Transition> transitions_;
+  std::vector<int> keys_;
+};
+
+template <class F>
+auto Scope::guard(F fn) const {
+  return [ life = std::weak_ptr<Life>(life_), generation = life_->generation, fn = std::move(fn) ](
+      auto&&... args) mutable requires std::invocable<F&, decltype(args)...> {
+    using Result = decltype(fn(std::forward<decltype(args)>(args)...));
+    auto l = life.lock();
+    if (!l || l->generation != generation) {
+      if constexpr (std::is_void_v<Result>)
+        return;
+      else
+        return Result{};
+    }
+    return fn(std::forward<decltype(args)>(args)...);
+  };
+}
+
+}  // namespace kavra::engine

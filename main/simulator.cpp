@@ -10,7 +10,7 @@
 #include "engine/loop.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "engine/timer.h"
+#include "engine/scope.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 #include "mig/timings.h"
@@ -167,7 +167,8 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   };
 
   bool done = false;
-  engine::timer_repeat(200, 0, [&] {
+  engine::Scope scope;  // after everything its poll reads, so it ends first
+  scope.every(200, 0, [&] {
     if (!table->get_mozhno_uzhe_povtoryat() || done) return;
     if (dealt >= hands) {
       done = true;

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path dir() {
-  static fs::path d = [] {
+// Made once and removed at exit; kept on the heap so that it outlives the exit handlers.
+const fs::path& dir() {
+  static const fs::path* d = [] {
     std::string pattern = (fs::temp_directory_path() / "kavra-fuzz-prefs-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     kavra::dll::declare_stored_numbers();
@@ -25,9 +26,9 @@ fs::path dir() {
       std::error_code ec;
       fs::remove_all(dir(), ec);
     });
-    return fs::path(pattern);
+    return new fs::path(pattern);
   }();
-  return d;
+  return *d;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 # and runs each for a while, with a corpus per target kept in build-fuzz/corpus/.
 #   tools/fuzz.sh                 every target, 60 seconds each
 #   tools/fuzz.sh 300 prefs_text  one target, 5 minutes
-# Prints the number of inputs each target ran; stops at the first crash, whose input
-# libFuzzer saves as crash-<hash> in the current directory. Fuzzers never run in CI.
+# Prints the number of inputs each target ran; stops at the first failure, whose input
+# libFuzzer saves as build-fuzz/<target>-crash-<hash>. Fuzzers never run in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -39,7 +39,7 @@ for name in "${targets[@]}"; do
   log="build-fuzz/fuzz-$name.log"
   echo "== $name: $seconds s"
   if ! "build-fuzz/tests/fuzz/kavra_fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
-    "$corpus" >"$log" 2>&1; then
+    -artifact_prefix="build-fuzz/$name-" "$corpus" >"$log" 2>&1; then
     tail -40 "$log"
     echo "$name: FAILED (log: $log)"
     exit 1

@@ -1,5 +1,6 @@
 // The game binary: a window for the player; headless screenshots, scripted input and
 // simulations for developers.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,8 @@ bool any_asset(const fs::path& dir) {
     if (fs::exists(dir / name, ec)) return true;
   return false;
 }
+
+constexpr std::int64_t kScreenshotTurnMs = 100;
 
 int fail(const std::string& why, int code = 1) {
   std::cerr << "kavra: " << why << "\n";
@@ -135,7 +138,11 @@ int main(int argc, char** argv) {
   if (!opt.screenshot.empty()) {
     engine::sdl::init_headless();
     start();
-    engine::advance(opt.screenshot_ms());
+    // In turns as a window takes them, so that what a turn decides (a failed save's
+    // notice) is on the picture.
+    for (std::int64_t t = 0; t < opt.screenshot_ms(); t += kScreenshotTurnMs)
+      engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
+    engine::advance(0);
     bool ok = engine::sdl::save_screenshot(opt.screenshot);
     engine::runtime_stop();
     engine::prefs_close();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dll/opponent_pictures.h"
 #include "dll/types.h"
 #include "engine/display.h"
 
@@ -83,7 +84,7 @@ class Table {
   void ubrat_mesto(int seat);     // removes a departed seat's images
   void pokazat_kartinku_banka();
   void pokazat_summu_banka();
-  std::string nomer_fotografii(int seat);  // the picture file of a seat's player
+  int nomer_fotografii(int seat);  // the picture number of a seat's player
 
   // A seat becomes empty: its player takes his balance with him.
   void osvobodit_mesto(int seat);
@@ -119,6 +120,7 @@ class Table {
   std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
   std::map<int, int> nomera_fotografiy_igrokov;
   std::set<int> mas;
+  dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
   Money budget = 0;
 
   Vis vis;

@@ -1,7 +1,6 @@
 // Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
-#include <filesystem>
-
+#include "dll/opponent_pictures.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
@@ -32,7 +31,6 @@ ImageSource ui(const char* frame) {
   return ImageSource::frame("picture", frame);
 }
 constexpr float kAvatarRadius = 175;
-constexpr int kPictureCount = 131;  // pictures the store holds when it does not say
 
 }  // namespace
 
@@ -68,12 +66,12 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   vis.text_s4ot_1.set_name("player one balance");
 }
 
-std::string Table::nomer_fotografii(int seat) {
+int Table::nomer_fotografii(int seat) {
   int id = t_id_igroka[seat];
   auto known = nomera_fotografiy_igrokov.find(id);
-  if (known != nomera_fotografiy_igrokov.end()) return "p" + std::to_string(known->second) + ".png";
+  if (known != nomera_fotografiy_igrokov.end()) return known->second;
   auto stored = engine::pref_get_int("URL_KKA");
-  int n = stored && *stored > 0 ? static_cast<int>(*stored) : kPictureCount;
+  int n = stored && *stored > 0 ? static_cast<int>(*stored) : dll::kPictureCount;
   if (!stored) llog("URL_KKA нет, берём ", n, " фотографий");
   if (static_cast<int>(mas.size()) >= n) {
     llog("Все номера фотографий заняты, начинаем заново");
@@ -85,7 +83,7 @@ std::string Table::nomer_fotografii(int seat) {
   } while (mas.count(r));
   nomera_fotografiy_igrokov[id] = r;
   mas.insert(r);
-  return "p" + std::to_string(r) + ".png";
+  return r;
 }
 
 void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
@@ -97,15 +95,12 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
       vis.t_krug[seat].set_name("ring " + std::to_string(seat));
     }
     if (seat >= 2) {
-      std::string file = nomer_fotografii(seat);
-      std::filesystem::path path = engine::data_dir() / file;
-      std::error_code ec;
-      if (!vis.foto[seat] && !engine::data_dir().empty() && std::filesystem::exists(path, ec)) {
+      auto file = pictures.file(nomer_fotografii(seat));
+      if (!vis.foto[seat] && file) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-        vis.foto[seat].set_fill(ImageSource::file(path.string()));
+        vis.foto[seat].set_fill(ImageSource::file(file->string()));
         vis.t_krug[seat].to_front();
       }
-      // Without the file the seat keeps its ring; the pictures are fetched in bulk at start.
     }
     pokazat_s4eta_igrokov(seat);
     vis.kartinka_banka.to_front();

@@ -175,11 +175,14 @@ TEST(UiAtlas, EveryFrameIsDrawnAndTheRingsAreHollow) {
     }
     EXPECT_GT(opaque, 30) << u.name << " is blank";
   }
-  // The avatar picture shows through the middle of a seat ring.
+  // The avatar picture shows through the middle of a seat ring, and the turn light, an
+  // outline 10 wide inside the picture disc's edge, round it.
   for (const char* ring : {"s1", "s2", "s3", "s4", "s5", "s6"}) {
     const Rect f = frameOf(d, ring);
     EXPECT_EQ(alphaAt(img.get(), f.x + f.w / 2, f.y + f.h / 2), 0) << ring;
-    EXPECT_GT(alphaAt(img.get(), f.x + f.w / 2, f.y + 8), 200) << ring;
+    EXPECT_GT(alphaAt(img.get(), f.x + f.w / 2, f.y + 16), 200) << ring;
+    for (int edge = 0; edge < 10; ++edge)
+      EXPECT_EQ(alphaAt(img.get(), f.x + f.w / 2, f.y + edge), 0) << ring << " covers the light";
   }
 }
 

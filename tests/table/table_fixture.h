@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "dll/rand.h"
@@ -21,6 +22,7 @@ class TableTest : public ::testing::Test {
     engine::RuntimeOptions o;
     o.start_unix_seconds = unix;
     o.simulator = simulator;
+    o.data_dir = data_dir;
 #ifdef KAVRA_ASSET_DIR
     o.resource_dir = KAVRA_ASSET_DIR;
 #endif
@@ -47,6 +49,7 @@ class TableTest : public ::testing::Test {
       engine::pref_remove(k);
   }
   std::unique_ptr<mig::Table> table;
+  std::filesystem::path data_dir;  // empty: nothing stored, as in a fresh offline install
 };
 
 }  // namespace kavra::testing

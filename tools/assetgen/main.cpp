@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/assetgen/faces.h"
+#include "tools/assetgen/portraits.h"
 #include "tools/assetgen/sounds.h"
 #include "tools/assetgen/ui.h"
 
@@ -27,6 +28,7 @@ int run(const std::string& dir) {
   step("backgrounds", kavra::assetgen::writeBackgrounds(dir));
   step("turn clock", kavra::assetgen::writeClock(dir));
   step("sounds", kavra::assetgen::writeSounds(dir));
+  step("opponent portraits", kavra::assetgen::writePortraits(dir));
   return ok && fonts.ok() ? 0 : 1;
 }
 

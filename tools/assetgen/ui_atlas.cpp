@@ -217,19 +217,22 @@ Image defaultAvatar(int w, int h) {
   const Color figure = rgb(0xF3F6F9, 0.95f);
   fill(img, Path().circle(cx, cy - 38, 66), figure);
   fill(img, Path().ellipse(cx, cy + 170, 128, 118), figure);
+  darkenPictureEdge(img);
   clipTo(img, disc);
   return img;
 }
 
+// The ring leaves the outer band of the frame clear: the turn light outlines the picture
+// disc inside its edge, 10 units wide, and must show round the ring.
 Image seatRing(int w, int h, uint32_t accent) {
   Image img(w, h);
-  const double cx = w / 2.0, cy = h / 2.0, r = w / 2.0 - 1.5;
+  const double cx = w / 2.0, cy = h / 2.0, r = w * kSeatRingOuter, band = 23;
   const Color a = rgb(accent);
-  fillShaded(img, Path().ring(cx, cy, r, r - 24),
+  fillShaded(img, Path().ring(cx, cy, r, r - band),
              LinearGradient{{cx - r, cy - r}, {cx + r, cy + r}, shade(a, 1.45f), shade(a, 0.55f)});
   fill(img, Path().ring(cx, cy, r - 7, r - 11), rgb(0xFFFFFF, 0.35f));
   fill(img, outlineOf(Path().circle(cx, cy, r), 1.8), rgb(0x000000, 0.55f));
-  fill(img, outlineOf(Path().circle(cx, cy, r - 24), 1.8), rgb(0x000000, 0.55f));
+  fill(img, outlineOf(Path().circle(cx, cy, r - band), 1.8), rgb(0x000000, 0.55f));
   return img;
 }
 
@@ -367,6 +370,12 @@ std::vector<Placed> layout() {
 }
 
 }  // namespace
+
+void darkenPictureEdge(Image& img) {
+  const double cx = img.width() / 2.0, cy = img.height() / 2.0;
+  const double inner = img.width() * kSeatRingOuter - 2;
+  fill(img, Path().ring(cx, cy, std::hypot(cx, cy) + 1, inner), rgb(0x1B2620));
+}
 
 bool writeUiAtlas(const std::string& dir) {
   Sheet sheet{"picture.png", 1021, 1677, {}};

@@ -1,0 +1,54 @@
+#include "dll/opponent_pictures.h"
+
+#include "engine/atlas.h"
+#include "engine/system.h"
+
+namespace kavra::dll {
+
+namespace {
+
+std::optional<std::filesystem::path> in_data_dir(int n) {
+  if (engine::data_dir().empty()) return std::nullopt;  // nothing is stored on disk
+  return engine::data_dir() / picture_file_name(n);
+}
+
+}  // namespace
+
+std::string picture_file_name(int n) {
+  return "p" + std::to_string(n) + ".png";
+}
+
+OpponentPictures::OpponentPictures()
+    : OpponentPictures([](const std::filesystem::path& p) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(p, ec);
+      }) {}
+
+OpponentPictures::OpponentPictures(FileExists exists) : exists_(std::move(exists)) {}
+
+const OpponentPictures::Known& OpponentPictures::known(int n) {
+  auto it = known_.find(n);
+  if (it != known_.end()) return it->second;
+  Known k;
+  auto data = in_data_dir(n);
+  k.downloaded = data && exists_(*data);
+  if (!k.downloaded) k.portrait = exists_(engine::resource_path(picture_file_name(n)));
+  return known_.emplace(n, k).first->second;
+}
+
+std::optional<std::filesystem::path> OpponentPictures::file(int n) {
+  const Known& k = known(n);
+  if (k.downloaded) return in_data_dir(n);
+  if (k.portrait) return engine::resource_path(picture_file_name(n));
+  return std::nullopt;
+}
+
+bool OpponentPictures::downloaded(int n) {
+  return known(n).downloaded;
+}
+
+void OpponentPictures::mark_downloaded(int n) {
+  if (in_data_dir(n)) known_[n].downloaded = true;
+}
+
+}  // namespace kavra::dll

@@ -1,0 +1,48 @@
+// The opponents' pictures "p" + n + ".png". A picture downloaded into the data directory
+// is shown when it is there, else the portrait of the same number that ships with the game,
+// so every seat has a picture (and a turn light) offline. Which file exists is looked up
+// once per number and kept for the table visit, since every hand redraws every seat: the
+// visit's own downloads say when they land, and a picture that the start-up's download of
+// all pictures brings meanwhile shows from the next visit on.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kavra::dll {
+
+// Pictures the store holds when it does not say; the game ships a portrait for each.
+inline constexpr int kPictureCount = 131;
+
+std::string picture_file_name(int n);  // "p" + n + ".png"
+
+class OpponentPictures {
+ public:
+  using FileExists = std::function<bool(const std::filesystem::path&)>;
+
+  OpponentPictures();  // looks at the disk
+  explicit OpponentPictures(FileExists exists);
+
+  // What to show for picture n: the downloaded file, else the shipped portrait; nothing
+  // when neither exists.
+  std::optional<std::filesystem::path> file(int n);
+  // Whether picture n is in the data directory (a download of it would be wasted).
+  bool downloaded(int n);
+  // A download of picture n has just been stored in the data directory.
+  void mark_downloaded(int n);
+
+ private:
+  struct Known {
+    bool downloaded = false;
+    bool portrait = false;
+  };
+  const Known& known(int n);
+
+  FileExists exists_;
+  std::map<int, Known> known_;
+};
+
+}  // namespace kavra::dll

@@ -81,9 +81,11 @@ TEST(CommandLine, ASimulationPrintsOnlyItsSummary) {
   EXPECT_EQ(r.code, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, last;
-  int count = 0;
-  for (; std::getline(lines, line); ++count) last = line;
-  EXPECT_EQ(count, 14) << r.out;
+  while (std::getline(lines, line)) {
+    // Summary lines are English labels; every log line is Russian.
+    for (unsigned char c : line) EXPECT_LT(c, 0x80) << "not a summary line: " << line;
+    last = line;
+  }
   EXPECT_EQ(last.rfind("hands=5 ", 0), 0u) << last;
   EXPECT_EQ(r.out.find("ИГРЫ"), std::string::npos);
 }

@@ -265,6 +265,7 @@ void prefs_open(const fs::path& data_dir) {
       if (damaged) {
         llog("Настройки: взяли прошлое поколение ", name);
         s.dirty = true;
+        tell(PrefsProblem::previous_taken, why);
       }
       return;
     }

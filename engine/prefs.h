@@ -32,9 +32,10 @@ inline constexpr std::uintmax_t kPrefsMaxBytes = 1 << 20;
 void prefs_expect_number(std::string key, long long min, long long max);
 
 // What the player must hear about: the progress cannot be saved (the first failure after a
-// success or since opening; every failure is logged), or neither generation of the file
-// could be read and the store starts empty (the damaged files are kept aside).
-enum class PrefsProblem { cannot_save, unreadable };
+// success or since opening; every failure is logged); the newest file could not be read
+// and the previous generation is used; or neither could be read and the store starts
+// empty. Damaged files are kept aside.
+enum class PrefsProblem { cannot_save, previous_taken, unreadable };
 using PrefsProblemListener = std::function<void(PrefsProblem, const std::string& reason)>;
 void prefs_on_problem(PrefsProblemListener listener);
 

@@ -34,13 +34,25 @@ constexpr NoticeTexts kUnreadable = {
     "файл сохранён в папке:",
     "无法读取您保存的进度，因此游戏重新开始。损坏的文件保存在："};
 
+constexpr NoticeTexts kPreviousTakenTitle = {"Saved progress restored", "Сохранение восстановлено",
+                                             "存档已恢复"};
+constexpr NoticeTexts kPreviousTaken = {
+    "The latest saved progress could not be read, so the game goes on from the save before "
+    "it. The damaged file is kept in:",
+    "Последнее сохранение не удалось прочитать, поэтому игра продолжается с предыдущего. "
+    "Повреждённый файл сохранён в папке:",
+    "无法读取最近保存的进度，因此游戏从上一次保存继续。损坏的文件保存在："};
+
 void tell(bool on_console, engine::PrefsProblem problem, const std::string& reason) {
-  bool unreadable = problem == engine::PrefsProblem::unreadable;
+  bool saving = problem == engine::PrefsProblem::cannot_save;
+  bool previous = problem == engine::PrefsProblem::previous_taken;
   std::string folder =
-      (unreadable ? engine::data_dir() / engine::kPrefsDamagedDir : engine::data_dir()).string();
-  std::string detail = unreadable ? folder : folder + " (" + reason + ")";
-  const NoticeTexts& title = unreadable ? kUnreadableTitle : kCannotSaveTitle;
-  const NoticeTexts& message = unreadable ? kUnreadable : kCannotSave;
+      (saving ? engine::data_dir() : engine::data_dir() / engine::kPrefsDamagedDir).string();
+  std::string detail = saving ? folder + " (" + reason + ")" : folder;
+  const NoticeTexts& title = saving     ? kCannotSaveTitle
+                             : previous ? kPreviousTakenTitle
+                                        : kUnreadableTitle;
+  const NoticeTexts& message = saving ? kCannotSave : previous ? kPreviousTaken : kUnreadable;
   if (on_console) {
     std::cerr << "kavra: " << title[0] << ". " << message[0] << " " << detail << "\n";
     return;

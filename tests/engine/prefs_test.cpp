@@ -184,7 +184,7 @@ TEST_F(PrefsTest, ADamagedFileFallsBackToThePreviousGeneration) {
   prefs_on_problem([&](PrefsProblem p, const std::string&) { told.push_back(p); });
   prefs_open(dir_);
   EXPECT_EQ(pref_get("S4_I1"), "7300");
-  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(told, std::vector<PrefsProblem>{PrefsProblem::previous_taken});
   EXPECT_EQ(aside_count(), 1u);
   // The generation taken is written back as the newest at the end of the turn.
   prefs_flush();

@@ -143,6 +143,8 @@ TEST_F(SavedProgress, StoredNumbersBeyondTheTablesRangeAreRefused) {
           std::string(R"({"app":{"S4_I1":"7000","MIN_ST":"100","KSI":"3",")") + c.key + "\":\"" +
               c.value + "\"}}");
     engine::prefs_open(dir_);
+    engine::advance(0);
+    EXPECT_EQ(alerts_titled("Saved progress restored"), 2) << "the player is told";
     table = std::make_unique<mig::Table>();
     table->reinicial();
     EXPECT_EQ(table->s4ot_igrokov[1], 7000);
@@ -154,6 +156,7 @@ TEST_F(SavedProgress, StoredNumbersBeyondTheTablesRangeAreRefused) {
     table->udalit_vse_avatary_i_stol();
     table.reset();
     engine::prefs_close();
+    engine::runtime_start(engine::runtime_options());
     fs::remove_all(dir_ / engine::kPrefsDamagedDir);
   }
 }

@@ -3,6 +3,7 @@
 #include "engine/codec.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <array>
 #include <memory>
@@ -166,6 +167,55 @@ std::optional<std::string> aes256cbc_decrypt(std::string_view ciphertext, std::s
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
+std::optional<std::string> aes256cbc_encrypt(std::string_view plaintext, std::string_view key32,
+                                             std::string_view iv16) {
+  if (key32.size() != 32 || iv16.size() != 16) return std::nullopt;
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                      &EVP_CIPHER_CTX_free);
+  if (!ctx) return std::nullopt;
+  const auto* key = reinterpret_cast<const unsigned char*>(key32.data());
+  const auto* iv = reinterpret_cast<const unsigned char*>(iv16.data());
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv) != 1) return std::nullopt;
+  std::string out(plaintext.size() + 16, '\0');
+  int written = 0;
+  int last = 0;
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  if (EVP_EncryptUpdate(ctx.get(), dst, &written,
+                        reinterpret_cast<const unsigned char*>(plaintext.data()),
+                        static_cast<int>(plaintext.size())) != 1 ||
+      EVP_EncryptFinal_ex(ctx.get(), dst + written, &last) != 1) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
+std::string random_bytes(std::size_t count) {
+  std::string out(count, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
+    return {};
+  return out;
+}
+
+std::optional<std::string> hex_decode(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    int hi = nibble(hex[i]);
+    int lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
   return out;
 }
 

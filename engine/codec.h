@@ -31,5 +31,15 @@ std::string md5_hex(std::string_view bytes);
 // not a whole number of blocks, or the padding does not check out.
 std::optional<std::string> aes256cbc_decrypt(std::string_view ciphertext, std::string_view key32,
                                              std::string_view iv16);
+// The same cipher the other way, for the developer's tools and the tests; nothing on a key
+// or IV of the wrong size.
+std::optional<std::string> aes256cbc_encrypt(std::string_view plaintext, std::string_view key32,
+                                             std::string_view iv16);
+
+// Bytes from the system's cryptographic random source; empty when it fails.
+std::string random_bytes(std::size_t count);
+
+// Lowercase hex text as bytes; nothing for an odd length or a character that is not hex.
+std::optional<std::string> hex_decode(std::string_view hex);
 
 }  // namespace kavra::engine

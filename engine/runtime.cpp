@@ -6,6 +6,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/loop.h"
+#include "engine/net.h"
 #include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -22,6 +23,7 @@ bool g_hooked = false;
 
 void runtime_start(const RuntimeOptions& options) {
   cancel_all_timers_and_transitions();
+  net_cancel_all();
   loop().clear();
   reset_stage();
   reset_input();
@@ -46,6 +48,7 @@ void runtime_start(const RuntimeOptions& options) {
 void runtime_stop() {
   prefs_flush();
   cancel_all_timers_and_transitions();
+  net_cancel_all();
   loop().clear();
   reset_stage();
   reset_input();
@@ -61,6 +64,7 @@ const RuntimeOptions& runtime_options() {
 
 void advance(std::int64_t ms) {
   if (!runtime_virtual()) return;
+  net_deliver();
   std::int64_t end = g_virtual->now_ms() + std::max<std::int64_t>(ms, 0);
   while (true) {
     auto due = loop().next_due();
@@ -75,6 +79,7 @@ void advance(std::int64_t ms) {
 }
 
 void pump() {
+  net_deliver();
   std::int64_t now = now_ms();
   loop().run_due(now);
   loop().run_frame_hooks(now);

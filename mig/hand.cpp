@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "dll/ads.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -82,6 +83,7 @@ void Hand::start() {
   llog("-----Начало ИГРЫ-----");
   if (t.is_kavra) llog("*** KAVRA ***");
   llog("Минимальная ставка = ", t.min_stavka);
+  dll::otpravit_sobytie_analitiki("game_started", "ok");
 
   long long ksi = engine::pref_get_int("KSI").value_or(0) + 1;
   engine::pref_set("KSI", std::to_string(ksi));
@@ -142,6 +144,8 @@ void Hand::start() {
   t.vis.koloda.remove();
   t.vis.koloda = {};
   engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
+  // Its late load captures nothing of the table; leaving the table cancels it with the rest.
+  dll::zagruzit_reklamu_admob(t.otigrannyh_igr);
 
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives
   // the hand as the rules want.

@@ -15,6 +15,7 @@
 #include "dll/opponent_pictures.h"
 #include "dll/types.h"
 #include "engine/display.h"
+#include "engine/scope.h"
 
 namespace kavra::pr {
 class Round;
@@ -84,7 +85,8 @@ class Table {
   void ubrat_mesto(int seat);     // removes a departed seat's images
   void pokazat_kartinku_banka();
   void pokazat_summu_banka();
-  int nomer_fotografii(int seat);  // the picture number of a seat's player
+  int nomer_fotografii(int seat);         // the picture number of a seat's player
+  void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
 
   // A seat becomes empty: its player takes his balance with him.
   void osvobodit_mesto(int seat);
@@ -140,6 +142,7 @@ class Table {
   bool coin_sound_locked_ = false;
   std::deque<std::unique_ptr<Hand>> hands_;
   std::deque<std::unique_ptr<pr::Round>> rounds_;
+  engine::Scope downloads_;  // last: ends first, so no picture arrives at a table being torn down
 };
 
 }  // namespace kavra::mig

@@ -1,6 +1,7 @@
 // Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
 #include "dll/opponent_pictures.h"
+#include "dll/pictures.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
@@ -95,17 +96,41 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
       vis.t_krug[seat].set_name("ring " + std::to_string(seat));
     }
     if (seat >= 2) {
-      auto file = pictures.file(nomer_fotografii(seat));
+      bool first_draw = !nomera_fotografiy_igrokov.count(t_id_igroka[seat]);
+      int nomer = nomer_fotografii(seat);
+      auto file = pictures.file(nomer);
       if (!vis.foto[seat] && file) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
         vis.foto[seat].set_fill(ImageSource::file(file->string()));
         vis.t_krug[seat].to_front();
       }
+      if (first_draw && !pictures.downloaded(nomer)) skachat_kartinku_mesta(seat);
     }
     pokazat_s4eta_igrokov(seat);
     vis.kartinka_banka.to_front();
     for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();
   }
+}
+
+// Without its file a seat keeps its ring until the picture arrives. The download stores the
+// file even after the table is gone (the next visit shows it); only the showing belongs to
+// the table, and only while the seat still has its label and the same player.
+void Table::skachat_kartinku_mesta(int seat) {
+  int id = t_id_igroka[seat];
+  int nomer = nomera_fotografiy_igrokov[id];
+  dll::skachat_kartinku(nomer, downloads_.guard([this, seat, id, nomer](bool stored) {
+    if (!stored) return;
+    pictures.mark_downloaded(nomer);
+    auto file = pictures.file(nomer);
+    if (!file || !vis.text_s4ot[seat] || t_id_igroka[seat] != id) return;
+    vis.foto[seat].remove();
+    vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
+    vis.foto[seat].set_fill(ImageSource::file(file->string()));
+    vis.t_krug[seat].to_front();
+    vis.text_s4ot[seat].to_front();
+    for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();
+    pokazat_s4eta_igrokov(seat);
+  }));
 }
 
 void Table::pokazat_s4eta_igrokov(int seat) {

@@ -90,6 +90,20 @@ TEST(Aes256Cbc, BadInputsGiveNothing) {
   EXPECT_FALSE(aes256cbc_decrypt(cipher, wrong_key, iv));
 }
 
+TEST(Aes256Cbc, EncryptsAsOpensslDoes) {
+  std::string key = from_hex(kKey), iv = from_hex(kIv);
+  EXPECT_EQ(aes256cbc_encrypt("Kavra: six on stage!", key, iv),
+            from_hex("e5cf427570f4b69653727c42fd5d7636710514fee959f1e38d4255b3f1f6715d"));
+  EXPECT_FALSE(aes256cbc_encrypt("x", key.substr(1), iv));
+  EXPECT_EQ(random_bytes(16).size(), 16u);
+  EXPECT_NE(random_bytes(16), random_bytes(16));
+}
+
+TEST(Hex, DecodesBothCasesAndRejectsTheRest) {
+  EXPECT_EQ(hex_decode("00ff7Fa0"), std::string("\x00\xff\x7f\xa0", 4));
+  for (const char* bad : {"0", "0g", "zz", "abc"}) EXPECT_FALSE(hex_decode(bad)) << bad;
+}
+
 TEST(Json, ParseNeverThrows) {
   auto ok = parse_json(R"({"app":{"S4_I1":"5000"}})");
   ASSERT_TRUE(ok);

@@ -1,0 +1,399 @@
+// The worker owns every curl handle; the event thread owns every callback. They meet in
+// three queues under one mutex: new jobs and cancellations going in, finished answers
+// coming out. A callback is looked up only when its completion runs on the loop, so a
+// request cancelled at any moment before that never calls back.
+#include "engine/net.h"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/loop.h"
+#include "engine/system.h"
+
+namespace kavra::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Job {
+  std::uint64_t id = 0;
+  NetRequest request;
+  fs::path upload_path;
+  fs::path download_path;
+};
+
+struct Done {
+  std::uint64_t id = 0;
+  NetResponse response;
+};
+
+struct Transfer {
+  std::uint64_t id = 0;
+  NetRequest request;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;
+  fs::path final_path, temp_path;
+  std::FILE* out = nullptr;
+  std::FILE* in = nullptr;
+  std::size_t received = 0;
+  bool too_large = false;
+  bool write_failed = false;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+    if (!temp_path.empty()) {
+      std::error_code ec;
+      fs::remove(temp_path, ec);
+    }
+  }
+};
+
+std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::size_t n = size * count;
+  if (t->received + n > t->request.max_bytes) {
+    t->too_large = true;
+    return 0;
+  }
+  t->received += n;
+  if (t->out) {
+    if (std::fwrite(data, 1, n, t->out) != n) {
+      t->write_failed = true;
+      return 0;
+    }
+  } else {
+    t->body.append(data, n);
+  }
+  return n;
+}
+
+std::size_t on_read(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  return std::fread(data, 1, size * count, t->in);
+}
+
+bool has_line_break(const std::string& s) {
+  return s.find_first_of("\r\n") != std::string::npos;
+}
+
+class Worker {
+ public:
+  Worker() {
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Worker() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  void add(Job job) {
+    {
+      std::lock_guard lock(m_);
+      incoming_.push_back(std::move(job));
+      ++in_worker_;
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void cancel(std::uint64_t id) {
+    {
+      std::lock_guard lock(m_);
+      cancels_.push_back(id);
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void finish_now(std::uint64_t id, std::string error) {
+    std::lock_guard lock(m_);
+    NetResponse r;
+    r.is_error = true;
+    r.error = std::move(error);
+    done_.push_back(Done{id, std::move(r)});
+  }
+
+  std::deque<Done> take_done() {
+    std::lock_guard lock(m_);
+    return std::exchange(done_, {});
+  }
+
+  bool wait_idle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_);
+    return idle_.wait_for(lock, limit, [this] { return in_worker_ == 0; });
+  }
+
+ private:
+  void run() {
+    while (true) {
+      std::deque<Job> jobs;
+      std::vector<std::uint64_t> cancels;
+      {
+        std::lock_guard lock(m_);
+        if (stop_) break;
+        jobs.swap(incoming_);
+        cancels.swap(cancels_);
+      }
+      for (auto& job : jobs) start(std::move(job));
+      for (auto id : cancels) drop(id);
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        std::uint64_t id = 0;
+        for (auto& [tid, t] : transfers_)
+          if (t->easy == msg->easy_handle) id = tid;
+        if (id) complete(id, msg->data.result);
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi_, t->easy);
+    transfers_.clear();
+  }
+
+  void start(Job job) {
+    auto t = std::make_unique<Transfer>();
+    t->id = job.id;
+    t->request = std::move(job.request);
+    const NetRequest& rq = t->request;
+    std::string failure;
+    if (!job.upload_path.empty()) {
+      t->in = std::fopen(job.upload_path.c_str(), "rb");
+      if (!t->in) failure = "file to send cannot be opened";
+    }
+    if (failure.empty() && !job.download_path.empty()) {
+      t->final_path = job.download_path;
+      t->temp_path = job.download_path;
+      t->temp_path += "." + std::to_string(job.id) + ".part";
+      t->out = std::fopen(t->temp_path.c_str(), "wb");
+      if (!t->out) failure = "file cannot be written";
+    }
+    t->easy = curl_easy_init();
+    if (failure.empty() && !t->easy) failure = "no transfer handle";
+    if (!failure.empty()) {
+      publish(t->id, error_response(failure, 0));
+      return;
+    }
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, rq.url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::min(rq.timeout_ms, kNetConnectTimeoutMs)));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(rq.timeout_ms));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(rq.max_bytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_write);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    for (const auto& [name, value] : rq.headers)
+      t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    // A request with a body would otherwise wait for the server's "100 Continue".
+    t->headers = curl_slist_append(t->headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (t->in) {
+      std::error_code ec;
+      auto size = fs::file_size(job.upload_path, ec);
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, on_read);
+      curl_easy_setopt(e, CURLOPT_READDATA, t.get());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
+    } else if (!rq.body.empty() || rq.method == "POST") {
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rq.body.size()));
+      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, rq.body.c_str());
+    }
+    if (rq.method != "GET" && rq.method != "POST")
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, rq.method.c_str());
+    else if (rq.method == "GET" && (t->in || !rq.body.empty()))
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
+    curl_multi_add_handle(multi_, e);
+    transfers_[t->id] = std::move(t);
+  }
+
+  void drop(std::uint64_t id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(multi_, it->second->easy);
+    transfers_.erase(it);
+    std::lock_guard lock(m_);
+    --in_worker_;
+    idle_.notify_all();
+  }
+
+  void complete(std::uint64_t id, CURLcode code) {
+    auto it = transfers_.find(id);
+    Transfer& t = *it->second;
+    NetResponse r;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    if (code != CURLE_OK) {
+      r.is_error = true;
+      r.error = t.too_large || code == CURLE_FILESIZE_EXCEEDED ? "answer too large"
+                : t.write_failed                               ? "file cannot be written"
+                                                               : curl_easy_strerror(code);
+    }
+    if (t.out) {
+      bool closed = std::fclose(t.out) == 0;
+      t.out = nullptr;
+      // A download must be a success to become the named file: an error page saved as a
+      // picture would be shown as one.
+      if (!r.is_error && (r.status < 200 || r.status > 299)) {
+        r.is_error = true;
+        r.error = "HTTP status " + std::to_string(r.status);
+      } else if (!r.is_error && !closed) {
+        r.is_error = true;
+        r.error = "file cannot be written";
+      }
+      if (!r.is_error) {
+        std::error_code ec;
+        fs::rename(t.temp_path, t.final_path, ec);
+        if (ec) {
+          r.is_error = true;
+          r.error = "file cannot be written";
+        } else {
+          t.temp_path.clear();
+        }
+      }
+    } else {
+      r.body = std::move(t.body);
+    }
+    curl_multi_remove_handle(multi_, t.easy);
+    transfers_.erase(it);
+    publish(id, std::move(r));
+  }
+
+  static NetResponse error_response(std::string error, long status) {
+    NetResponse r;
+    r.is_error = true;
+    r.error = std::move(error);
+    r.status = status;
+    return r;
+  }
+
+  void publish(std::uint64_t id, NetResponse r) {
+    std::lock_guard lock(m_);
+    done_.push_back(Done{id, std::move(r)});
+    --in_worker_;
+    idle_.notify_all();
+  }
+
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable idle_;
+  std::deque<Job> incoming_;
+  std::vector<std::uint64_t> cancels_;
+  std::deque<Done> done_;
+  std::size_t in_worker_ = 0;
+  bool stop_ = false;
+  std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;  // worker thread only
+};
+
+// Event thread only.
+std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
+std::uint64_t g_next_id = 1;
+std::unique_ptr<Worker> g_worker;
+
+Worker& worker() {
+  static std::once_flag curl_ready;
+  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (!g_worker) g_worker = std::make_unique<Worker>();
+  return *g_worker;
+}
+
+// Names of files the network may read or write: one plain name in the data directory,
+// so that no address or answer can point a transfer anywhere else.
+bool plain_file_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
+NetHandle net_request(NetRequest request, NetCallback on_done) {
+  std::uint64_t id = g_next_id++;
+  g_callbacks[id] = std::move(on_done);
+  Job job;
+  job.id = id;
+  std::string failure;
+  if (request.url.empty()) failure = "no address";
+  for (const auto& [name, value] : request.headers)
+    if (name.empty() || has_line_break(name) || has_line_break(value)) failure = "bad header";
+  auto in_data_dir = [&](const std::string& name, fs::path& out) {
+    if (name.empty()) return;
+    if (!plain_file_name(name) || data_dir().empty())
+      failure = "bad file name";
+    else
+      out = data_dir() / name;
+  };
+  in_data_dir(request.upload_name, job.upload_path);
+  in_data_dir(request.download_name, job.download_path);
+  job.request = std::move(request);
+  if (!failure.empty())
+    worker().finish_now(id, failure);
+  else
+    worker().add(std::move(job));
+  return NetHandle(id);
+}
+
+void NetHandle::cancel() const {
+  if (g_callbacks.erase(id_) && g_worker) g_worker->cancel(id_);
+}
+
+bool NetHandle::pending() const {
+  return id_ != 0 && g_callbacks.count(id_) > 0;
+}
+
+void net_cancel_all() {
+  for (const auto& [id, fn] : g_callbacks)
+    if (g_worker) g_worker->cancel(id);
+  g_callbacks.clear();
+}
+
+std::size_t net_pending() {
+  return g_callbacks.size();
+}
+
+void net_deliver() {
+  if (!g_worker) return;
+  for (auto& done : g_worker->take_done()) {
+    if (!g_callbacks.count(done.id)) continue;
+    loop().post([id = done.id, response = std::move(done.response)] {
+      auto it = g_callbacks.find(id);
+      if (it == g_callbacks.end()) return;
+      NetCallback fn = std::move(it->second);
+      g_callbacks.erase(it);
+      if (fn) fn(response);
+    });
+  }
+}
+
+bool net_wait(std::chrono::milliseconds limit) {
+  if (!g_worker) return true;
+  bool idle = g_worker->wait_idle(limit);
+  net_deliver();
+  return idle;
+}
+
+void net_shutdown() {
+  net_cancel_all();
+  g_worker.reset();
+}
+
+}  // namespace kavra::engine

@@ -1,0 +1,216 @@
+#include "tools/local_services/services.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+namespace kavra::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBigAnswerLimit = 64u << 20;
+constexpr auto kStallFor = std::chrono::seconds(5);
+
+std::optional<std::string> read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Names taken from a request: letters, digits, '.', '-' and '_', not starting with '.',
+// so no request can reach outside the data folder.
+bool safe_name(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name[0] == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+  });
+}
+
+}  // namespace
+
+struct LocalServices::Impl {
+  fs::path dir;
+  std::string mail_header, mail_key;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread;
+  int port = 0;
+  std::atomic<bool> stopping{false};
+  mutable std::mutex mail_mutex;
+  int mail_count = 0;
+
+  void serve_file(httplib::Response& res, const fs::path& p, const char* type) {
+    if (auto body = read_file(p)) {
+      res.set_content(*body, type);
+    } else {
+      res.status = 404;
+    }
+  }
+
+  bool tls = false;
+
+  void make_server() {
+    if (!tls) {
+      server_ = std::make_unique<httplib::Server>();
+      return;
+    }
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    server_ = std::make_unique<httplib::SSLServer>(cert, key);  // takes its own references
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+
+  void routes() {
+    make_server();
+    httplib::Server& server = *server_;
+    // One request per connection: a stop then never waits out a client's idle connection.
+    server.set_keep_alive_max_count(1);
+    server.Get("/resolve", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string name = req.get_param_value("name");
+      if (!safe_name(name)) {
+        res.status = 400;
+        return;
+      }
+      fs::path p = dir / "resolver" / (name + ".json");
+      if (!fs::exists(p) && name.rfind("msg-", 0) == 0) p = dir / "resolver" / "msg.json";
+      if (!fs::exists(p)) {
+        res.status = 404;
+        res.set_content(R"({"Status":3})", "application/json");
+        return;
+      }
+      serve_file(res, p, "application/json");
+    });
+    server.Get("/geo", [this](const httplib::Request&, httplib::Response& res) {
+      serve_file(res, dir / "geo.txt", "application/json");
+    });
+    server.Get(R"(/pictures/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string name = req.matches[1];
+      if (!safe_name(name)) {
+        res.status = 400;
+        return;
+      }
+      serve_file(res, dir / "pictures" / name, "image/png");
+    });
+    server.Post("/mail", [this](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_header_value(mail_header.c_str()) != mail_key || mail_key.empty()) {
+        res.status = 403;
+        return;
+      }
+      std::lock_guard lock(mail_mutex);
+      fs::create_directories(dir / "mail");
+      char name[32];
+      std::snprintf(name, sizeof name, "%06d.json", ++mail_count);
+      std::ofstream(dir / "mail" / name, std::ios::binary) << req.body;
+      res.set_content(R"({"ok":true})", "application/json");
+    });
+    for (const char* service : {"text", "adult"}) {
+      server.Post(std::string("/moderation/") + service, [this, service](const httplib::Request&,
+                                                                         httplib::Response& res) {
+        serve_file(res, dir / "moderation" / (std::string(service) + ".json"), "application/json");
+      });
+    }
+    server.Post("/moderation/compress", [this](const httplib::Request&, httplib::Response& res) {
+      auto body = read_file(dir / "moderation" / "compress.json");
+      if (!body) {
+        res.status = 404;
+        return;
+      }
+      std::string base = "http://127.0.0.1:" + std::to_string(port);
+      for (auto at = body->find("{base}"); at != std::string::npos; at = body->find("{base}"))
+        body->replace(at, 6, base);
+      res.set_content(*body, "application/json");
+    });
+    server.Post("/moderation/scaled", [this](const httplib::Request&, httplib::Response& res) {
+      serve_file(res, dir / "moderation" / "scaled.png", "image/png");
+    });
+    server.Get("/test/stall", [this](const httplib::Request&, httplib::Response& res) {
+      auto until = std::chrono::steady_clock::now() + kStallFor;
+      while (!stopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      res.set_content("late", "text/plain");
+    });
+    server.Get("/test/big", [](const httplib::Request& req, httplib::Response& res) {
+      std::string text = req.get_param_value("bytes");
+      std::size_t n = 0;
+      std::from_chars(text.data(), text.data() + text.size(), n);
+      res.set_content(std::string(std::min(n, kBigAnswerLimit), 'x'), "application/octet-stream");
+    });
+  }
+};
+
+LocalServices::LocalServices(fs::path data_dir, std::string mail_header, std::string mail_key)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->dir = std::move(data_dir);
+  impl_->mail_header = std::move(mail_header);
+  impl_->mail_key = std::move(mail_key);
+}
+
+LocalServices::~LocalServices() {
+  stop();
+}
+
+int LocalServices::start(int port) {
+  if (impl_->thread.joinable()) return impl_->port;
+  // Started again after a stop, it comes back on its old port, where the game looks.
+  if (port == 0) port = impl_->port;
+  impl_->routes();
+  impl_->stopping = false;
+  httplib::Server& server = *impl_->server_;
+  int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                        : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound <= 0) return 0;
+  impl_->port = bound;
+  impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+  for (int i = 0; i < 5000 && !server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return bound;
+}
+
+void LocalServices::stop() {
+  if (!impl_->thread.joinable()) return;
+  impl_->stopping = true;
+  impl_->server_->stop();
+  impl_->thread.join();
+}
+
+void LocalServices::use_self_signed_tls() {
+  impl_->tls = true;
+}
+
+std::string LocalServices::base_url() const {
+  return (impl_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl_->port);
+}
+
+std::vector<std::string> LocalServices::mails() const {
+  std::lock_guard lock(impl_->mail_mutex);
+  std::vector<std::string> out;
+  for (int i = 1; i <= impl_->mail_count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06d.json", i);
+    out.push_back(read_file(impl_->dir / "mail" / name).value_or(""));
+  }
+  return out;
+}
+
+}  // namespace kavra::tools

@@ -1,0 +1,53 @@
+// The local services: one HTTP server on 127.0.0.1 that plays every remote endpoint of the
+// game from a data folder, so the online features can be tried and tested on one machine
+// with no outside address. Layout of the folder:
+//   resolver/<record>.json   resolver answers, served as they stand (GET /resolve?name=...);
+//                            a record "msg-..." without its own file falls back to msg.json
+//   geo.txt                  the geographic lookup's answer (GET /geo)
+//   pictures/<file>          the picture store (GET /pictures/<file>)
+//   mail/                    reports received (POST /mail), one file each, in order
+//   moderation/text.json, adult.json, compress.json, scaled.png
+//                            text recognition, adult-content check, compression (its
+//                            "{base}" is replaced by the server's address) and the scaled
+//                            picture (POST /moderation/text, /adult, /compress, /scaled)
+// Two test endpoints help the failure tests: /test/stall answers after a long wait, and
+// /test/big?bytes=N answers N bytes.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kavra::tools {
+
+class LocalServices {
+ public:
+  // Reports must carry the header `mail_header` with the value `mail_key`; others are
+  // refused (403) and not stored.
+  LocalServices(std::filesystem::path data_dir, std::string mail_header, std::string mail_key);
+  ~LocalServices();
+  LocalServices(const LocalServices&) = delete;
+  LocalServices& operator=(const LocalServices&) = delete;
+
+  // Serves HTTPS with a fresh self-signed certificate (no client can verify it), from the
+  // next start() on; the tests show that the game refuses such a peer.
+  void use_self_signed_tls();
+
+  // Binds 127.0.0.1 on `port` (0: a free port) and serves on a thread of its own; the
+  // port, or 0 when it could not bind.
+  int start(int port = 0);
+  void stop();
+  std::string base_url() const;  // "http://127.0.0.1:<port>" (https with TLS)
+
+  // The reports stored so far, oldest first.
+  std::vector<std::string> mails() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kavra::tools

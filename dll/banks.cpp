@@ -8,15 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "dll/seating.h"
 #include "engine/log.h"
 
 namespace kavra::dll {
 
 namespace {
-
-bool is_active(const Seats<bool>& folded, const Seats<bool>& empty, int seat) {
-  return !folded[seat] && !empty[seat];
-}
 
 bool valid_seat(int seat) {
   return seat >= 1 && seat <= kSeats;
@@ -99,12 +96,15 @@ Money polu4it_normalizovannuyu_fakti4eskuyu_stavku_igroka(Money bank, Money sum,
   return static_cast<Money>(std::trunc(std::strtod(text, nullptr)));
 }
 
-BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbrosil_karty,
-                          Money bank, int posl_kto_uvel_stavku, Seats<Money> t_s40t_igroka,
-                          std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                          const Seats<int>& t_id_igroka, const Seats<bool>& t_mesto_igroka_pustoe,
-                          bool stavki_vslepuyu, bool byli_uzhe_stavki_vslepuyu) {
+BankSplit neskolko_bankov(TableMoney money, Seats<Money> t_uveli4_stavku, int posl_kto_uvel_stavku,
+                          const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
+                          const Seats<bool>& t_mesto_igroka_pustoe, bool stavki_vslepuyu,
+                          bool byli_uzhe_stavki_vslepuyu) {
   Seats<Money>& stakes = t_uveli4_stavku;
+  Money& bank = money.bank;
+  Seats<Money>& t_s40t_igroka = money.s4ot_igrokov;
+  std::vector<Money>& t_bankov = money.t_bankov;
+  Contributions& spisok_sredstv_v_bankah = money.spisok_sredstv_v_bankah;
   for (int seat = 1; seat <= kSeats; ++seat) {
     if (t_mesto_igroka_pustoe[seat]) stakes[seat] = 0;
   }
@@ -145,10 +145,7 @@ BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbr
   if (valid_seat(raiser) && is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, raiser) &&
       stakes[raiser] > 0) {
     int same = 0;
-    for (int seat = 1; seat <= kSeats; ++seat) {
-      same +=
-          is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat) && stakes[seat] == stakes[raiser];
-    }
+    for (int seat = 1; seat <= kSeats; ++seat) same += stakes[seat] == stakes[raiser];
     if (same == 1) {
       Money amount = stakes[raiser];
       engine::llog("Банк = ", bank);
@@ -159,8 +156,7 @@ BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbr
       refund = Refund{raiser, amount};
     }
   }
-  return {
-      std::move(t_bankov), stakes, bank, t_s40t_igroka, std::move(spisok_sredstv_v_bankah), refund};
+  return {std::move(money), stakes, refund};
 }
 
 SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
@@ -180,7 +176,7 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
     auto winner_entry = spisok_sredstv_v_bankah.find({number, winner_id});
     if (winner_entry != spisok_sredstv_v_bankah.end() && winner_entry->second > 0) {
       s4ot_igrokov[pobeditel] += left;
-      out.vyigry6_pobeditelya += left;
+      out.winner_side_gain += left;
       left = 0;
     }
     for (int seat = 1; seat <= kSeats && left > 0; ++seat) {
@@ -208,9 +204,9 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
     }
     t_bankov[i] = 0;
   }
-  if (out.vyigry6_pobeditelya > 0) {
+  if (out.winner_side_gain > 0) {
     engine::llog("Из доп банков победитель (И", pobeditel, ") суммарно заработал ",
-                 out.vyigry6_pobeditelya, " монет");
+                 out.winner_side_gain, " монет");
   }
   if (forfeited > 0) engine::llog("Из доп банков в прибыль казино ушло ", forfeited, " монет");
   out.s4ot_igrokov = s4ot_igrokov;
@@ -219,29 +215,24 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
   return out;
 }
 
-Payout raspredelit_vyigry6(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
-                           Seats<Money> s4ot_igrokov, Money pribyl_casino,
-                           std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                           const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
-                           const Seats<bool>& t_mesto_igroka_pustoe, Money bank,
-                           Money komissia_banka) {
+Payout settle_payout(int posledniy_nomer_raunda, const Winners& t_pobeditelei, TableMoney money,
+                     const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
+                     const Seats<bool>& t_mesto_igroka_pustoe) {
   Payout out;
+  const Money bank = money.bank;
+  const Seats<Money> s4ot_igrokov = money.s4ot_igrokov;
   int winner = posledniy_nomer_raunda >= 1 && posledniy_nomer_raunda <= 3
                    ? t_pobeditelei[posledniy_nomer_raunda]
                    : 0;
   if (!valid_seat(winner)) {
-    engine::llog("raspredelit_vyigry6: нет победителя в ", posledniy_nomer_raunda, "-м раунде");
-    out.s4ot_igrokov = s4ot_igrokov;
-    out.pribyl_casino = pribyl_casino;
-    out.t_bankov = std::move(t_bankov);
-    out.spisok_sredstv_v_bankah = std::move(spisok_sredstv_v_bankah);
-    out.bank = bank;
+    engine::llog("settle_payout: нет победителя в ", posledniy_nomer_raunda, "-м раунде");
+    out.money = std::move(money);
     return out;
   }
   engine::llog("Победил И", winner, " в ", posledniy_nomer_raunda, "-м раунде.");
   SideBankSettlement settled = razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
-      std::move(t_bankov), spisok_sredstv_v_bankah, t_sbrosil_karty, winner, s4ot_igrokov,
-      pribyl_casino, t_id_igroka, t_mesto_igroka_pustoe);
+      std::move(money.t_bankov), money.spisok_sredstv_v_bankah, t_sbrosil_karty, winner,
+      s4ot_igrokov, money.pribyl_casino, t_id_igroka, t_mesto_igroka_pustoe);
   for (int seat = 1; seat <= kSeats; ++seat) {
     Money gain = settled.s4ot_igrokov[seat] - s4ot_igrokov[seat];
     if (seat != winner && gain > 0 && is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat)) {
@@ -249,18 +240,18 @@ Payout raspredelit_vyigry6(int posledniy_nomer_raunda, const Winners& t_pobedite
     }
   }
   out.pobeditel = winner;
-  out.bank_s_vyigry6em = bank + settled.vyigry6_pobeditelya;
-  out.komissia = std::clamp<Money>(komissia_banka, 0, std::max<Money>(out.bank_s_vyigry6em, 0));
-  out.vyigry6 = out.bank_s_vyigry6em - out.komissia;
+  out.bank_with_gain = bank + settled.winner_side_gain;
+  out.komissia = std::clamp<Money>(money.komissia_banka, 0, std::max<Money>(out.bank_with_gain, 0));
+  out.vyigry6 = out.bank_with_gain - out.komissia;
   engine::llog("И", winner, " заработал ", out.vyigry6, " монет.");
-  out.s4ot_igrokov = settled.s4ot_igrokov;
-  out.s4ot_igrokov[winner] += bank - out.komissia;
-  out.pribyl_casino = settled.pribyl_casino + out.komissia;
-  out.t_bankov = std::move(settled.t_bankov);
-  out.spisok_sredstv_v_bankah = std::move(spisok_sredstv_v_bankah);
-  out.bank = 0;
+  out.money = std::move(money);
+  out.money.s4ot_igrokov = settled.s4ot_igrokov;
+  out.money.s4ot_igrokov[winner] += bank - out.komissia;
+  out.money.pribyl_casino = settled.pribyl_casino + out.komissia;
+  out.money.t_bankov = std::move(settled.t_bankov);
+  out.money.bank = 0;
   out.is_kavra = false;
-  engine::llog("ПрибыльК: ", out.pribyl_casino);
+  engine::llog("ПрибыльК: ", out.money.pribyl_casino);
   return out;
 }
 

@@ -7,7 +7,8 @@
 //
 // Money is conserved by every function here: the six balances, the main bank, all side
 // banks and the house profit keep their sum (budzhet), and none of them goes below 0 when
-// the inputs are a real table's (the bank holds at least the active seats' stakes).
+// the inputs are a real table's: the bank holds at least the active seats' stakes, since
+// the Three Sevens Award, the one payment out of it during the bidding, leaves them there.
 #pragma once
 
 #include <optional>
@@ -31,11 +32,8 @@ struct Refund {
 Money polu4it_normalizovannuyu_fakti4eskuyu_stavku_igroka(Money bank, Money sum, Money stake);
 
 struct BankSplit {
-  std::vector<Money> t_bankov;
+  TableMoney money;       // balances, main bank, side banks and contributions after the split
   Seats<Money> stavki{};  // working stakes left over
-  Money bank = 0;
-  Seats<Money> s4ot_igrokov{};
-  Contributions spisok_sredstv_v_bankah;
   std::optional<Refund> vozvrat;  // the unmatched stake handed back; its coin flies 500 ms later
 };
 
@@ -45,15 +43,14 @@ struct BankSplit {
 // positive active stake (the all-in level) from every active seat that reached it, out of
 // the main bank. A last raiser left alone at his stake gets it back.
 //
-// The hand-back counts only active seats at his stake: a folded seat's stake was never
-// reduced by the side banks, so an equal figure there is a coincidence, and counting it
-// would leave his unmatched money to be won by a player who never covered it. A folded or
-// absent last raiser gets nothing back: what a folded player paid stays in the bank.
-BankSplit neskolko_bankov(Seats<Money> t_uveli4_stavku, const Seats<bool>& t_sbrosil_karty,
-                          Money bank, int posl_kto_uvel_stavku, Seats<Money> t_s40t_igroka,
-                          std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                          const Seats<int>& t_id_igroka, const Seats<bool>& t_mesto_igroka_pustoe,
-                          bool stavki_vslepuyu, bool byli_uzhe_stavki_vslepuyu);
+// The hand-back counts every seat at his working stake, folded and empty seats included:
+// money a folded player left in the bank at that stake covers the raise as much as an
+// active player's (an empty seat holds 0 and never matches). A folded or absent last
+// raiser gets nothing back: what a folded player paid stays in the bank.
+BankSplit neskolko_bankov(TableMoney money, Seats<Money> t_uveli4_stavku, int posl_kto_uvel_stavku,
+                          const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
+                          const Seats<bool>& t_mesto_igroka_pustoe, bool stavki_vslepuyu,
+                          bool byli_uzhe_stavki_vslepuyu);
 
 struct SideBankSettlement {
   Seats<Money> s4ot_igrokov{};
@@ -61,7 +58,7 @@ struct SideBankSettlement {
   // Every settled side bank at 0: its money now sits in balances and the house profit, and
   // leaving the amounts in place until the clearing would count them twice.
   std::vector<Money> t_bankov;
-  Money vyigry6_pobeditelya = 0;  // what the winner took from side banks
+  Money winner_side_gain = 0;  // what the winner took from side banks
 };
 
 // Side banks 1 .. last for winner seat pobeditel: a bank he contributed to is his whole;
@@ -76,17 +73,13 @@ SideBankSettlement razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(
 struct Payout {
   int pobeditel = 0;  // 0 when the round index holds no winner (nothing is paid then)
   bool is_kavra = false;
-  Seats<Money> s4ot_igrokov{};
-  Money pribyl_casino = 0;
-  std::vector<Money> t_bankov;
-  Contributions spisok_sredstv_v_bankah;
-  // The main bank as money after the payout: 0, all of it went to the winner and the house.
-  Money bank = 0;
+  // After the payout; the main bank is 0, all of it went to the winner and the house.
+  TableMoney money;
   // The main bank plus the winner's side-bank gain: the amount the bank image carries to the
   // winner. Display only; as a stored bank it would count the winnings twice.
-  Money bank_s_vyigry6em = 0;
+  Money bank_with_gain = 0;
   Money komissia = 0;            // the commission actually taken
-  Money vyigry6 = 0;             // the winner's label: bank_s_vyigry6em - komissia
+  Money vyigry6 = 0;             // the winner's label: bank_with_gain - komissia
   std::vector<Refund> vozvraty;  // refund coins to the other active seats, by seat
 };
 
@@ -98,11 +91,8 @@ struct Payout {
 // gain), never beyond it: when blind shares have moved nearly the whole bank into side
 // banks the commission still comes out of his side-bank gain, but a winner who collects
 // less than the commission pays only what he collects, so no payout lowers a balance.
-Payout raspredelit_vyigry6(int posledniy_nomer_raunda, const Winners& t_pobeditelei,
-                           Seats<Money> s4ot_igrokov, Money pribyl_casino,
-                           std::vector<Money> t_bankov, Contributions spisok_sredstv_v_bankah,
-                           const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
-                           const Seats<bool>& t_mesto_igroka_pustoe, Money bank,
-                           Money komissia_banka);
+Payout settle_payout(int posledniy_nomer_raunda, const Winners& t_pobeditelei, TableMoney money,
+                     const Seats<bool>& t_sbrosil_karty, const Seats<int>& t_id_igroka,
+                     const Seats<bool>& t_mesto_igroka_pustoe);
 
 }  // namespace kavra::dll

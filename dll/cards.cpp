@@ -10,8 +10,6 @@ namespace kavra::dll {
 namespace {
 
 constexpr int kDeckSize = 27;
-constexpr int kAce = 9;
-constexpr int kSix = 1;
 constexpr int kSixOnStage = 18;
 constexpr int kTrumpBonus = 9;
 
@@ -67,8 +65,13 @@ int ocenit_kartu(std::string_view card, std::string_view kozyr) {
     return rank;
   }
   if (suit != trump_suit) return rank;
-  if (rank == kSix && card_rank(kozyr) == kAce) return kSixOnStage;
+  if (is_six_on_stage(card, kozyr)) return kSixOnStage;
   return rank + kTrumpBonus;
+}
+
+bool is_six_on_stage(std::string_view card, std::string_view kozyr) {
+  return card_rank(card) == kSixRank && card_rank(kozyr) == kAceRank && card_suit(card) != 0 &&
+         card_suit(card) == card_suit(kozyr);
 }
 
 double pos4etat_stoimost_kart_igroka(const std::vector<CardCode>& cards, std::string_view kozyr) {
@@ -133,7 +136,7 @@ CardName zna4enie_karty(std::string_view card) {
   return name;
 }
 
-CardCode vzyat_slu4aynuyu_kartu(std::vector<CardCode>& deck) {
+CardCode draw_random_card(std::vector<CardCode>& deck) {
   if (deck.empty()) return {};
   int i = rand(1, static_cast<int>(deck.size())).value_or(1);
   CardCode c = deck[static_cast<std::size_t>(i - 1)];

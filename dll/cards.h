@@ -20,11 +20,19 @@ std::vector<CardCode> peremeshat_karty(std::optional<std::vector<CardCode>> old_
 
 // Takes the card at a random position of the deck (rand(1, cards left)); empty when the
 // deck is empty.
-CardCode vzyat_slu4aynuyu_kartu(std::vector<CardCode>& deck);
+CardCode draw_random_card(std::vector<CardCode>& deck);
+
+// Rank digits of the two cards the six-on-stage rule speaks of.
+inline constexpr int kSixRank = 1;
+inline constexpr int kAceRank = 9;
 
 // Value against the trump: rank digit; trump rank digit + 9; the trump six is 18 when the
 // trump is an ace ("six on stage").
 int ocenit_kartu(std::string_view card, std::string_view kozyr);
+
+// The six of the trump suit under an ace trump. Decided by the cards: an ace of trumps
+// under a lower trump is worth 18 too, and is no six on stage.
+bool is_six_on_stage(std::string_view card, std::string_view kozyr);
 
 // (sum of values of the cards present - 1) * 0.1.
 double pos4etat_stoimost_kart_igroka(const std::vector<CardCode>& cards, std::string_view kozyr);

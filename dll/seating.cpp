@@ -79,7 +79,7 @@ std::vector<int> vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
                                       const Seats<bool>& t_mesto_igroka_pustoe) {
   std::vector<int> active;
   for (int seat = 1; seat <= kSeats; ++seat) {
-    if (!t_mesto_igroka_pustoe[seat] && !t_sbrosil_karty[seat]) active.push_back(seat);
+    if (is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat)) active.push_back(seat);
   }
   return active;
 }
@@ -112,7 +112,7 @@ std::optional<Money> vernut_maximalno_vozmozhnoe_zna4_minimalnoi_stavki(
   return 100;
 }
 
-Seats<bool> zanyat_mesta_po_razmeru_stola(int table_size) {
+Seats<bool> seats_for_table_size(int table_size) {
   Seats<bool> empty;
   empty.fill(true);
   auto occupy = [&](std::initializer_list<int> seats) {
@@ -208,8 +208,8 @@ std::vector<int> udalit_neplatyozhesposobnyh_igrokov(
   return leaving;
 }
 
-bool dopusk_igroka_1(Money balance, Money min_stavka, bool is_kavra, Money bank,
-                     const Winners& t_pobeditelei, const std::vector<int>& ne_sbrosivshie) {
+bool player_one_admitted(Money balance, Money min_stavka, bool is_kavra, Money bank,
+                         const Winners& t_pobeditelei, const std::vector<int>& ne_sbrosivshie) {
   Money reserve = kSolventMinBets * min_stavka;
   if (!is_kavra) return balance >= reserve;
   if (is_round_winner(t_pobeditelei, 1)) return true;

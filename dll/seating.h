@@ -12,12 +12,15 @@
 
 namespace kavra::dll {
 
-// Winner of trick round r at index r (1..3); 0 where no round was won. Index 0 is unused.
-using Winners = std::array<int, 4>;
-
 // Occupied seats that have not folded, ascending: the active players.
 std::vector<int> vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
                                       const Seats<bool>& t_mesto_igroka_pustoe);
+
+// The one test of an active seat: 1..6, occupied and not folded.
+inline bool is_active(const Seats<bool>& t_sbrosil_karty, const Seats<bool>& t_mesto_igroka_pustoe,
+                      int seat) {
+  return seat >= 1 && seat <= kSeats && !t_mesto_igroka_pustoe[seat] && !t_sbrosil_karty[seat];
+}
 
 // Occupied, not folded seats whose balance is above 0.
 int kol_igrokov_so_s4Yotom_bolee_nulia(const Seats<bool>& t_mesto_igroka_pustoe,
@@ -42,7 +45,7 @@ std::optional<Money> vernut_maximalno_vozmozhnoe_zna4_minimalnoi_stavki(
 //   3: 1, 3, 5, then r = rand(2, 10) empties seat r when it is 3 or 5;
 //   2 or any other value: 1 and 4, no draw.
 // Slot 0 is true: there is no seat there.
-Seats<bool> zanyat_mesta_po_razmeru_stola(int table_size);
+Seats<bool> seats_for_table_size(int table_size);
 
 // Ids at the start of a table visit: an empty seat 0, an occupied one the highest id given
 // so far plus 1, in seat order (seat 1 gets 1).
@@ -91,7 +94,7 @@ std::vector<int> udalit_neplatyozhesposobnyh_igrokov(
 // Refused when: not Kavra and balance < 3 x min; Kavra, not W, not F and balance < bank / 2
 // + 3 x min; Kavra, not W, F and balance < bank + 3 x min. A round winner always plays
 // the Kavra hand.
-bool dopusk_igroka_1(Money balance, Money min_stavka, bool is_kavra, Money bank,
-                     const Winners& t_pobeditelei, const std::vector<int>& ne_sbrosivshie);
+bool player_one_admitted(Money balance, Money min_stavka, bool is_kavra, Money bank,
+                         const Winners& t_pobeditelei, const std::vector<int>& ne_sbrosivshie);
 
 }  // namespace kavra::dll

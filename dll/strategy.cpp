@@ -8,6 +8,7 @@
 
 #include "dll/cards.h"
 #include "dll/rand.h"
+#include "dll/seating.h"
 #include "dll/turn_order.h"
 #include "engine/log.h"
 
@@ -49,7 +50,7 @@ int draw(int min, int max) {
 }
 
 bool is_active(const BiddingTable& t, int seat) {
-  return !t.t_sbrosil_karty[seat] && !t.t_mesto_igroka_pustoe[seat];
+  return dll::is_active(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe, seat);
 }
 
 std::vector<CardCode> cards_of(const BiddingTable& t, int seat) {
@@ -106,8 +107,8 @@ Money polu4it_r_stavku_igroka(int seat, const BiddingTable& t) {
   return r;
 }
 
-Seats<bool> plan_prosmotra_kart(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
-                                const Seats<bool>& t_mesto_igroka_pustoe) {
+Seats<bool> look_plan(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
+                      const Seats<bool>& t_mesto_igroka_pustoe) {
   Seats<bool> plan{};
   int p = draw(1, 7);
   if (p == 2) return plan;
@@ -132,7 +133,7 @@ Seats<bool> plan_prosmotra_kart(int igrok_kotoryy_hodit_pervym, const Seats<bool
   return plan;
 }
 
-bool reshit_posmotret_karty(bool budet_smotret, bool posmotrel, Money max_tek_stavka) {
+bool decide_to_look(bool budet_smotret, bool posmotrel, Money max_tek_stavka) {
   if (budet_smotret || posmotrel || max_tek_stavka == 0) return budet_smotret;
   return rand_0_1() == 1;
 }
@@ -195,12 +196,12 @@ SeatStake blef(const Seats<bool>& t_sbrosil_karty, Money min_stavka,
   return {seat, stake};
 }
 
-Recommendations primenit_pkdi(Recommendations rec, const SeatStake& peek) {
+Recommendations apply_peek(Recommendations rec, const SeatStake& peek) {
   if (valid_seat(peek.seat)) rec.r_stavka[peek.seat] = peek.stake;
   return rec;
 }
 
-Recommendations primenit_blef(Recommendations rec, const SeatStake& bluff) {
+Recommendations apply_bluff(Recommendations rec, const SeatStake& bluff) {
   if (!valid_seat(bluff.seat)) return rec;
   rec.t_esti_otmenaem_blef_stavka[bluff.seat] = rec.r_stavka[bluff.seat];
   rec.r_stavka[bluff.seat] = bluff.stake;
@@ -208,33 +209,33 @@ Recommendations primenit_blef(Recommendations rec, const SeatStake& bluff) {
   return rec;
 }
 
-OpeningDecisions nachalnye_rekomendacii(int igrok_kotoryy_hodit_pervym, BiddingTable t) {
+OpeningDecisions opening_recommendations(int igrok_kotoryy_hodit_pervym, BiddingTable t) {
   OpeningDecisions out;
   out.budet_li_igrok_smotret_svoi_katry =
-      plan_prosmotra_kart(igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
+      look_plan(igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   t.budet_li_igrok_smotret_svoi_katry = out.budet_li_igrok_smotret_svoi_katry;
   for (int seat = 1; seat <= kSeats; ++seat)
     out.rec.r_stavka[seat] = polu4it_r_stavku_igroka(seat, t);
   if (t.stavki_vslepuyu) out.rec.r_stavka = minimum_vslepuyu(out.rec.r_stavka, t);
-  out.rec = primenit_pkdi(out.rec, pkdi(t));
-  out.rec = primenit_blef(
+  out.rec = apply_peek(out.rec, pkdi(t));
+  out.rec = apply_bluff(
       out.rec, blef(t.t_sbrosil_karty, t.min_stavka, t.s4ot_igrokov, t.t_mesto_igroka_pustoe));
   return out;
 }
 
-Recommendations obnovit_rekomendaciyu(int seat, Money his_bet, Recommendations rec,
-                                      const BiddingTable& t) {
+Recommendations updated_recommendations(int seat, Money his_bet, Recommendations rec,
+                                        const BiddingTable& t) {
   if (!valid_seat(seat)) return rec;
   if (his_bet != 0 || rec.r_stavka[seat] == 0)
     rec.r_stavka[seat] = polu4it_r_stavku_igroka(seat, t);
   SeatStake peek = pkdi(t);
-  if (peek.seat == seat) rec = primenit_pkdi(rec, peek);
+  if (peek.seat == seat) rec = apply_peek(rec, peek);
   SeatStake bluff = blef(t.t_sbrosil_karty, t.min_stavka, t.s4ot_igrokov, t.t_mesto_igroka_pustoe);
-  if (bluff.seat == seat) rec = primenit_blef(rec, bluff);
+  if (bluff.seat == seat) rec = apply_bluff(rec, bluff);
   return rec;
 }
 
-Recommendations otmena_blefa(Recommendations rec, const OpponentTurn& turn, Money min_stavka) {
+Recommendations cancel_bluffs(Recommendations rec, const OpponentTurn& turn, Money min_stavka) {
   int seat = turn.igr;
   if (!valid_seat(seat) || turn.raund_stavok != 1 || !rec.t_blefuet[seat]) return rec;
   bool serious = false;
@@ -274,19 +275,24 @@ Money antiblef(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t) 
   return out;
 }
 
-Recommendations popravki_pered_hodom(Recommendations rec, const OpponentTurn& turn,
-                                     const BiddingTable& t) {
-  rec = otmena_blefa(std::move(rec), turn, t.min_stavka);
+Recommendations corrections_before_move(Recommendations rec, const OpponentTurn& turn,
+                                        const BiddingTable& t) {
+  rec = cancel_bluffs(std::move(rec), turn, t.min_stavka);
   if (valid_seat(turn.igr)) rec.r_stavka[turn.igr] = antiblef(rec.r_stavka[turn.igr], turn, t);
   return rec;
 }
 
 Money vslepuyu_h(Money max_tek_stavka, Money his_bet) {
   Money gap = max_tek_stavka - his_bet;
-  return gap > 0 ? gap / 2 : 0;
+  return gap > 0 ? (gap + 1) / 2 : 0;
 }
 
-Money rekomendaciya_vslepuyu(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t) {
+bool is_rounded_blind_call(Money max_tek_stavka, Money his_bet, Money paid) {
+  Money gap = max_tek_stavka - his_bet;
+  return gap > 0 && gap % 2 == 1 && paid == vslepuyu_h(max_tek_stavka, his_bet);
+}
+
+Money blind_recommendation(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t) {
   if (!valid_seat(turn.igr)) return r_stavka;
   Money b = turn.t_uveli4iv6ih_stavk_igr[turn.igr];
   Money h = vslepuyu_h(turn.max_tek_stavka, b);

@@ -79,12 +79,12 @@ Money polu4it_r_stavku_igroka(int seat, const BiddingTable& t);
 // P = 2 none; P = 3..7 all but k = rand(1, A - 1) seats (A active seats): the first bidder
 // and the k - 1 active seats after him clockwise. Seat 1 is never planned (player one
 // decides for himself) but still counts among the k.
-Seats<bool> plan_prosmotra_kart(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
-                                const Seats<bool>& t_mesto_igroka_pustoe);
+Seats<bool> look_plan(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
+                      const Seats<bool>& t_mesto_igroka_pustoe);
 
 // At an opponent's turn: if he is not planned to look, has not looked and the highest bet
 // is not 0, rand_0_1 = 1 plans him to look at his next turn. Returns his plan flag.
-bool reshit_posmotret_karty(bool budet_smotret, bool posmotrel, Money max_tek_stavka);
+bool decide_to_look(bool budet_smotret, bool posmotrel, Money max_tek_stavka);
 
 // With blind bets on, right after the recommendations: each active seat 2..6 that has not
 // looked and is not planned to look has its recommendation replaced by min when
@@ -106,9 +106,9 @@ SeatStake blef(const Seats<bool>& t_sbrosil_karty, Money min_stavka,
                const Seats<Money>& s4ot_igrokov, const Seats<bool>& t_mesto_igroka_pustoe);
 
 // A peek result other than (0, 0) replaces that seat's recommendation.
-Recommendations primenit_pkdi(Recommendations rec, const SeatStake& peek);
+Recommendations apply_peek(Recommendations rec, const SeatStake& peek);
 // A bluff saves the seat's recommendation, replaces it by the stake and flags the bluff.
-Recommendations primenit_blef(Recommendations rec, const SeatStake& bluff);
+Recommendations apply_bluff(Recommendations rec, const SeatStake& bluff);
 
 // The whole set-up of the opponents when the bidding starts, draws in this order: the
 // card-viewing plan, the recommendations of seats 1..6, the blind minimum (blind bets on),
@@ -117,19 +117,19 @@ struct OpeningDecisions {
   Seats<bool> budet_li_igrok_smotret_svoi_katry{};
   Recommendations rec;
 };
-OpeningDecisions nachalnye_rekomendacii(int igrok_kotoryy_hodit_pervym, BiddingTable t);
+OpeningDecisions opening_recommendations(int igrok_kotoryy_hodit_pervym, BiddingTable t);
 
 // An opponent looks at his cards at his own turn. If he has bet already, or has no
 // recommendation, he gets a new one (polu4it_r_stavku_igroka); then a peek pass applied
 // only when he is the deciding seat, then a bluff draw applied only when he is chosen.
-Recommendations obnovit_rekomendaciyu(int seat, Money his_bet, Recommendations rec,
-                                      const BiddingTable& t);
+Recommendations updated_recommendations(int seat, Money his_bet, Recommendations rec,
+                                        const BiddingTable& t);
 
 // Adjustments at each of an opponent's turns, before his move.
 
 // In betting round 1 a bluffer gives up when any other seat has bet above min: the saved
 // recommendation comes back and the flag is cleared (logged "передумал блефовать").
-Recommendations otmena_blefa(Recommendations rec, const OpponentTurn& turn, Money min_stavka);
+Recommendations cancel_bluffs(Recommendations rec, const OpponentTurn& turn, Money min_stavka);
 
 // When player one raised last, M > min, player one is in, the round is below 3, player one
 // bets sighted and the recommendation r is above 0: q = rand(1, 5). q = 1 keeps r; q = 2
@@ -139,20 +139,24 @@ Recommendations otmena_blefa(Recommendations rec, const OpponentTurn& turn, Mone
 Money antiblef(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t);
 
 // Bluff cancel then anti-bluff check, in that order.
-Recommendations popravki_pered_hodom(Recommendations rec, const OpponentTurn& turn,
-                                     const BiddingTable& t);
+Recommendations corrections_before_move(Recommendations rec, const OpponentTurn& turn,
+                                        const BiddingTable& t);
 
-// The money that brings a blind counted bet B up to M: (M - B) / 2. A half coin (M - B
-// odd, possible after an all-in for an odd balance) is dropped, so a blind caller never
-// pays more than the call and money stays whole; he then stands one counted coin short,
-// which the split at the end of the bidding settles like any short stake. Never below 0.
+// The money that brings a blind counted bet B up to M: half the gap (M - B), an odd gap
+// (possible after an all-in for an odd balance) rounded up, so that a blind call never
+// stands a counted coin short, which would split the caller off into a side bank of his
+// own. Never below 0. The one rule for every blind call, computer or player one.
 Money vslepuyu_h(Money max_tek_stavka, Money his_bet);
+
+// A blind payment of exactly vslepuyu_h over an odd gap counts as the call itself (M - B),
+// not as a raise by the one counted coin the rounding adds.
+bool is_rounded_blind_call(Money max_tek_stavka, Money his_bet, Money paid);
 
 // A blind opponent's recommendation against h = vslepuyu_h(M, B): h = 0 -> min;
 // h + B < min -> 2h; B = 0, h > 4 min, rand(1, 15) = 10 and player one has looked -> -1;
 // h > 2 min and r < 0 -> -1; h > 2 min, r > h, rand_0_1 = 1 and player one raised last ->
 // r; otherwise h.
-Money rekomendaciya_vslepuyu(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t);
+Money blind_recommendation(Money r_stavka, const OpponentTurn& turn, const BiddingTable& t);
 
 // The move.
 

@@ -7,7 +7,7 @@
 #include "dll/types.h"
 #include "engine/display.h"
 
-namespace kavra::geo {
+namespace kavra::dll::geo {
 
 inline constexpr float cx = engine::kCanvasW / 2;
 inline constexpr float cy = engine::kCanvasH / 2;
@@ -63,9 +63,30 @@ inline constexpr float small_trump_x = cx - 400, small_trump_y = cy + 160,
 inline constexpr float discard_x = cx - 400, discard_y = cy + 130;
 inline constexpr float discard_single_x = cx - 365, discard_single_y = cy + 130;
 
+// Sizes drawn on the table, named once.
+inline constexpr float own_card_w = 347, own_card_h = 522, own_card_radius = 25;
+inline constexpr float back_w = 126, back_h = 196, back_radius = 10;  // an opponent's card
+inline constexpr float blind_back_w = 100, blind_back_h = 156;        // face down, blind bets
+inline constexpr float small_trump_w = 96, small_trump_h = 134, small_trump_radius = 8;
+inline constexpr float small_trump_w_blind = 76, small_trump_h_blind = 107,
+                       small_trump_radius_blind = 6;
+inline constexpr float own_card_played_scale = 0.3f;  // his card as it flies to the table
+inline constexpr float own_card_folded_scale = 0.4f;  // his cards as he folds
+inline constexpr float looked_x_scale = 1.29f, looked_y_scale = 1.23f;  // cards beside an avatar
+inline constexpr float caption_font = 70;  // top caption, trump name, player one's balance
+// A seat that sits out: its ring and its balance label fade to these.
+inline constexpr float dimmed_ring_alpha = 0.3f, dimmed_label_alpha = 0.2f;
+// Player one's round-win star sits beside his balance at the top left, left of its digits.
+inline constexpr float own_star_x = 170, own_star_digit_w = 20, own_star_y = 53;
+inline float own_star_x_for(long long balance) {
+  int digits = 1;
+  for (long long v = balance < 0 ? -balance : balance; v >= 10; v /= 10) ++digits;
+  return own_star_x - own_star_digit_w * static_cast<float>(digits + (balance < 0 ? 1 : 0));
+}
+
 // Balance labels stand 140 units above the seat centre.
 inline float balance_label_y(int seat) {
   return 400 + Y_sme6enie_kruga[seat];
 }
 
-}  // namespace kavra::geo
+}  // namespace kavra::dll::geo

@@ -5,15 +5,12 @@
 #include <algorithm>
 
 #include "dll/rand.h"
+#include "dll/seating.h"
 #include "engine/log.h"
 
 namespace kavra::dll {
 
 namespace {
-
-bool is_active(const Seats<bool>& folded, const Seats<bool>& empty, int seat) {
-  return !folded[seat] && !empty[seat];
-}
 
 std::optional<int> lowest_active(const Seats<bool>& folded, const Seats<bool>& empty) {
   for (int seat = 1; seat <= kSeats; ++seat) {
@@ -60,8 +57,8 @@ int naiti_igroka_kotoryy_v_torgah_hodit_pervym(const Winners& t_pobeditelei,
   return lowest_active(t_sbrosil_karty, t_mesto_igroka_pustoe).value_or(next_seat_number(*w));
 }
 
-int peredat_pravo_pervogo_hoda(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
-                               const Seats<bool>& t_mesto_igroka_pustoe) {
+int pass_first_bid_on(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
+                      const Seats<bool>& t_mesto_igroka_pustoe) {
   int seat = igrok_kotoryy_hodit_pervym < 1 || igrok_kotoryy_hodit_pervym > kSeats
                  ? 1
                  : igrok_kotoryy_hodit_pervym;

@@ -23,7 +23,7 @@ std::optional<int> posledniy_pobeditel(const Winners& t_pobeditelei);
 // The first bidder at hand set-up. After the previous hand's last round winner W: from
 // W = 6 the lowest active seat; otherwise the first active seat of W+1 .. 6, else the
 // lowest active seat (possibly W). With no previous winner, rand(1, 6). With no active seat
-// at all the seat after W (6 wraps to 1) is given and left to peredat_pravo_pervogo_hoda.
+// at all the seat after W (6 wraps to 1) is given and left to pass_first_bid_on.
 int naiti_igroka_kotoryy_v_torgah_hodit_pervym(const Winners& t_pobeditelei,
                                                const Seats<bool>& t_sbrosil_karty,
                                                const Seats<bool>& t_mesto_igroka_pustoe);
@@ -31,8 +31,8 @@ int naiti_igroka_kotoryy_v_torgah_hodit_pervym(const Winners& t_pobeditelei,
 // Once the cards are dealt: a first bidder whose seat is empty or sits out the hand hands
 // the role on clockwise (6 wraps to 1) to the first active seat. Logs the first bidder.
 // With no active seat the seat given is kept (and the fact logged).
-int peredat_pravo_pervogo_hoda(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
-                               const Seats<bool>& t_mesto_igroka_pustoe);
+int pass_first_bid_on(int igrok_kotoryy_hodit_pervym, const Seats<bool>& t_sbrosil_karty,
+                      const Seats<bool>& t_mesto_igroka_pustoe);
 
 // Seats 1..6 ascending without the three round winners. Empty seats stay in the list;
 // every user skips them.

@@ -31,6 +31,18 @@ using SeatCards = Seats<std::vector<CardCode>>;
 // Side-bank contributions keyed by (side bank number, player id).
 using Contributions = std::map<std::pair<int, int>, Money>;
 
+// The table's money, handed whole to the rules that move it (the split, the payout) and
+// returned by them, so that nothing is copied in and out piece by piece.
+struct TableMoney {
+  Seats<Money> s4ot_igrokov{};
+  Money bank = 0;
+  std::vector<Money> t_bankov;  // side bank n at index n - 1
+  Contributions spisok_sredstv_v_bankah;
+  Money komissia_banka = 0;
+  Money pribyl_casino = 0;
+  bool operator==(const TableMoney&) const = default;
+};
+
 // Round winners by round number 1..3; 0 = none.
 using Winners = std::array<int, 4>;
 

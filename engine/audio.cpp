@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/atlas.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 
 namespace kavra::engine {
@@ -13,6 +14,13 @@ std::map<std::string, int> g_counts;
 std::map<std::string, std::string> g_loaded;
 bool g_muted = false;
 }  // namespace
+
+void SoundLock::play(const std::string& key, std::int64_t lock_ms) {
+  std::int64_t now = now_ms();
+  if (now - last_ms_ < lock_ms) return;
+  last_ms_ = now;
+  sound_play(key);
+}
 
 void set_audio_backend(AudioBackend b) {
   g_backend = std::move(b);

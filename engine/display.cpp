@@ -524,9 +524,6 @@ void clear_scene_dirty() {
 void mark_scene_dirty() {
   touch_scene();
 }
-std::uint64_t scene_version() {
-  return g_version;
-}
 
 std::uint64_t animation_signature() {
   std::uint64_t sig = 0;

@@ -175,7 +175,6 @@ std::vector<Obj> hit_test(float x, float y);
 bool scene_dirty();
 void clear_scene_dirty();
 void mark_scene_dirty();
-std::uint64_t scene_version();
 
 // A number that changes whenever a playing sprite shows another frame: the window redraws
 // then, and not sixty times a second, while only the turn clock moves.

@@ -1,5 +1,6 @@
-// Transitions of display objects towards target values over time, linear in time like the
-// engine the rules were written for. A transition whose object is removed ends silently.
+// Transitions of display objects towards target values over time, linear in time, so that
+// a flight covers equal distances in equal times and lands exactly when its time is up. A
+// transition whose object is removed ends silently.
 #pragma once
 
 #include <cstdint>

@@ -23,7 +23,7 @@ constexpr float kButtonSize = 48;
 constexpr float kButtonH = 130;
 constexpr float kButtonGap = 24;
 constexpr float kGap = 30;
-constexpr int kMaxButtons = 3;  // as on the platforms the apps were written for
+constexpr int kMaxButtons = 3;  // an alert asks one question: three answers fit in one row
 constexpr float kMaxPanelH = kCanvasH - 80;
 
 constexpr Color kDim{0, 0, 0, 0.55f};

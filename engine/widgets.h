@@ -30,7 +30,7 @@ std::string utf8_drop_last(const std::string& s);
 // A modal panel over a dimmed canvas with a title, a wrapped message and up to three
 // buttons side by side. `on_done` gets the 1-based index of the pressed button (the first
 // button is 1), or 0 when the user cancels with the back key. "enter" presses the first
-// button; the apps put the harmless answer ("Cancel", "No") first. Keys act on release,
+// button; callers put the harmless answer ("Cancel", "No") first. Keys act on release,
 // and only on a release whose press the alert saw, so the key that opened an alert does
 // not also answer it. The newest alert is on top and alone takes touches and keys.
 class AlertHandle {

@@ -140,7 +140,8 @@ std::string SimulationSummary::key_values() const {
   std::ostringstream o;
   o << "hands=" << hands << " kavras=" << kavras << " payouts=" << payouts
     << " budget_start=" << budget_start << " budget_end=" << budget_end << " arrived=" << arrived
-    << " departed=" << departed << " house_profit=" << house_profit << " hands_per_cpu_second="
+    << " departed=" << departed << " arrival_banks=" << arrival_banks
+    << " house_profit=" << house_profit << " hands_per_cpu_second="
     << (cpu_seconds > 0 ? static_cast<long long>(hands / cpu_seconds) : 0) << " topups=" << topups;
   return o.str();
 }
@@ -159,7 +160,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   Bot bot(static_cast<std::uint64_t>(engine::unix_seconds()));
   int dealt = 0, counted_hand = -1, undealt_in_a_row = 0;
   glance_hook() = [&] {
-    if (table->pereklu4atel >= 4 && counted_hand != table->hands) {
+    if (table->pereklu4atel >= mig::Phase::trump_laid && counted_hand != table->hands) {
       counted_hand = table->hands;
       ++dealt;
     }
@@ -168,7 +169,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
 
   bool done = false;
   engine::Scope scope;  // after everything its poll reads, so it ends first
-  scope.every(200, 0, [&] {
+  scope.every(mig::timing::play_poll, 0, [&] {
     if (!table->get_mozhno_uzhe_povtoryat() || done) return;
     if (dealt >= hands) {
       done = true;
@@ -210,6 +211,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   s.budget_end = table->budzhet();
   s.arrived = table->arrived;
   s.departed = table->departed;
+  s.arrival_banks = table->arrival_banks;
   s.house_profit = table->pribyl_casino;
   s.virtual_ms = engine::now_ms() - t0;
   s.events = engine::loop().events_run();

@@ -20,7 +20,7 @@ void vkl_timer_zapuska_igry() {
   engine::sound_play("pereklyu4atel");
   g_table = std::make_unique<mig::Table>();
   g_table->reinicial();
-  g_poll = engine::timer_repeat(200, 0, [] {
+  g_poll = engine::timer_repeat(mig::timing::play_poll, 0, [] {
     if (!g_table || !g_table->get_mozhno_uzhe_povtoryat()) return;
     g_table->set_mozhno_uzhe_povtoryat(false);
     g_table->igra();

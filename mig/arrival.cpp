@@ -7,6 +7,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/log.h"
+#include "engine/timeline.h"
 #include "mig/hand.h"
 #include "pr/round.h"
 
@@ -18,20 +19,15 @@ using engine::llog;
 void Hand::imitaciya_prisoedineniya() {
   t.t_sbrosil_karty[1] = true;
   t.pokazat_avatary_igrokov_i_ih_podlozhki();
-  t.zatemnit_mesto(1);
+  t.dim_seat(1);
 
-  dll::CardCode trump = dll::vzyat_slu4aynuyu_kartu(koloda);
+  dll::CardCode trump = dll::draw_random_card(koloda);
   t.kozyr = trump;
   llog("Козырь: ", trump);
-  Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, 96, 134, 8, t.type_kart_rus);
-  small.set_pos(geo::small_trump_x, geo::small_trump_y);
-  small.set_rotation(geo::small_trump_rotation);
-  t.vis.kozyr_malenkiy = small;
-  t.vis.koloda.to_front();
-  auto name = dll::zna4enie_karty(trump);
-  t.vis.text_kozyrya.remove();
-  t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
-                                        name.red ? engine::kRed : engine::kYellow);
+  t.vis.small_trump = t.new_small_trump(trump, /*blind_size=*/false);
+  t.vis.small_trump.set_pos(geo::small_trump_x, geo::small_trump_y);
+  t.vis.deck_image.to_front();
+  t.show_trump_name(trump);
 
   auto a = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = a;
@@ -45,31 +41,24 @@ void Hand::imitaciya_prisoedineniya() {
     int seat = t.t_pobeditelei[r];
     Obj star = engine::new_text("*", geo::seat_x(seat), geo::seat_y(seat) - 190, 80, engine::kRed);
     star.set_name("star " + std::to_string(seat));
-    t.vis.zvyozdo4ki[r] = star;
+    t.vis.text_zvyozdo4ka_nad_igrokom[r] = star;
   }
 
-  // The hand in progress had its stakes paid before player one arrived: each opponent still
-  // playing has put two minimum bets into the bank, so the bank is not money from nowhere.
-  t.bank = 0;
-  for (int seat : a) {
-    Money stake = std::min<Money>(2 * t.min_stavka, t.s4ot_igrokov[seat]);
-    t.s4ot_igrokov[seat] -= stake;
-    t.bank += stake;
-    t.obnovit_s4et(seat);
-  }
-  t.pokazat_kartinku_banka();
+  // No balance is charged for this bank: the opponents' balances are fresh draws of the
+  // arrival anyway. The books count it as money that came with the table.
+  t.bank = static_cast<Money>(a.size()) * t.min_stavka * 2;
+  t.arrival_banks += t.bank;
+  t.show_bank_picture(/*arrival_scene=*/true);
 
   for (int seat : a) {
     if (seat < 2) continue;
-    dll::CardCode c = dll::vzyat_slu4aynuyu_kartu(koloda);
+    dll::CardCode c = dll::draw_random_card(koloda);
     int s = dll::rand(1, 3).value_or(1);
     karty_igroka[seat] = {"", "", ""};
     karty_igroka[seat][s - 1] = c;
     t.tabl_kart_igrokov[dll::card_key(seat, s)] = c;
-    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::slot_dx[s],
-                                        geo::seat_y(seat) + geo::slot_dy[s], 126, 196, 10);
-    back.set_fill(ImageSource::frame("picture", "0"));
-    back.set_stroke(engine::kBlack, 2);
+    Obj back = t.new_card_back(geo::seat_x(seat) + geo::slot_dx[s],
+                               geo::seat_y(seat) + geo::slot_dy[s], geo::back_w, geo::back_h);
     back.set_rotation(geo::slot_rotation[s]);
     back.set_name("card " + dll::card_key(seat, s));
     t.vis.kdi[s][seat] = back;
@@ -77,19 +66,18 @@ void Hand::imitaciya_prisoedineniya() {
   dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
 
   Table* table = &t;
-  engine::timer_after(4000, [table] {
-    table->dobavit_avatary_novyh_igrokov();
-    engine::timer_after(4000, [table] { table->dobavit_avatary_novyh_igrokov(); });
-  });
+  engine::Timeline(t.scope)
+      .wait(timing::arrival_add_player)
+      .call([table] { table->dobavit_avatary_novyh_igrokov(); })
+      .wait(timing::arrival_add_player)
+      .call([table] { table->dobavit_avatary_novyh_igrokov(); })
+      .start();
 
-  t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
-                          std::to_string(dll::rand(1, 255).value_or(1)));
-  Obj caption = t.vis.nadpis_vverhu;
-  after(2000, [caption]() mutable { caption.remove(); });
+  t.show_table_number(dll::rand(1, 255).value_or(1));
 
   t.posledniy_kto_uveli4il_stavku = 0;
-  start_round_only(3);
-  poll_c(60);
+  start_round_only(3, true);
+  poll_c(timing::poll_c_times_arrival);
 }
 
 }  // namespace kavra::mig

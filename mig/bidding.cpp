@@ -4,6 +4,8 @@
 //
 // Bets are counted bets: a payment made blind counts twice. Balances and the bank always
 // move by the money paid, so the split turns counted bets back into money shares.
+#include "mig/bidding.h"
+
 #include <algorithm>
 
 #include "dll/banks.h"
@@ -21,16 +23,8 @@ using engine::llog;
 
 namespace {
 
-// Marker of a turn step that handed player one the controls.
+// Marker of a turn step that handed player one the h.controls.
 constexpr int kPlayerOneAsked = 55;
-constexpr std::int64_t kForcedSwitchDelay = 500 + 100;
-constexpr std::int64_t kLookAlongDelay = 1500;
-constexpr std::int64_t kAfterSkipDelay = 1000;
-constexpr int kTurnTimerFirings = 100;
-
-bool is_active(const Table& t, int seat) {
-  return seat >= 1 && seat <= 6 && !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
-}
 
 Money bet_of(const Table& t, int seat) {
   return t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
@@ -42,7 +36,7 @@ dll::Seats<Money> bets_of(const Table& t) {
   return b;
 }
 
-dll::BiddingTable bidding_table(const Hand& h) {
+dll::BiddingTable bidding_table(const Bidding& h) {
   const Table& t = h.t;
   dll::BiddingTable bt;
   bt.t_sbrosil_karty = t.t_sbrosil_karty;
@@ -53,16 +47,16 @@ dll::BiddingTable bidding_table(const Hand& h) {
   bt.min_stavka = t.min_stavka;
   bt.dnevnoi_oborot = t.dnevnoi_oborot;
   bt.stavki_vslepuyu = t.stavki_vslepuyu;
-  bt.igrok_posmotrel_svoi_karty = h.igrok_posmotrel_svoi_karty;
+  bt.igrok_posmotrel_svoi_karty = h.h.igrok_posmotrel_svoi_karty;
   bt.budet_li_igrok_smotret_svoi_katry = h.budet_li_igrok_smotret_svoi_katry;
   return bt;
 }
 
-dll::Recommendations recommendations_of(const Hand& h) {
+dll::Recommendations recommendations_of(const Bidding& h) {
   return {h.r_stavka, h.t_blefuet, h.t_esti_otmenaem_blef_stavka};
 }
 
-void store(Hand& h, const dll::Recommendations& rec) {
+void store(Bidding& h, const dll::Recommendations& rec) {
   h.r_stavka = rec.r_stavka;
   h.t_blefuet = rec.t_blefuet;
   h.t_esti_otmenaem_blef_stavka = rec.t_esti_otmenaem_blef_stavka;
@@ -73,21 +67,17 @@ int money_count(const Table& t) {
                                                  t.s4ot_igrokov);
 }
 
-void turn_light(Hand& h, int seat) {
-  if (seat > 0)
-    dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov,
-                                             h.t.vis.foto);
-}
-
 }  // namespace
 
-int Hand::active_with_money_count() const {
+Bidding::Bidding(Hand& hand) : h(hand), t(hand.t) {}
+
+int Bidding::active_with_money_count() const {
   return money_count(t);
 }
 
 // The next active seat after `seat`, passing over seats with nothing left to bet as long as
 // more than one active player has money; 0 when nobody is left.
-int Hand::next_with_money(int seat) const {
+int Bidding::next_with_money(int seat) const {
   auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, seat, t.t_mesto_igroka_pustoe);
   bool skip_broke = active_with_money_count() > 1;
   for (int guard = 0; next && skip_broke && t.s4ot_igrokov[*next] <= 0 && guard < 6; ++guard)
@@ -95,11 +85,11 @@ int Hand::next_with_money(int seat) const {
   return next.value_or(0);
 }
 
-void Hand::torgi() {
+void Bidding::torgi() {
   esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
-  if (t.pereklu4atel == 7) {
-    torgi_okon4eny = true;
-    after(kAfterSkipDelay, [this] { torgi_zaver6ilis(); });
+  if (t.pereklu4atel == Phase::bidding_over) {
+    h.torgi_okon4eny = true;
+    h.scope.after(timing::bidding_skipped_end, [this] { h.torgi_zaver6ilis(); });
     return;
   }
 
@@ -115,41 +105,41 @@ void Hand::torgi() {
         break;
       }
     }
-    t.pereklu4atel = 7;
-    torgi_okon4eny = true;
-    torgi_zaver6ilis();
+    t.pereklu4atel = Phase::bidding_over;
+    h.torgi_okon4eny = true;
+    h.torgi_zaver6ilis();
     return;
   }
 
   for (int seat = 1; seat <= 6; ++seat) t.t_uveli4iv6ih_stavk_igr[seat] = 0;
   dll::OpeningDecisions opening =
-      dll::nachalnye_rekomendacii(igrok_kotoryy_hodit_pervym, bidding_table(*this));
+      dll::opening_recommendations(h.igrok_kotoryy_hodit_pervym, bidding_table(*this));
   budet_li_igrok_smotret_svoi_katry = opening.budet_li_igrok_smotret_svoi_katry;
   store(*this, opening.rec);
 
-  obra6eniya = igrok_kotoryy_hodit_pervym;
+  obra6eniya = h.igrok_kotoryy_hodit_pervym;
   raund_stavok = 0;
   // The timer has 100 firings; a bidding still open after the last one is closed with the
-  // split rather than left hanging in phase 5 (see vozobnovit_timer_2 for his last turn).
-  timer_2 = every(
-      timing::zaderzhka_mezhdu_hodami_igrokov, kTurnTimerFirings,
-      [this](const engine::TimerTick& tick) {
-        turn_step();
-        if (tick.count >= kTurnTimerFirings && !torgi_okon4eny && awaiting_ != Awaiting::bid) {
-          llog("Торги исчерпали число ходов");
-          end_with_split();
-        }
-      });
-  if (igrok_kotoryy_hodit_pervym == 1) turn_step();
+  // split rather than left hanging in phase 5 (see resume_turn_timer for his last turn).
+  timer_2 = h.scope.every(timing::zaderzhka_mezhdu_hodami_igrokov, timing::turn_timer_firings,
+                          [this](const engine::TimerTick& tick) {
+                            turn_step();
+                            if (tick.count >= timing::turn_timer_firings && !h.torgi_okon4eny &&
+                                h.controls.awaiting_ != Awaiting::bid) {
+                              llog("Торги исчерпали число ходов");
+                              end_with_split();
+                            }
+                          });
+  if (h.igrok_kotoryy_hodit_pervym == 1) turn_step();
 }
 
-void Hand::commurator_torgov() {
-  if (obra6eniya == igrok_kotoryy_hodit_pervym) ++raund_stavok;
+void Bidding::commurator_torgov() {
+  if (obra6eniya == h.igrok_kotoryy_hodit_pervym) ++raund_stavok;
   t.igr = obra6eniya;
   obra6eniya = obra6eniya % 6 + 1;
 }
 
-void Hand::primenit_otlozhennuyu_stavku() {
+void Bidding::apply_pending_bet() {
   if (!pending_bet) return;
   Money p = *pending_bet;
   pending_bet.reset();
@@ -161,15 +151,15 @@ void Hand::primenit_otlozhennuyu_stavku() {
   if (p > 0) t.t_uveli4iv6ih_stavk_igr[1] = own + p;
 }
 
-void Hand::turn_step() {
-  if (torgi_okon4eny || t.pereklu4atel >= 7) return;
+void Bidding::turn_step() {
+  if (h.torgi_okon4eny || t.pereklu4atel >= Phase::bidding_over) return;
 
   if (t.igr == 1) {
     if (t.t_sbrosil_karty[1]) {
       llog("И1 сбросил карты");
       pending_bet.reset();
     } else {
-      primenit_otlozhennuyu_stavku();
+      apply_pending_bet();
     }
   }
 
@@ -180,33 +170,33 @@ void Hand::turn_step() {
 
   if (!predostavit_e6o_odin_hod_igroku[t.igr]) {
     commurator_torgov();
-    for (int guard = 0; !is_active(t, t.igr) && guard < 12; ++guard) commurator_torgov();
+    for (int guard = 0; !t.is_active(t.igr) && guard < 12; ++guard) commurator_torgov();
   }
   int n = t.igr;
 
-  if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n]) {
+  if (t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[n]) {
     if (n != 1 && budet_li_igrok_smotret_svoi_katry[n]) {
-      narisovat_igrok_beryot_katy_so_stola(n);
-      igrok_posmotrel_svoi_karty[n] = true;
+      h.narisovat_igrok_beryot_katy_so_stola(n);
+      h.igrok_posmotrel_svoi_karty[n] = true;
       predostavit_e6o_odin_hod_igroku[n] = true;
-      after(kLookAlongDelay, [this] {
+      h.scope.after(timing::look_along_after_computer, [this] {
         for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
-          if (igrok_posmotrel_svoi_karty[seat]) continue;
+          if (h.igrok_posmotrel_svoi_karty[seat]) continue;
           if (seat == 1)
-            narisovat_1_igrok_beryot_katy_so_stola();
+            h.narisovat_1_igrok_beryot_katy_so_stola();
           else
-            narisovat_igrok_beryot_katy_so_stola(seat);
+            h.narisovat_igrok_beryot_katy_so_stola(seat);
         }
       });
-      store(*this, dll::obnovit_rekomendaciyu(n, bet_of(t, n), recommendations_of(*this),
-                                              bidding_table(*this)));
+      store(*this, dll::updated_recommendations(n, bet_of(t, n), recommendations_of(*this),
+                                                bidding_table(*this)));
       return;
     }
     if (n != 1 && t.max_tek_stavka != 0) {
-      budet_li_igrok_smotret_svoi_katry[n] = dll::reshit_posmotret_karty(
-          budet_li_igrok_smotret_svoi_katry[n], igrok_posmotrel_svoi_karty[n], t.max_tek_stavka);
+      budet_li_igrok_smotret_svoi_katry[n] = dll::decide_to_look(
+          budet_li_igrok_smotret_svoi_katry[n], h.igrok_posmotrel_svoi_karty[n], t.max_tek_stavka);
     } else if (t.max_tek_stavka == 0) {
-      r_stavka[igrok_kotoryy_hodit_pervym] = t.min_stavka;
+      r_stavka[h.igrok_kotoryy_hodit_pervym] = t.min_stavka;
     }
   }
 
@@ -223,7 +213,7 @@ void Hand::turn_step() {
       end_with_split();
     } else if (with_money == 1) {
       for (int seat = 1; seat <= 6; ++seat) {
-        if (is_active(t, seat) && t.s4ot_igrokov[seat] > 0) {
+        if (t.is_active(seat) && t.s4ot_igrokov[seat] > 0) {
           t.posledniy_kto_uveli4il_stavku = seat;
           break;
         }
@@ -251,19 +241,19 @@ void Hand::turn_step() {
     return;
   }
 
-  if (oprosit_igroka() || n == 1 || torgi_okon4eny) return;
+  if (oprosit_igroka() || n == 1 || h.torgi_okon4eny) return;
 
-  if (!forsiruem && !torgi_okon4eny && t.pereklu4atel < 7) {
-    after(kForcedSwitchDelay, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
+  if (!forsiruem && !h.torgi_okon4eny && t.pereklu4atel < Phase::bidding_over) {
+    h.scope.after(timing::forced_switch, [this] { forsiruem_pereklyu4enie_na_igroka_1(); });
   } else {
     forsiruem = false;
   }
 }
 
-std::optional<int> Hand::oprosit_igroka() {
+std::optional<int> Bidding::oprosit_igroka() {
   if (t.igr != 1) {
     if (dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).size() > 1)
-      komp_hod();
+      computer_turn();
     return std::nullopt;
   }
   if (t.posledniy_kto_uveli4il_stavku == 1 || vse_li_stavki_uravneny()) {
@@ -272,45 +262,43 @@ std::optional<int> Hand::oprosit_igroka() {
   }
   timer_2.pause();
   Money to_call = t.max_tek_stavka - bet_of(t, 1);
-  // Half an odd gap is rounded up, so that paying the first amount shown never falls short
-  // of the call; the bet button counts that payment as the call itself.
-  if (t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[1])
-    to_call = to_call > 0 ? (to_call + 1) / 2 : 0;
+  // Blind, he is shown the money of a call; the bet button counts paying it as the call.
+  if (t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[1])
+    to_call = dll::vslepuyu_h(t.max_tek_stavka, bet_of(t, 1));
   if (to_call <= 0) to_call = t.min_stavka;
-  pokazat_upravlenie(to_call);
+  h.controls.show_bidding_controls(to_call);
   return kPlayerOneAsked;
 }
 
-bool Hand::vse_li_stavki_uravneny() const {
+bool Bidding::vse_li_stavki_uravneny() const {
   if (raund_stavok <= 1) return false;
   for (int seat = 1; seat <= 6; ++seat)
-    if (is_active(t, seat) && t.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
+    if (t.is_active(seat) && t.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
       return false;
   return true;
 }
 
 // A computer's move. Blind, he looks at the highest bet as the money that would bring his
-// counted bet up to it, half the gap; an odd gap is rounded up so that a blind call never
-// stands a counted coin short (which would leave him unequal and split him off into a side
-// bank of his own), and a payment that overshoots by that one counted coin is a call.
-void Hand::komp_hod() {
+// counted bet up to it (vslepuyu_h, half the gap rounded up), and paying exactly that is a
+// call.
+void Bidding::computer_turn() {
   int n = t.igr;
   dll::BiddingTable bt = bidding_table(*this);
   dll::OpponentTurn turn{n, raund_stavok, t.max_tek_stavka, t.posledniy_kto_uveli4il_stavku,
                          bets_of(t)};
-  store(*this, dll::popravki_pered_hodom(recommendations_of(*this), turn, bt));
+  store(*this, dll::corrections_before_move(recommendations_of(*this), turn, bt));
 
   Money b0 = bet_of(t, n), m0 = t.max_tek_stavka, bank0 = t.bank;
   int l0 = t.posledniy_kto_uveli4il_stavku;
-  bool blind = t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n];
-  Money m = m0, b = b0, h = 0;
+  bool blind = t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[n];
+  Money m = m0, b = b0, half = 0;
   if (blind) {
     byli_uzhe_stavki_vslepuyu = true;
-    h = m0 > b0 ? (m0 - b0 + 1) / 2 : 0;
+    half = dll::vslepuyu_h(m0, b0);
     dll::OpponentTurn view = turn;
-    view.max_tek_stavka = b0 + 2 * h;
-    r_stavka[n] = dll::rekomendaciya_vslepuyu(r_stavka[n], view, bt);
-    m = h;
+    view.max_tek_stavka = b0 + 2 * half;
+    r_stavka[n] = dll::blind_recommendation(r_stavka[n], view, bt);
+    m = half;
     b = 0;
   }
 
@@ -326,7 +314,7 @@ void Hand::komp_hod() {
   } else {
     // A blind fold keeps what he had bet: it is money in the bank that the split must count.
     Money counted = r.folded ? b0 : 2 * paid + b0;
-    bool rounding_call = m0 - b0 > 0 && (m0 - b0) % 2 == 1 && paid == h;
+    bool rounding_call = dll::is_rounded_blind_call(m0, b0, paid);
     if (!r.folded && counted > m0 && !rounding_call) {
       t.max_tek_stavka = counted;
       t.posledniy_kto_uveli4il_stavku = n;
@@ -341,7 +329,7 @@ void Hand::komp_hod() {
        t.s4ot_igrokov[n], ", последний кто увеличил = И", t.posledniy_kto_uveli4il_stavku);
 
   if (r.folded) {
-    narisovat_igrok_sbrosil_karty(n);
+    h.narisovat_igrok_sbrosil_karty(n);
     t.vis.text_stavki_igroka[n].remove();
     t.vis.moneta[n].remove();
   } else if (paid > 0) {
@@ -349,11 +337,11 @@ void Hand::komp_hod() {
     t.pokazat_text_stavki_igroka(n, t.posledniy_kto_uveli4il_stavku == n, paid);
     t.brosit_monetu_v_bank(n);
   }
-  turn_light(*this, next_with_money(n));
+  t.turn_light(next_with_money(n));
 }
 
-void Hand::forsiruem_pereklyu4enie_na_igroka_1() {
-  if (torgi_okon4eny || t.pereklu4atel >= 7) return;
+void Bidding::forsiruem_pereklyu4enie_na_igroka_1() {
+  if (h.torgi_okon4eny || t.pereklu4atel >= Phase::bidding_over) return;
   int next = next_with_money(t.igr);
   if (next == 0) {
     llog("Следующий игрок отсутствует, значит конец игры!");
@@ -368,7 +356,7 @@ void Hand::forsiruem_pereklyu4enie_na_igroka_1() {
   }
 }
 
-void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
+void Bidding::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
   if (active_with_money_count() > 0 || t.bank <= 0) return;
   llog("Нет игроков с деньгами - торги пропускаем");
   if (t.posledniy_kto_uveli4il_stavku == 0) {
@@ -383,53 +371,49 @@ void Hand::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
       t.posledniy_kto_uveli4il_stavku = w3;
     }
   }
-  turn_light(*this, t.posledniy_kto_uveli4il_stavku);
+  t.turn_light(t.posledniy_kto_uveli4il_stavku);
   llog("Первым ходит И", t.posledniy_kto_uveli4il_stavku);
-  t.pereklu4atel = 7;
+  t.pereklu4atel = Phase::bidding_over;
 }
 
 // The split of the stakes into side banks, stored back into the table, then the end. A
 // payment of player one still pending (his last press came as the turns ran out) is booked
 // first, so that what he paid counts as his stake.
-void Hand::end_with_split() {
-  if (torgi_okon4eny) return;
+void Bidding::end_with_split() {
+  if (h.torgi_okon4eny) return;
   timer_2.cancel();
-  if (t.igr == 1 && !t.t_sbrosil_karty[1]) primenit_otlozhennuyu_stavku();
+  if (t.igr == 1 && !t.t_sbrosil_karty[1]) apply_pending_bet();
   pending_bet.reset();
-  dll::BankSplit s =
-      dll::neskolko_bankov(bets_of(t), t.t_sbrosil_karty, t.bank, t.posledniy_kto_uveli4il_stavku,
-                           t.s4ot_igrokov, t.t_bankov, t.spisok_sredstv_v_bankah, t.t_id_igroka,
-                           t.t_mesto_igroka_pustoe, t.stavki_vslepuyu, byli_uzhe_stavki_vslepuyu);
-  t.t_bankov = s.t_bankov;
+  dll::BankSplit s = dll::neskolko_bankov(t.money(), bets_of(t), t.posledniy_kto_uveli4il_stavku,
+                                          t.t_sbrosil_karty, t.t_id_igroka, t.t_mesto_igroka_pustoe,
+                                          t.stavki_vslepuyu, byli_uzhe_stavki_vslepuyu);
+  t.set_money(s.money);
   for (int seat = 1; seat <= 6; ++seat)
     if (t.t_uveli4iv6ih_stavk_igr[seat]) t.t_uveli4iv6ih_stavk_igr[seat] = s.stavki[seat];
-  t.bank = s.bank;
-  t.s4ot_igrokov = s.s4ot_igrokov;
-  t.spisok_sredstv_v_bankah = s.spisok_sredstv_v_bankah;
   if (s.vozvrat && s.vozvrat->amount > 0) {
     dll::Refund back = *s.vozvrat;
-    after(timing::zaderzhka_pereme6eniya_kart,
-          [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
+    h.scope.after(timing::zaderzhka_pereme6eniya_kart,
+                  [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
   }
   end_without_split();
 }
 
-void Hand::end_without_split() {
-  if (torgi_okon4eny) return;
+void Bidding::end_without_split() {
+  if (h.torgi_okon4eny) return;
   timer_2.cancel();
-  if (awaiting_ == Awaiting::bid) {
-    ubrat_upravlenie();
+  if (h.controls.awaiting_ == Awaiting::bid) {
+    h.controls.remove_controls();
     t.round().set_ostanovit_4asy(true);
   }
-  t.pereklu4atel = 7;
-  torgi_okon4eny = true;
-  torgi_zaver6ilis();
+  t.pereklu4atel = Phase::bidding_over;
+  h.torgi_okon4eny = true;
+  h.torgi_zaver6ilis();
 }
 
 // After his press: the turn timer goes on, or, when its firings are spent, the bidding ends
 // with the split instead of waiting for a firing that will never come.
-void Hand::vozobnovit_timer_2() {
-  if (t.pereklu4atel != 5 || torgi_okon4eny) return;
+void Bidding::resume_turn_timer() {
+  if (t.pereklu4atel != Phase::bidding || h.torgi_okon4eny) return;
   if (timer_2.active()) {
     timer_2.resume();
     return;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dll/strategy.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "dll/turn_light.h"
@@ -59,33 +60,28 @@ Money read_amount(const Obj& text) {
 }
 
 // The full call, as the slider maps it: what brings his counted bet up to the highest bet.
-Money full_call(const Hand& h) {
+Money full_call(const Controls& h) {
   return h.t.max_tek_stavka - h.t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
 }
 
-Money slider_amount(const Hand& h, int position) {
+Money slider_amount(const Controls& h, int position) {
   const Table& t = h.t;
   return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(t.s4ot_igrokov[1], t.dnevnoi_oborot,
                                                               position, t.min_stavka, full_call(h));
 }
 
 void set_amount_text(Table& t, Money amount) {
-  if (t.vis.text_polzunka) t.vis.text_polzunka.set_text(std::to_string(amount));
+  if (t.vis.bet_amount_text) t.vis.bet_amount_text.set_text(std::to_string(amount));
 }
 
-void put_knob(Hand& h, int position) {
+void put_knob(Controls& h, int position) {
   h.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
-  h.t.vis.begunok.set_y(knob_y_for(h.slider_position_));
+  h.t.vis.slider_knob.set_y(knob_y_for(h.slider_position_));
   set_amount_text(h.t, slider_amount(h, h.slider_position_));
 }
 
-bool blind_unseen(const Hand& h) {
-  return h.t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[1];
-}
-
-void turn_light(Hand& h, int seat) {
-  dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov,
-                                           h.t.vis.foto);
+bool blind_unseen(const Controls& h) {
+  return h.t.stavki_vslepuyu && !h.h.igrok_posmotrel_svoi_karty[1];
 }
 
 }  // namespace
@@ -119,30 +115,28 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
   return bal > 0 ? bal : 0;
 }
 
+Controls::Controls(Hand& hand) : h(hand), t(hand.t) {}
+
 Money allin_amount(Money bal, Money dnevnoi_oborot) {
   Money half = dnevnoi_oborot / 2;
   return bal > half ? half : bal;
 }
 
-Hand::KeyHook::~KeyHook() {
-  drop();
-}
-
-void Hand::KeyHook::drop() {
-  if (id != 0) engine::remove_key_listener(id);
-  id = 0;
+void Controls::remove_keys() {
+  h.scope.remove_key(keys_);
+  keys_ = 0;
 }
 
 // The controls at his bidding turn, after the bidding has paused its turn timer. The amount
 // shown first is to_call (halved when he bets blind); the slider maps the full call.
-void Hand::pokazat_upravlenie(Money to_call) {
+void Controls::show_bidding_controls(Money to_call) {
   to_call_ = to_call;
-  pokazat_knopki();
+  show_buttons();
   if (blind_unseen(*this)) {
     for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
-    t.vis.kdi[2][1].on_touch([this](Obj, const TouchEvent& e) {
+    h.scope.on_touch(t.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
       if (e.phase != TouchEvent::Phase::began) return false;
-      narisovat_1_igrok_beryot_katy_so_stola();
+      h.narisovat_1_igrok_beryot_katy_so_stola();
       return true;
     });
   }
@@ -151,75 +145,77 @@ void Hand::pokazat_upravlenie(Money to_call) {
   pokazat_4asy();
   pokazat_polzunok(to_call, t.s4ot_igrokov[1]);
   awaiting_ = Awaiting::bid;
-  dobavit_klavishi();
+  add_keys();
 }
 
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
 // slider; the buttons act in phase 0.
-void Hand::pokazat_prosbu_kavra(Money fee) {
+void Controls::show_kavra_prompt(Money fee) {
   kavra_fee_ = fee;
-  pokazat_knopki();
-  t.vis.text_polzunka.remove();
-  t.vis.text_polzunka = engine::new_text(std::to_string(fee), kBetX, kAmountY, 70, engine::kYellow);
-  t.vis.text_polzunka.set_name("amount");
+  show_buttons();
+  t.vis.bet_amount_text.remove();
+  t.vis.bet_amount_text =
+      engine::new_text(std::to_string(fee), kBetX, kAmountY, geo::caption_font, engine::kYellow);
+  t.vis.bet_amount_text.set_name("amount");
   t.round().set_ostanovit_4asy(false);
   pokazat_4asy();
   engine::sound_play("kolokol4ik");
   awaiting_ = Awaiting::kavra_join;
-  dobavit_klavishi();
+  add_keys();
 }
 
-void Hand::pokazat_knopki() {
-  t.vis.knopka_sbrosa.remove();
-  t.vis.knopka_sbrosa =
+void Controls::show_buttons() {
+  t.vis.fold_button.remove();
+  t.vis.fold_button =
       engine::new_image(ImageSource::frame("picture", "rb"), kFoldX, kButtonY, 140, 139);
-  t.vis.knopka_sbrosa.set_name("fold button");
-  t.vis.knopka_sbrosa.on_tap([this](Obj, const engine::TapEvent&) {
+  t.vis.fold_button.set_name("fold button");
+  h.scope.on_tap(t.vis.fold_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_krasnuyu_knopku();
     return true;
   });
-  t.vis.knopka_stavki.remove();
-  t.vis.knopka_stavki =
+  t.vis.bet_button.remove();
+  t.vis.bet_button =
       engine::new_image(ImageSource::frame("picture", "bbs"), kBetX, kButtonY, 140, 139);
-  t.vis.knopka_stavki.set_name("bet button");
-  t.vis.knopka_stavki.on_tap([this](Obj, const engine::TapEvent&) {
+  t.vis.bet_button.set_name("bet button");
+  h.scope.on_tap(t.vis.bet_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_sinuu_knopku();
     return true;
   });
 }
 
-void Hand::pokazat_polzunok(Money first_amount, Money balance) {
+void Controls::pokazat_polzunok(Money first_amount, Money balance) {
   Vis& v = t.vis;
-  v.text_polzunka.remove();
-  v.polzunok.remove();
-  v.begunok.remove();
-  v.polzunok = {};
-  v.begunok = {};
+  v.bet_amount_text.remove();
+  v.slider_track.remove();
+  v.slider_knob.remove();
+  v.slider_track = {};
+  v.slider_knob = {};
   slider_position_ = kSliderBottom;
   to_call_ = first_amount;
   if (first_amount >= balance) {
-    v.text_polzunka =
-        engine::new_text(std::to_string(balance), kBetXAlone, kAmountY, 70, engine::kYellow);
-    v.text_polzunka.set_name("amount");
-    v.knopka_stavki.set_x(kBetXAlone);
+    v.bet_amount_text = engine::new_text(std::to_string(balance), kBetXAlone, kAmountY,
+                                         geo::caption_font, engine::kYellow);
+    v.bet_amount_text.set_name("amount");
+    v.bet_button.set_x(kBetXAlone);
     return;
   }
-  v.knopka_stavki.set_x(kBetX);
-  v.text_polzunka =
-      engine::new_text(std::to_string(first_amount), kBetX, kAmountY, 70, engine::kYellow);
-  v.text_polzunka.set_name("amount");
+  v.bet_button.set_x(kBetX);
+  v.bet_amount_text = engine::new_text(std::to_string(first_amount), kBetX, kAmountY,
+                                       geo::caption_font, engine::kYellow);
+  v.bet_amount_text.set_name("amount");
 
-  v.polzunok = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
-  v.polzunok.set_name("slider track");
-  v.polzunok.on_touch([this](Obj, const TouchEvent& e) {
+  v.slider_track = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
+  v.slider_track.set_name("slider track");
+  h.scope.on_touch(v.slider_track, [this](Obj, const TouchEvent& e) {
     if (e.phase != TouchEvent::Phase::began) return false;
     allin();
     return true;
   });
 
-  v.begunok = engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
-  v.begunok.set_name("slider knob");
-  v.begunok.on_touch([this](Obj knob, const TouchEvent& e) {
+  v.slider_knob =
+      engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
+  v.slider_knob.set_name("slider knob");
+  h.scope.on_touch(v.slider_knob, [this](Obj knob, const TouchEvent& e) {
     switch (e.phase) {
       case TouchEvent::Phase::began:
         engine::set_focus(knob, e.id);
@@ -240,17 +236,18 @@ void Hand::pokazat_polzunok(Money first_amount, Money balance) {
 }
 
 // A touch on the track: the knob to the top of its run and the slider's largest amount.
-// The knob stops at the top of the run it can be dragged over (y 845), one unit below the
-// y 844 of the original layout, so that a drag from there starts at position 181.
-void Hand::allin() {
+// The knob stops at the top of the run it can be dragged over (y 845, position 181): one
+// unit higher, a drag from there would start at a position the slider does not have.
+void Controls::allin() {
   slider_position_ = kSliderTop;
-  t.vis.begunok.set_y(kKnobHighest);
+  t.vis.slider_knob.set_y(kKnobHighest);
   set_amount_text(t, allin_amount(t.s4ot_igrokov[1], t.dnevnoi_oborot));
 }
 
-void Hand::ubrat_upravlenie() {
+void Controls::remove_controls() {
   Vis& v = t.vis;
-  for (Obj* o : {&v.knopka_sbrosa, &v.knopka_stavki, &v.polzunok, &v.begunok, &v.text_polzunka}) {
+  for (Obj* o :
+       {&v.fold_button, &v.bet_button, &v.slider_track, &v.slider_knob, &v.bet_amount_text}) {
     o->remove();
     *o = {};
   }
@@ -260,38 +257,38 @@ void Hand::ubrat_upravlenie() {
     for (int slot = 1; slot <= 3; ++slot)
       if (t.vis.kdi[slot][1] && t.vis.kdi[slot][1].stroke_color() == engine::kGreen)
         t.vis.kdi[slot][1].set_stroke(engine::kBlack, 2);
-  if (Obj middle = t.vis.kdi[2][1]; middle && !igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
+  if (Obj middle = t.vis.kdi[2][1]; middle && !h.igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
     middle.clear_listeners();
-  if (awaiting_ == Awaiting::nothing) keys_.drop();
+  if (awaiting_ == Awaiting::nothing) remove_keys();
 }
 
-void Hand::nazhatie_na_sinuu_knopku() {
+void Controls::nazhatie_na_sinuu_knopku() {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return;
-  Money x = read_amount(t.vis.text_polzunka);
+  Money x = read_amount(t.vis.bet_amount_text);
   if (x < 0 || x > t.s4ot_igrokov[1]) {
     llog("Ставка И1 больше его счёта: ", x, ", счёт = ", t.s4ot_igrokov[1]);
     x = std::clamp<Money>(x, 0, t.s4ot_igrokov[1]);
   }
 
-  if (t.pereklu4atel == 0) {
+  if (t.pereklu4atel == Phase::start) {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
     t.s4ot_igrokov[1] -= x;
     t.bank += x;
-    t.pokazat_metku(1, "+" + std::to_string(x), timing::label_shown);
-    ubrat_upravlenie();
+    t.show_label(1, "+" + std::to_string(x), timing::label_shown);
+    remove_controls();
     t.round().set_ostanovit_4asy(true);
-    logika_razda4i_kart();
+    h.logika_razda4i_kart();
     t.brosit_monetu_v_bank(1);
     return;
   }
 
-  pending_bet = 0;
+  h.bidding.pending_bet = 0;
   if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
-    turn_light(*this, *next);
+    t.turn_light(*next);
   bool blind = blind_unseen(*this);
-  ubrat_upravlenie();
+  remove_controls();
   t.round().set_ostanovit_4asy(true);
-  after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
+  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
   if (x == 0) {
     llog("И1 пропустил увеличение ставки");
     return;
@@ -302,74 +299,72 @@ void Hand::nazhatie_na_sinuu_knopku() {
   Money counted = x;
   if (blind) {
     counted = 2 * x;
-    // The first amount of a blind call is half an odd gap rounded up; paying it counts as
-    // the call itself rather than as a raise by one counted coin.
-    Money gap = full_call(*this);
-    if (gap > 0 && gap % 2 == 1 && x == (gap + 1) / 2) counted = gap;
-    byli_uzhe_stavki_vslepuyu = true;
+    Money own = t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+    if (dll::is_rounded_blind_call(t.max_tek_stavka, own, x)) counted = full_call(*this);
+    h.bidding.byli_uzhe_stavki_vslepuyu = true;
     llog("И1 карты НЕ смотрел, т.е. его реальная ставка = ", 2 * x);
   }
-  pending_bet = counted;
+  h.bidding.pending_bet = counted;
   bool raise = counted + t.t_uveli4iv6ih_stavk_igr[1].value_or(0) > t.max_tek_stavka;
   t.pokazat_text_stavki_igroka(1, raise, x);
   t.brosit_monetu_v_bank(1);
 }
 
-void Hand::nazhatie_na_krasnuyu_knopku() {
+void Controls::nazhatie_na_krasnuyu_knopku() {
   if (awaiting_ == Awaiting::nothing) return;
   t.t_sbrosil_karty[1] = true;
-  engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
-  narisovat_igrok_sbrosil_karty(1);
-  if (t.pereklu4atel == 5) {
+  t.store_balance_of_player_one();
+  h.narisovat_igrok_sbrosil_karty(1);
+  if (t.pereklu4atel == Phase::bidding) {
     auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
-    if (next && *next != t.posledniy_kto_uveli4il_stavku) turn_light(*this, *next);
+    if (next && *next != t.posledniy_kto_uveli4il_stavku) t.turn_light(*next);
   }
   awaiting_ = Awaiting::nothing;
-  ubrat_upravlenie();
+  remove_controls();
   t.round().set_ostanovit_4asy(true);
-  after(timing::zaderzhka_pereme6eniya_kart, [this] { vozobnovit_timer_2(); });
-  if (t.pereklu4atel == 0) {
-    logika_razda4i_kart();
-    t.pokazat_metku(1, tr(kIPass, t.ui_lang), 1000);
-  } else if (t.pereklu4atel == 8) {
+  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
+  if (t.pereklu4atel == Phase::start) {
+    h.logika_razda4i_kart();
+    t.show_label(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);
+  } else if (t.pereklu4atel == Phase::trick_rounds) {
     t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
   }
 }
 
 // The turn clock: one pass of the 144 frames over 15 s, watched by 100 ms ticks that read
 // the stop flag of whatever round module is current at each tick.
-void Hand::pokazat_4asy() {
+void Controls::pokazat_4asy() {
   clock_timer_.cancel();
-  t.vis.chasy.remove();
-  t.vis.chasy = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx, geo::cy + 100,
-                                   kClockSize, kClockSize);
-  t.vis.chasy.set_name("turn clock");
-  t.vis.chasy.play();
-  if (awaiting_ == Awaiting::card) dobavit_klavishi();
+  t.vis.clock_sprite.remove();
+  t.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
+                                          geo::cy + 100, kClockSize, kClockSize);
+  t.vis.clock_sprite.set_name("turn clock");
+  t.vis.clock_sprite.play();
+  if (awaiting_ == Awaiting::card) add_keys();
   int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
   clock_timer_ =
-      every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
+      h.scope.every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
         engine::Timer self = tick.timer;
         if (t.round().get_ostanovit_4asy()) {
           self.cancel();
-          t.vis.chasy.remove();
+          t.vis.clock_sprite.remove();
           if (awaiting_ == Awaiting::card) {
             awaiting_ = Awaiting::nothing;
-            keys_.drop();
+            remove_keys();
           }
           return;
         }
         if (tick.count < ticks) return;
         llog("Истечение таймера!");
-        t.vis.chasy.remove();
+        t.vis.clock_sprite.remove();
         nazhatie_na_krasnuyu_knopku();
       });
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
-void Hand::dobavit_klavishi() {
-  if (keys_.id != 0) return;
-  keys_.id = engine::add_key_listener([this](const engine::KeyEvent& e) {
+void Controls::add_keys() {
+  if (keys_ != 0) return;
+  keys_ = h.scope.on_key([this](const engine::KeyEvent& e) {
     if (!e.down) return false;
     bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
     if (buttons && e.name == "enter") {
@@ -380,7 +375,7 @@ void Hand::dobavit_klavishi() {
       nazhatie_na_krasnuyu_knopku();
       return true;
     }
-    if (awaiting_ == Awaiting::bid && t.vis.begunok && (e.name == "up" || e.name == "down")) {
+    if (awaiting_ == Awaiting::bid && t.vis.slider_knob && (e.name == "up" || e.name == "down")) {
       put_knob(*this, slider_position_ + (e.name == "up" ? kKeyStep : -kKeyStep));
       return true;
     }
@@ -392,25 +387,25 @@ void Hand::dobavit_klavishi() {
   });
 }
 
-Money Hand::amount_offered() const {
+Money Controls::amount_offered() const {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return 0;
-  return read_amount(t.vis.text_polzunka);
+  return read_amount(t.vis.bet_amount_text);
 }
 
-std::vector<int> Hand::playable_slots() const {
+std::vector<int> Controls::playable_slots() const {
   if (awaiting_ != Awaiting::card) return {};
   return t.round().playable_slots();
 }
 
 // The bot and the keyboard choose only what the slider could show: the amount nearest to x
 // over all knob positions (the lower on a tie); without a slider the amount is fixed.
-void Hand::player_bet(Money x) {
+void Controls::player_bet(Money x) {
   if (awaiting_ == Awaiting::kavra_join) {
     nazhatie_na_sinuu_knopku();
     return;
   }
   if (awaiting_ != Awaiting::bid) return;
-  if (t.vis.begunok) {
+  if (t.vis.slider_knob) {
     // The amount shown before the knob moves (half the call when blind) is one choice too.
     int best = 0;
     Money best_gap = std::llabs(to_call_ - x);
@@ -423,7 +418,7 @@ void Hand::player_bet(Money x) {
     }
     if (best == 0) {
       slider_position_ = kSliderBottom;
-      t.vis.begunok.set_y(kKnobLowest);
+      t.vis.slider_knob.set_y(kKnobLowest);
       set_amount_text(t, to_call_);
     } else {
       put_knob(*this, best);
@@ -432,12 +427,12 @@ void Hand::player_bet(Money x) {
   nazhatie_na_sinuu_knopku();
 }
 
-void Hand::player_fold() {
+void Controls::player_fold() {
   if (awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join)
     nazhatie_na_krasnuyu_knopku();
 }
 
-void Hand::player_join_kavra(bool join) {
+void Controls::player_join_kavra(bool join) {
   if (awaiting_ != Awaiting::kavra_join) return;
   if (join)
     nazhatie_na_sinuu_knopku();
@@ -445,14 +440,14 @@ void Hand::player_join_kavra(bool join) {
     nazhatie_na_krasnuyu_knopku();
 }
 
-void Hand::player_play_slot(int slot) {
+void Controls::player_play_slot(int slot) {
   if (awaiting_ != Awaiting::card) return;
   auto slots = t.round().playable_slots();
   bool playable = std::find(slots.begin(), slots.end(), slot) != slots.end();
   t.round().nazhatie_na_kartu_igroka_1(slot);
   if (playable) {
     awaiting_ = Awaiting::nothing;
-    keys_.drop();
+    remove_keys();
   }
 }
 

@@ -1,5 +1,5 @@
-// The deal: three cards to every active seat from this hand's deck, one more turned up as
-// the trump, then the animation of the deal and the trump sequence, which ends in phase 4.
+// The deal: three cards to every active seat from this hand's deck and one more turned up
+// as the trump; the deal scene (deal_scene.cpp) shows it.
 #include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
@@ -9,6 +9,7 @@
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/timeline.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
 
@@ -17,43 +18,34 @@ namespace kavra::mig {
 using engine::ImageSource;
 using engine::llog;
 
-namespace {
-
-bool takes_part(const Table& t, int seat) {
-  return !t.t_mesto_igroka_pustoe[seat] && !t.t_sbrosil_karty[seat];
-}
-
-}  // namespace
-
 void Hand::logika_razda4i_kart() {
   if (t.kozyr) return;  // reached by more than one path
   llog("Банк = ", t.bank);
   for (int seat = 1; seat <= 6; ++seat) {
-    if (!takes_part(t, seat)) continue;
+    if (!t.is_active(seat)) continue;
     karty_igroka[seat].clear();
     for (int slot = 1; slot <= 3; ++slot) {
-      dll::CardCode c = dll::vzyat_slu4aynuyu_kartu(koloda);
+      dll::CardCode c = dll::draw_random_card(koloda);
       karty_igroka[seat].push_back(c);
       t.tabl_kart_igrokov[dll::card_key(seat, slot)] = c;
     }
   }
   dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
-  t.kozyr = dll::vzyat_slu4aynuyu_kartu(koloda);
+  t.kozyr = dll::draw_random_card(koloda);
   llog("Козырь: ", *t.kozyr);
-  if (dll::card_rank(*t.kozyr) == 9) llog("Шоха на трассе!");
+  if (dll::card_rank(*t.kozyr) == dll::kAceRank) llog("Шоха на трассе!");
 
   if (!t.stavki_vslepuyu) {
     for (int seat = 1; seat <= 6; ++seat) {
-      if (!takes_part(t, seat)) continue;
+      if (!t.is_active(seat)) continue;
       for (int slot = 1; slot <= 3; ++slot) {
         Obj card;
         if (seat == 1) {
-          card = dll::polu4it_zakruglyonnuyu_kartinku_karty(karty_igroka[1][slot - 1], 347, 522, 25,
-                                                            t.type_kart_rus);
+          card = dll::polu4it_zakruglyonnuyu_kartinku_karty(karty_igroka[1][slot - 1],
+                                                            geo::own_card_w, geo::own_card_h,
+                                                            geo::own_card_radius, t.type_kart_rus);
         } else {
-          card = engine::new_rounded_rect(0, 0, 126, 196, 10);
-          card.set_fill(ImageSource::frame("picture", "0"));
-          card.set_stroke(engine::kBlack, 2);
+          card = t.new_card_back(0, 0, geo::back_w, geo::back_h);
         }
         card.set_pos(seat == 1 ? geo::own_x[slot] : geo::seat_x(seat), engine::kCanvasH + 400);
         card.set_name("card " + dll::card_key(seat, slot));
@@ -61,150 +53,11 @@ void Hand::logika_razda4i_kart() {
       }
     }
   }
-  after(timing::deal_animation_delay, [this] { otrisovat_razda4u_kart(); });
+  scope.after(timing::deal_animation_delay, [this] { deal_scene.otrisovat_razda4u_kart(); });
 
   if (!dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe).empty())
-    igrok_kotoryy_hodit_pervym = dll::peredat_pravo_pervogo_hoda(
-        igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
-}
-
-void Hand::otrisovat_razda4u_kart() {
-  // Each firing visits seats in the cycle 1..6; seats that do not play are passed over in
-  // the same firing but still count as visits, so the trump comes at the 18th visit.
-  auto visits = std::make_shared<int>(0);
-  auto next_seat = std::make_shared<int>(0);
-  auto dealt = std::make_shared<dll::Seats<int>>();
-  every(timing::zaderzhka_razda4i_kart, 18,
-        [this, visits, next_seat, dealt](const engine::TimerTick&) {
-          while (*visits < 18) {
-            ++*visits;
-            int seat = *next_seat % 6 + 1;
-            *next_seat = seat;
-            bool last = *visits == 18;
-            if (!takes_part(t, seat)) {
-              if (last) trump_sequence();
-              continue;
-            }
-            int slot = ++(*dealt)[seat];
-            if (slot > 3) {
-              if (last) trump_sequence();
-              break;
-            }
-            Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x,
-                                           geo::deck_y, t.stavki_vslepuyu ? 175.0f : 218.0f,
-                                           t.stavki_vslepuyu ? 95.0f : 124.0f);
-            if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-            t.vis.rubashki_v_polete.push_back(flying);
-            engine::sound_play("razda4i_kart");
-            engine::transition_to(flying, {.time = timing::zaderzhka_razda4i_kart,
-                                           .x = geo::seat_x(seat),
-                                           .y = geo::seat_y(seat),
-                                           .on_complete = [this, flying, seat, slot]() mutable {
-                                             flying.remove();
-                                             lay_dealt_card(seat, slot);
-                                           }});
-            if (last) trump_sequence();
-            break;
-          }
-        });
-}
-
-void Hand::lay_dealt_card(int seat, int slot) {
-  if (t.stavki_vslepuyu) {
-    Obj back = engine::new_rounded_rect(geo::seat_x(seat) + geo::blind_dx[seat],
-                                        geo::seat_y(seat) + geo::blind_dy[seat], 100, 156, 10);
-    back.set_fill(ImageSource::frame("picture", "0"));
-    back.set_stroke(engine::kBlack, 2);
-    back.set_rotation(geo::slot_rotation[slot]);
-    back.set_name("card " + dll::card_key(seat, slot));
-    t.vis.kdi[slot][seat] = back;
-    return;
-  }
-  Obj card = t.vis.kdi[slot][seat];
-  if (seat == 1) {
-    card.set_pos(geo::own_x[slot], geo::own_y(slot));
-    card.set_rotation(geo::own_rotation[slot]);
-  } else {
-    card.set_pos(geo::seat_x(seat) + geo::slot_dx[slot], geo::seat_y(seat) + geo::slot_dy[slot]);
-    card.set_rotation(geo::slot_rotation[slot]);
-  }
-  card.to_front();
-}
-
-void Hand::trump_sequence() {
-  if (!t.kozyr) return;
-  dll::CardCode trump = *t.kozyr;
-  float w = t.stavki_vslepuyu ? 100 : 150, h = t.stavki_vslepuyu ? 156 : 208, r = 10;
-  Obj big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, h, r, t.type_kart_rus);
-  big.set_pos(geo::cx, engine::kCanvasH + 400);
-  big.set_name("trump");
-  t.vis.kozyr_bolshoy = big;
-
-  after(200, [this, trump] {
-    Obj flying =
-        engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
-                          t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
-    if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-    t.vis.rubashki_v_polete.push_back(flying);
-    engine::transition_to(flying, {.time = 250,
-                                   .x = geo::cx,
-                                   .y = geo::cy + 110,
-                                   .rotation = 55.0f,
-                                   .on_complete = [this, flying, trump]() mutable {
-                                     engine::sound_play("razda4i_kart");
-                                     flying.remove();
-                                     trump_landed(trump);
-                                   }});
-  });
-}
-
-void Hand::trump_landed(const dll::CardCode& trump) {
-  Obj big = t.vis.kozyr_bolshoy;
-  big.set_pos(geo::cx, geo::cy + 100);
-  big.to_front();
-  engine::transition_to(big, {.time = 700, .delay = 300, .x_scale = 2.0f, .y_scale = 2.0f});
-
-  after(1000, [this, trump] {
-    auto name = dll::zna4enie_karty(trump);
-    t.vis.text_kozyrya.remove();
-    t.vis.text_kozyrya = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y, 70,
-                                          name.red ? engine::kRed : engine::kYellow);
-    t.vis.text_kozyrya.set_name("trump caption");
-    if (dll::card_rank(trump) == 9) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
-    float sw = t.stavki_vslepuyu ? 76 : 96, sh = t.stavki_vslepuyu ? 107 : 134,
-          sr = t.stavki_vslepuyu ? 6 : 8;
-    Obj small = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, sw, sh, sr, t.type_kart_rus);
-    small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
-    small.set_rotation(geo::small_trump_rotation);
-    small.set_visible(false);
-    t.vis.kozyr_malenkiy = small;
-
-    after(1000, [this] {
-      Obj face = t.vis.kozyr_bolshoy;
-      engine::transition_to(face, {.time = 700, .x_scale = 0.7f, .y_scale = 0.7f});
-      for (int i = 0; i < 6; ++i)
-        after(200 + 50 * i, [face]() mutable { face.set_rotation(face.rotation() + 5.5f); });
-      engine::transition_to(face, {.time = 500,
-                                   .x = geo::small_trump_x,
-                                   .y = geo::small_trump_y,
-                                   .on_complete = [this] { trump_under_deck(); }});
-    });
-  });
-}
-
-void Hand::trump_under_deck() {
-  t.vis.kozyr_bolshoy.remove();
-  t.vis.kozyr_bolshoy = {};
-  engine::sound_play("hlopok_kart");
-  Obj small = t.vis.kozyr_malenkiy;
-  small.set_pos(geo::small_trump_x, geo::small_trump_y);
-  small.set_visible(true);
-  small.to_front();
-  t.vis.koloda.to_front();
-  for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].to_front();
-  Obj caption = t.vis.nadpis_vverhu;
-  after(3000, [caption]() mutable { caption.remove(); });
-  t.pereklu4atel = 4;
+    igrok_kotoryy_hodit_pervym = dll::pass_first_bid_on(igrok_kotoryy_hodit_pervym,
+                                                        t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
 }
 
 }  // namespace kavra::mig

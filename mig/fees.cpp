@@ -21,10 +21,10 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
       Money fee = std::min(t.min_stavka, t.s4ot_igrokov[seat]);
       t.s4ot_igrokov[seat] -= fee;
       t.bank += fee;
-      t.pokazat_metku(seat, "+" + std::to_string(fee), timing::label_shown);
+      t.show_label(seat, "+" + std::to_string(fee), timing::label_shown);
       t.brosit_monetu_v_bank(seat);
     }
-    after(timing::deal_after_fees, [this] { logika_razda4i_kart(); });
+    scope.after(timing::deal_after_fees, [this] { logika_razda4i_kart(); });
     start_bidding_poll();
     return;
   }
@@ -52,12 +52,12 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     if (seat == 1) {
       if (fee <= t.s4ot_igrokov[1]) {
         asking_player_one = true;
-        kavra_fee_ = fee;
+        controls.kavra_fee_ = fee;
       } else {
         llog("_Ошибка 84");
         t.pokazat_nadpis_vverhu(tr(kInsufficientFunds, t.ui_lang));
         t.t_sbrosil_karty[1] = true;
-        t.zatemnit_mesto(1);
+        t.dim_seat(1);
         left_out[1] = someone_left_out = true;
       }
       continue;
@@ -65,9 +65,9 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
     bool passes = folded_before ? dll::rand(1, 5) == 3 : dll::rand(1, 15) == 3;
     if (passes) {
-      t.pokazat_metku(seat, tr(kIPass, t.ui_lang), 1000);
+      t.show_label(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
       llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
-    } else if (t.s4ot_igrokov[seat] - fee > 3 * t.min_stavka) {
+    } else if (t.s4ot_igrokov[seat] - fee > t.min_reserve()) {
       voiti_v_igru_kavra(seat, fee, k);
       continue;
     } else {
@@ -77,7 +77,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
            fee, " монет.");
     }
     t.t_sbrosil_karty[seat] = true;
-    t.zatemnit_mesto(seat);
+    t.dim_seat(seat);
     left_out[seat] = someone_left_out = true;
   }
 
@@ -89,7 +89,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
   }
 
   if (asking_player_one)
-    pokazat_prosbu_kavra(kavra_fee_);
+    controls.show_kavra_prompt(controls.kavra_fee_);
   else
     logika_razda4i_kart();
   start_bidding_poll();
@@ -97,7 +97,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
 void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
   auto label = std::make_shared<Obj>();
-  after(static_cast<std::int64_t>(k) * 500, [this, seat, fee, label] {
+  scope.after(static_cast<std::int64_t>(k) * timing::kavra_join_step, [this, seat, fee, label] {
     if (t.t_mesto_igroka_pustoe[seat] || t.s4ot_igrokov[seat] < fee) return;
     t.s4ot_igrokov[seat] -= fee;
     t.bank += fee;
@@ -106,7 +106,7 @@ void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
     *label = t.vis.text_stavki_igroka[seat];
     t.brosit_monetu_v_bank(seat);
   });
-  after(3000, [label] { label->remove(); });
+  scope.after(timing::kavra_join_label_shown, [label] { label->remove(); });
 }
 
 }  // namespace kavra::mig

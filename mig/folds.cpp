@@ -1,5 +1,6 @@
 // What a fold does on the table and to the money (cards to the deck, a dimmed seat, the
 // Three Sevens Award, a broke opponent leaving) and how looking at one's cards spreads.
+#include <algorithm>
 #include <memory>
 
 #include "dll/card_face.h"
@@ -31,54 +32,67 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
         card.set_stroke(engine::kBlack, 2);
         card.clear_listeners();
       } else {
-        engine::transition_to(
-            card, {.time = timing::zaderzhka_pereme6eniya_kart, .x_scale = 0.4f, .y_scale = 0.4f});
+        scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                           .x_scale = geo::own_card_folded_scale,
+                           .y_scale = geo::own_card_folded_scale});
       }
     }
     any_flew = true;
-    engine::transition_to(card, {.time = timing::zaderzhka_pereme6eniya_kart,
-                                 .x = geo::deck_x,
-                                 .y = geo::deck_y,
-                                 .on_complete = [card]() mutable { card.remove(); }});
+    scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                       .x = geo::deck_x,
+                       .y = geo::deck_y,
+                       .on_complete = [card]() mutable { card.remove(); }});
     t.vis.kdi[slot][n] = {};
   }
-  if (any_flew) after(500, [] { engine::sound_play("hlopok_kart"); });
+  if (any_flew) scope.after(timing::fold_slap, [] { engine::sound_play("hlopok_kart"); });
 
-  t.zatemnit_mesto(n);
+  t.dim_seat(n);
 
   // The award follows a fold of the three cards still held: a played card no longer counts.
   const auto& dealt = karty_igroka[n];
   bool three_sevens = dealt.size() == 3;
   for (const auto& c : dealt) three_sevens &= dll::card_rank(c) == 2;
   if (three_sevens) {
+    // Settled at the fold: a payout that follows at once (his clock folding him with one
+    // opponent left) must find the award already out of the bank. The coin shows it later.
+    Money award = three_sevens_award();
+    t.bank -= award;
+    t.s4ot_igrokov[n] += award;
+    if (n == 1) t.store_balance_of_player_one();
+    llog("И", n, " получил премию за три семёрки: ", award);
     t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
     Obj caption = t.vis.nadpis_vverhu;
-    after(500, [this, n, caption] {
-      // The award comes out of the bank; when the bank holds less (fewer players than the
-      // table size paid in), it pays what the bank holds, so no coin is made from nothing.
-      Money award = std::min<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, t.bank);
-      award = std::max<Money>(award, 0);
-      t.bank -= award;
-      t.s4ot_igrokov[n] += award;
+    scope.after(timing::award_coin, [this, n, award, caption] {
       t.brosit_monetu_v_igroka(n, award);
-      llog("И", n, " получил премию за три семёрки: ", award);
-      after(2000, [caption]() mutable { caption.remove(); });
+      scope.after(timing::award_caption_shown, [caption]() mutable { caption.remove(); });
     });
   }
 
-  if (n != 1 && t.s4ot_igrokov[n] < 3 * t.min_stavka) {
+  if (n != 1 && t.s4ot_igrokov[n] < t.min_reserve()) {
     int seconds = dll::rand(1, 8).value_or(1);
-    // The table owns this timer: the player may leave after the hand is over.
+    // The table's timer: the player may leave after the hand is over.
     Table* table = &t;
-    engine::timer_after(static_cast<std::int64_t>(seconds) * 1000, [table, n] {
-      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= 3 * table->min_stavka)
-        return;
+    t.scope.after(static_cast<std::int64_t>(seconds) * timing::departure_unit, [table, n] {
+      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= table->min_reserve()) return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
            table->s4ot_igrokov[n]);
-      table->osvobodit_mesto(n);
-      table->ubrat_mesto(n);
+      table->vacate_seat(n);
+      table->remove_seat_images(n);
     });
   }
+}
+
+// (table size - 1) minimum bets, out of what the bank holds beyond the stakes of the
+// players still bidding: the split still needs those, and an award taken from them drove
+// the main bank below 0 when fewer players sat than the table size. Counted bets are at
+// least the money paid, so with blind bets this may leave a little more in the bank.
+Money Hand::three_sevens_award() const {
+  Money reserved = 0;
+  if (!torgi_okon4eny)
+    for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
+      reserved += t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
+  Money free = std::max<Money>(t.bank - reserved, 0);
+  return std::clamp<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, 0, free);
 }
 
 void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
@@ -90,13 +104,12 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
   for (int slot = 1; slot <= 3; ++slot) {
     Obj card = t.vis.kdi[slot][seat];
     if (!card) continue;
-    engine::transition_to(
-        card, {.time = timing::zaderzhka_pereme6eniya_kart,
-               .x = geo::seat_x(seat) + geo::look_dx[slot],
-               .y = geo::seat_y(seat) + geo::look_dy[slot],
-               .x_scale = 1.29f,
-               .y_scale = 1.23f,
-               .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
+    scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
+                       .x = geo::seat_x(seat) + geo::look_dx[slot],
+                       .y = geo::seat_y(seat) + geo::look_dy[slot],
+                       .x_scale = geo::looked_x_scale,
+                       .y_scale = geo::looked_y_scale,
+                       .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
   }
   igrok_posmotrel_svoi_karty[seat] = true;
 }
@@ -114,32 +127,34 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     Obj back = t.vis.kdi[slot][1];
     if (back) {
       back.clear_listeners();
-      engine::transition_to(back, {.time = timing::zaderzhka_pereme6eniya_kart,
-                                   .x = geo::seat_x(1) + geo::look_dx[slot],
-                                   .y = geo::seat_y(1) + geo::look_dy[slot]});
-      engine::transition_to(
-          back, {.time = 200, .height = 0.0f, .on_complete = [back]() mutable { back.remove(); }});
+      scope.tween(back, {.time = timing::zaderzhka_pereme6eniya_kart,
+                         .x = geo::seat_x(1) + geo::look_dx[slot],
+                         .y = geo::seat_y(1) + geo::look_dy[slot]});
+      scope.tween(back, {.time = timing::look_flip,
+                         .height = 0.0f,
+                         .on_complete = [back]() mutable { back.remove(); }});
     }
     if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
     const dll::CardCode& code = karty_igroka[1][slot - 1];
     if (code == "00") continue;
-    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(code, 347, 522, 25, t.type_kart_rus);
+    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(code, geo::own_card_w, geo::own_card_h,
+                                                          geo::own_card_radius, t.type_kart_rus);
     face.set_pos(geo::own_x[slot], geo::own_y(slot));
     face.set_rotation(geo::own_rotation[slot]);
     face.set_name("card " + dll::card_key(1, slot));
     face.set_visible(false);
-    after(timing::zaderzhka_pereme6eniya_kart, [face]() mutable {
+    scope.after(timing::zaderzhka_pereme6eniya_kart, [face]() mutable {
       face.set_visible(true);
       face.to_front();
     });
     t.vis.kdi[slot][1] = face;
   }
-  if (t.vis.polzunok || t.vis.text_polzunka) {
+  if (t.vis.slider_track || t.vis.bet_amount_text) {
     Money call = t.max_tek_stavka - t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
     if (call <= 0) call = t.min_stavka;
-    pokazat_polzunok(call, t.s4ot_igrokov[1]);
+    controls.pokazat_polzunok(call, t.s4ot_igrokov[1]);
   }
-  after(1000, [this] { vse_igroki_berut_karty(); });
+  scope.after(timing::look_along_after_player_one, [this] { vse_igroki_berut_karty(); });
 }
 
 }  // namespace kavra::mig

@@ -23,35 +23,7 @@ using engine::llog;
 
 Hand::Hand(Table& table) : t(table) {}
 
-Hand::~Hand() {
-  cancel_timers();
-}
-
-void Hand::cancel_timers() {
-  for (auto& tm : timers_) tm.cancel();
-  timers_.clear();
-}
-
-engine::Timer Hand::after(std::int64_t ms, std::function<void()> fn) {
-  auto tm = engine::timer_after(ms, std::move(fn));
-  keep(tm);
-  return tm;
-}
-
-engine::Timer Hand::every(std::int64_t ms, int times, engine::TimerFn fn) {
-  auto tm = engine::timer_repeat(ms, times, std::move(fn));
-  keep(tm);
-  return tm;
-}
-
-void Hand::keep(const engine::Timer& tm) {
-  // Ended timers are dropped now and then, not at every call: a hand makes hundreds.
-  if (timers_.size() >= 64)
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const engine::Timer& x) { return !x.active(); }),
-                  timers_.end());
-  timers_.push_back(tm);
-}
+Hand::~Hand() = default;
 
 namespace {
 
@@ -70,8 +42,8 @@ void remove_insolvent(Table& t, bool with_fold_flags) {
       with_fold_flags ? std::optional<dll::Seats<bool>>(t.t_sbrosil_karty) : std::nullopt,
       t.is_kavra, t.t_pobeditelei);
   for (int seat : gone) {
-    t.osvobodit_mesto(seat);
-    if (!with_fold_flags) t.ubrat_mesto(seat);
+    t.vacate_seat(seat);
+    if (!with_fold_flags) t.remove_seat_images(seat);
   }
   if (with_fold_flags) t.udalit_avatary_u6ed6ih_igrokov();
 }
@@ -108,17 +80,7 @@ void Hand::start() {
   remove_insolvent(t, false);
 
   // The reset of the hand.
-  for (auto& coin : t.vis.moneta) coin.remove();
-  for (auto& slot : t.vis.kdi)
-    for (auto& card : slot) card.remove();
-  for (auto& [r, star] : t.vis.zvyozdo4ki) star.remove();
-  t.vis.zvyozdo4ki.clear();
-  for (auto& c : t.vis.kartinka_karty) c.remove();
-  t.vis.kartinka_karty.clear();
-  for (auto& c : t.vis.rubashki_v_polete) c.remove();
-  t.vis.rubashki_v_polete.clear();
-  t.vis.moneta = {};
-  t.vis.kdi = {};
+  t.remove_hand_images();
   karty_igroka = {};
   t.tabl_kart_igrokov.clear();
   t.t_sbrosil_karty.fill(false);
@@ -128,7 +90,7 @@ void Hand::start() {
       t.t_pobeditelei, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   t.t_uveli4iv6ih_stavk_igr = {};
   t.max_tek_stavka = 0;
-  t.pereklu4atel = 0;
+  t.pereklu4atel = Phase::start;
   t.igr = 1;
   t.posledniy_kto_uveli4il_stavku = 0;
   igrok_posmotrel_svoi_karty = {};
@@ -138,11 +100,11 @@ void Hand::start() {
   ++t.otigrannyh_igr;
   llog("Игра № ", t.otigrannyh_igr);
 
-  for (int seat = 1; seat <= 6; ++seat) t.ubrat_mesto(seat);
+  for (int seat = 1; seat <= 6; ++seat) t.remove_seat_images(seat);
   t.vis.stol.remove();
   t.vis.stol = {};
-  t.vis.koloda.remove();
-  t.vis.koloda = {};
+  t.vis.deck_image.remove();
+  t.vis.deck_image = {};
   engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
   // Its late load captures nothing of the table; leaving the table cancels it with the rest.
   dll::zagruzit_reklamu_admob(t.otigrannyh_igr);
@@ -150,17 +112,17 @@ void Hand::start() {
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives
   // the hand as the rules want.
   Table* table = &t;
-  engine::timer_repeat(
-      timing::add_player_period, timing::add_player_times, [table](const engine::TimerTick& tick) {
-        table->dobavit_avatary_novyh_igrokov();
-        bool full = true;
-        for (int seat = 1; seat <= 6; ++seat)
-          full &= !table->t_mesto_igroka_pustoe[seat] && !table->t_sbrosil_karty[seat];
-        if (full) {
-          engine::Timer self = tick.timer;
-          self.cancel();
-        }
-      });
+  t.scope.every(timing::add_player_period, timing::add_player_times,
+                [table](const engine::TimerTick& tick) {
+                  table->dobavit_avatary_novyh_igrokov();
+                  bool full = true;
+                  for (int seat = 1; seat <= 6; ++seat)
+                    full &= !table->t_mesto_igroka_pustoe[seat] && !table->t_sbrosil_karty[seat];
+                  if (full) {
+                    engine::Timer self = tick.timer;
+                    self.cancel();
+                  }
+                });
 
   if (counted == 1) {
     llog("Остался единственный игрок!");
@@ -180,10 +142,7 @@ void Hand::start() {
     t.vis.moneta[seat].set_visible(false);
   }
   if (t.otigrannyh_igr == 0 && active.size() < 3) {
-    t.pokazat_nadpis_vverhu(tr(kTableNumber, t.ui_lang) +
-                            std::to_string(dll::rand(256, 300).value_or(256)));
-    Obj caption = t.vis.nadpis_vverhu;
-    after(2000, [caption]() mutable { caption.remove(); });
+    t.show_table_number(dll::rand(256, 300).value_or(256));
   }
 
   if (t.otigrannyh_igr == 0 && active.size() > 2 && engine::version_code() &&
@@ -191,7 +150,7 @@ void Hand::start() {
     imitaciya_prisoedineniya();
     return;
   }
-  after(timing::fee_step_delay, [this] {
+  scope.after(timing::fee_step_delay, [this] {
     remove_insolvent(t, false);
     auto now_active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
     if (now_active.size() > 1) {

@@ -1,6 +1,21 @@
 // One hand at the table: its locals (deck, cards, bidding state, timings) and the steps
 // defined inside it: fees, the deal, the bidding, folds and looks, the trick rounds and the
 // outcome. A new Hand is made for every hand; the table keeps the state that outlives it.
+//
+// One hand, start to end (file of each step in brackets):
+//   Table::igra ends the previous hand and calls start() [hand.cpp]: seats checked, the
+//   table drawn, newcomers sought; on the first hand of a visit the arrival scene
+//   imitaciya_prisoedineniya [arrival.cpp] may take its place. After fee_step_delay:
+//   sbor_deneg_dlya_prisoedineniya [fees.cpp] takes the entry fee or the Kavra joining fees
+//   and starts the bidding-start poll; logika_razda4i_kart [deal.cpp] deals, and the deal
+//   scene [deal_scene.cpp] shows it, ending in the trump timeline, which sets
+//   Phase::trump_laid. The poll [hand_cycle.cpp] sets Phase::bidding and calls bidding.torgi
+//   [bidding.cpp]: turn_step on the turn timer, computer_turn for the computers,
+//   show_bidding_controls [controls.cpp] for player one, folds and looks [folds.cpp]. Every
+//   end of the bidding sets Phase::bidding_over and calls torgi_zaver6ilis [hand_cycle.cpp],
+//   which sets Phase::trick_rounds and starts round 1; polls A, B and C start the next
+//   rounds and end the hand with end_with_payout [payout.cpp] or kavra_transition. Both
+//   end in Table::o4istit_stol, whose new-hand flag the Play poll reads.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +25,12 @@
 #include <vector>
 
 #include "dll/types.h"
+#include "engine/audio.h"
+#include "engine/scope.h"
 #include "engine/timer.h"
+#include "mig/bidding.h"
+#include "mig/controls.h"
+#include "mig/deal_scene.h"
 #include "mig/table.h"
 #include "mig/timings.h"
 
@@ -27,21 +47,16 @@ class Hand {
   void start();
 
   // Player one's decisions: the same calls his buttons, keys and the simulator's bot make.
-  Awaiting awaiting() const { return awaiting_; }
-  Money amount_offered() const;             // what the bet button would pay now
-  std::vector<int> playable_slots() const;  // his cards he may play now
-  void player_bet(Money x);                 // bet button with this amount shown
-  void player_fold();                       // fold button (or the clock running out)
-  void player_play_slot(int slot);          // touch on one of his cards
-  void player_join_kavra(bool join);        // the Kavra joining prompt
+  Awaiting awaiting() const { return controls.awaiting(); }
+  Money amount_offered() const { return controls.amount_offered(); }  // the bet button's
+  std::vector<int> playable_slots() const { return controls.playable_slots(); }
+  void player_bet(Money x) { controls.player_bet(x); }  // bet button with this amount shown
+  void player_fold() { controls.player_fold(); }        // fold button (or the clock running out)
+  void player_play_slot(int slot) { controls.player_play_slot(slot); }  // a touch on his card
+  void player_join_kavra(bool join) { controls.player_join_kavra(join); }
 
   // Dealing and the deal animation.
   void logika_razda4i_kart();
-  void otrisovat_razda4u_kart();
-  void lay_dealt_card(int seat, int slot);
-  void trump_sequence();
-  void trump_landed(const dll::CardCode& trump);
-  void trump_under_deck();
 
   // Entry fee and Kavra joining fees.
   void sbor_deneg_dlya_prisoedineniya();
@@ -49,53 +64,28 @@ class Hand {
 
   // Folds and looks.
   void narisovat_igrok_sbrosil_karty(int n);
+  Money three_sevens_award() const;
   void narisovat_igrok_beryot_katy_so_stola(int seat);
   void vse_igroki_berut_karty();
   void narisovat_1_igrok_beryot_katy_so_stola();
-
-  // Bidding.
-  void torgi();
-  void turn_step();
-  void commurator_torgov();
-  std::optional<int> oprosit_igroka();
-  bool vse_li_stavki_uravneny() const;
-  void forsiruem_pereklyu4enie_na_igroka_1();
-  void esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi();
-  void end_with_split();
-  void end_without_split();
-  void komp_hod();  // a computer's turn
-  int next_with_money(int seat) const;
-  int active_with_money_count() const;
 
   // After the bidding and the trick rounds.
   void torgi_zaver6ilis();
   void start_bidding_poll();
   void start_round(int no_raunda);
-  void start_round_only(int no_raunda);  // without the polls that follow it
+  // Without the polls that follow it; the arrival scene's round shows no six on stage.
+  void start_round_only(int no_raunda, bool arrival_scene = false);
   void poll_a();
   void poll_b();
-  void poll_c(int times = 500);
+  void poll_c(int times = timing::poll_c_times);
   void end_with_payout(int round);
   void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
+  void sweep_slot(int slot);
+  engine::SoundLock sweep_slap_;
   void kavra_transition();
-
-  // Player one's controls (bidding and Kavra prompt) and his turn clock.
-  void pokazat_upravlenie(Money to_call);
-  void pokazat_prosbu_kavra(Money fee);
-  void pokazat_polzunok(Money first_amount, Money balance);
-  void ubrat_upravlenie();
-  void pokazat_4asy();
-  void nazhatie_na_sinuu_knopku();
-  void nazhatie_na_krasnuyu_knopku();
 
   // The arrival at a table in progress, on the first hand of a visit.
   void imitaciya_prisoedineniya();
-
-  // Timers of this hand end with it, or when the next hand starts: a poll or a clearing of
-  // an old hand must never act on the new one.
-  engine::Timer after(std::int64_t ms, std::function<void()> fn);
-  engine::Timer every(std::int64_t ms, int times, engine::TimerFn fn);
-  void cancel_timers();
 
   Table& t;
 
@@ -106,41 +96,16 @@ class Hand {
   std::vector<dll::CardCode> koloda;
   dll::SeatCards karty_igroka;
 
-  // Bidding state.
-  int obra6eniya = 1;
-  int raund_stavok = 0;
-  dll::Seats<Money> r_stavka{};
-  dll::Seats<bool> budet_li_igrok_smotret_svoi_katry{};
-  dll::Seats<bool> predostavit_e6o_odin_hod_igroku{};
-  bool byli_uzhe_stavki_vslepuyu = false;
-  engine::Timer timer_2;
-  bool forsiruem = false;
-  std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
-  dll::Seats<bool> t_blefuet{};
-  dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
-  void primenit_otlozhennuyu_stavku();  // the pending bet, exactly once
-  void vozobnovit_timer_2();            // 500 ms after his press
+  // The bidding, with its state.
+  Bidding bidding{*this};
+  // Player one's controls (bidding and Kavra prompt) and his turn clock.
+  Controls controls{*this};
+  // The deal and the trump sequence as the player sees them.
+  DealScene deal_scene{*this};
 
-  // Player one's controls.
-  Awaiting awaiting_ = Awaiting::nothing;
-  Money to_call_ = 0;
-  int slider_position_ = 1;
-  float knob_offset_ = 0;
-  Money kavra_fee_ = 0;
-  void pokazat_knopki();
-  void allin();  // touch on the slider track
-  void dobavit_klavishi();
-  // The key listener of his controls, removed with them or at the latest with the hand.
-  struct KeyHook {
-    int id = 0;
-    ~KeyHook();
-    void drop();
-  } keys_;
-  engine::Timer clock_timer_;
-
- private:
-  void keep(const engine::Timer& tm);
-  std::vector<engine::Timer> timers_;
+  // Everything this hand starts ends with it: the next hand's start ends the previous hand.
+  // Declared last, so it ends first.
+  engine::Scope scope;
 };
 
 }  // namespace kavra::mig

@@ -14,27 +14,26 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::start_bidding_poll() {
-  every(timing::bidding_start_poll, timing::bidding_start_poll_times,
-        [this](const engine::TimerTick& tick) {
-          if (t.pereklu4atel != 4) return;
-          engine::Timer self = tick.timer;
-          self.cancel();
-          t.pereklu4atel = 5;
-          torgi();
-          dll::pokazat_igroka_kotoryy_sei4as_hodit(
-              igrok_kotoryy_hodit_pervym, timing::zaderzhka_mezhdu_hodami_igrokov, t.vis.foto);
-        });
+  scope.every(timing::bidding_start_poll, timing::bidding_start_poll_times,
+              [this](const engine::TimerTick& tick) {
+                if (t.pereklu4atel != Phase::trump_laid) return;
+                engine::Timer self = tick.timer;
+                self.cancel();
+                t.pereklu4atel = Phase::bidding;
+                bidding.torgi();
+                t.turn_light(igrok_kotoryy_hodit_pervym);
+              });
 }
 
 void Hand::torgi_zaver6ilis() {
-  if (t.pereklu4atel != 7) return;
-  t.pereklu4atel = 8;
+  if (t.pereklu4atel != Phase::bidding_over) return;
+  t.pereklu4atel = Phase::trick_rounds;
   llog("Банк = ", t.bank);
   auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   if (t.stavki_vslepuyu)
     for (int seat : active)
       if (!igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
-  after(1000, [this] {
+  scope.after(timing::bet_labels_after_bidding, [this] {
     for (auto& label : t.vis.text_stavki_igroka) label.remove();
   });
   t.t_pobeditelei = {};
@@ -78,7 +77,7 @@ void Hand::torgi_zaver6ilis() {
     end_with_payout(1);
     return;
   }
-  after(t.stavki_vslepuyu ? 1000 : 0, [this] { start_round(1); });
+  scope.after(t.stavki_vslepuyu ? timing::round_one_blind : 0, [this] { start_round(1); });
 }
 
 void Hand::start_round(int no_raunda) {
@@ -91,7 +90,7 @@ void Hand::start_round(int no_raunda) {
     poll_c();
 }
 
-void Hand::start_round_only(int no_raunda) {
+void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   pr::Round& round = t.reload_round();
   pr::RoundArgs a;
   a.no_raunda = no_raunda;
@@ -107,28 +106,29 @@ void Hand::start_round_only(int no_raunda) {
   a.kozyr = t.kozyr.value_or("");
   a.foto = &t.vis.foto;
   a.nadpis_vverhu = &t.vis.nadpis_vverhu;
-  a.text_zvyozdo4ka_nad_igrokom = &t.vis.zvyozdo4ki;
+  a.text_zvyozdo4ka_nad_igrokom = &t.vis.text_zvyozdo4ka_nad_igrokom;
   a.type_kart_rus = t.type_kart_rus;
-  a.pokazat_4asy = [this] {
-    awaiting_ = Awaiting::card;
-    pokazat_4asy();
-  };
+  a.pokazat_4asy = scope.guard([this] {
+    controls.awaiting_ = Awaiting::card;
+    controls.pokazat_4asy();
+  });
   a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
   a.ui_lang = t.ui_lang;
   a.karty_igroka = &karty_igroka;
   a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
   a.s4ot_igrokov = &t.s4ot_igrokov;
+  a.six_on_stage_caption = !arrival_scene;
   round.play_round(a);
 }
 
 void Hand::poll_a() {
-  every(200, 1000, [this](const engine::TimerTick& tick) {
+  scope.every(timing::poll_a, timing::poll_a_times, [this](const engine::TimerTick& tick) {
     engine::Timer self = tick.timer;
     if (t.round().get_igra_okon4ena()) {
       self.cancel();
       llog("ИГРА_ОКОНЧЕНА после торгов");
       end_with_payout(1);
-    } else if (t.t_pobeditelei[1] > 0 && t.pereklu4atel == 8) {
+    } else if (t.t_pobeditelei[1] > 0 && t.pereklu4atel == Phase::trick_rounds) {
       self.cancel();
       dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
       llog("РАУНД 2");
@@ -140,14 +140,14 @@ void Hand::poll_a() {
 void Hand::poll_b() {
   // The poll starts even when round 2 ends at once (player one alone with a computer who
   // folded): it is what pays that hand out.
-  every(1000, 500, [this](const engine::TimerTick& tick) {
+  scope.every(timing::poll_b, timing::poll_b_times, [this](const engine::TimerTick& tick) {
     engine::Timer self = tick.timer;
     const auto& w = t.t_pobeditelei;
     if (t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2])) {
       self.cancel();
       llog("ИГРА ОКОНЧЕНА!");
       end_with_payout(2);
-    } else if (w[2] > 0 && t.pereklu4atel == 8) {
+    } else if (w[2] > 0 && t.pereklu4atel == Phase::trick_rounds) {
       self.cancel();
       llog("РАУНД 3");
       start_round(3);
@@ -156,7 +156,7 @@ void Hand::poll_b() {
 }
 
 void Hand::poll_c(int times) {
-  every(1000, times, [this](const engine::TimerTick& tick) {
+  scope.every(timing::poll_c, times, [this](const engine::TimerTick& tick) {
     const auto& w = t.t_pobeditelei;
     if (w[3] <= 0) return;
     engine::Timer self = tick.timer;
@@ -182,15 +182,15 @@ namespace {
 
 void clear_round_objects(Table& t) {
   Vis& v = t.vis;
-  v.text_s4ot_1.remove();
-  v.text_kozyrya.remove();
-  v.koloda.remove();
-  v.kozyr_malenkiy.remove();
-  v.polzunok.remove();
-  v.text_polzunka.remove();
-  v.begunok.remove();
-  v.knopka_sbrosa.remove();
-  v.knopka_stavki.remove();
+  v.text_s40t_1_go_igroka.remove();
+  v.trump_name.remove();
+  v.deck_image.remove();
+  v.small_trump.remove();
+  v.slider_track.remove();
+  v.bet_amount_text.remove();
+  v.slider_knob.remove();
+  v.fold_button.remove();
+  v.bet_button.remove();
   t.max_tek_stavka = 0;
   t.t_uveli4iv6ih_stavk_igr = {};
   if (!t.is_kavra) {
@@ -198,47 +198,53 @@ void clear_round_objects(Table& t) {
     t.t_bankov.clear();
     t.spisok_sredstv_v_bankah.clear();
   }
-  t.pereklu4atel = 0;
+  t.pereklu4atel = Phase::start;
   t.igr = 1;
   t.kozyr.reset();
   t.posledniy_kto_uveli4il_stavku = 0;
-  for (auto& slot : v.kdi)
-    for (auto& card : slot) card.remove();
-  v.kdi = {};
+  t.remove_hand_images();
   for (auto& label : v.text_stavki_igroka) label.remove();
-  for (auto& [r, star] : v.zvyozdo4ki) star.remove();
-  v.zvyozdo4ki.clear();
-  for (auto& c : v.kartinka_karty) c.remove();
-  v.kartinka_karty.clear();
-  for (auto& c : v.rubashki_v_polete) c.remove();
-  v.rubashki_v_polete.clear();
-  for (auto& coin : v.moneta) coin.remove();
-  v.moneta = {};
-  v.kozyr_bolshoy.remove();
+  v.big_trump.remove();
   t.t_sbrosil_karty.fill(false);
 }
 
 }  // namespace
+
+// Coins, card images, round-win stars, table cards and face-down cards in flight: what a
+// hand leaves on the table.
+void Table::remove_hand_images() {
+  for (auto& coin : vis.moneta) coin.remove();
+  vis.moneta = {};
+  for (auto& slot : vis.kdi)
+    for (auto& card : slot) card.remove();
+  vis.kdi = {};
+  for (auto& [r, star] : vis.text_zvyozdo4ka_nad_igrokom) star.remove();
+  vis.text_zvyozdo4ka_nad_igrokom.clear();
+  for (auto& c : vis.kartinka_karty) c.remove();
+  vis.kartinka_karty.clear();
+  for (auto& c : vis.flying_backs) c.remove();
+  vis.flying_backs.clear();
+}
 
 void Table::o4istit_stol() {
   std::vector<int> not_folded;
   for (int seat = 1; seat <= 6; ++seat)
     if (!t_mesto_igroka_pustoe[seat] && !t_sbrosil_karty[seat]) not_folded.push_back(seat);
   t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = not_folded;
-  if (Hand* h = hand()) h->ubrat_upravlenie();
+  if (Hand* h = hand()) h->controls.remove_controls();
   clear_round_objects(*this);
   tabl_kart_igrokov.clear();
   mozhno_uzhe_povtoryat = true;
 }
 
 void Table::udalit_vse_avatary_i_stol() {
-  if (Hand* h = hand()) h->ubrat_upravlenie();
+  if (Hand* h = hand()) h->controls.remove_controls();
   clear_round_objects(*this);
   vis.kartinka_banka.remove();
-  vis.text_banka.remove();
+  vis.bank_amount_label.remove();
   vis.stol.remove();
-  for (int seat = 1; seat <= 6; ++seat) ubrat_mesto(seat);
-  vis.chasy.remove();
+  for (int seat = 1; seat <= 6; ++seat) remove_seat_images(seat);
+  vis.clock_sprite.remove();
   vis.nadpis_vverhu.remove();
   vis = Vis{};
   engine::atlas_release_all();

@@ -7,7 +7,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/transition.h"
+#include "engine/timeline.h"
 #include "mig/hand.h"
 
 namespace kavra::mig {
@@ -15,16 +15,10 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::end_with_payout(int round) {
-  auto p =
-      dll::raspredelit_vyigry6(round, t.t_pobeditelei, t.s4ot_igrokov, t.pribyl_casino, t.t_bankov,
-                               t.spisok_sredstv_v_bankah, t.t_sbrosil_karty, t.t_id_igroka,
-                               t.t_mesto_igroka_pustoe, t.bank, t.komissia_banka);
+  auto p = dll::settle_payout(round, t.t_pobeditelei, t.money(), t.t_sbrosil_karty, t.t_id_igroka,
+                              t.t_mesto_igroka_pustoe);
   t.is_kavra = false;
-  t.pribyl_casino = p.pribyl_casino;
-  t.s4ot_igrokov = p.s4ot_igrokov;
-  t.t_bankov = p.t_bankov;
-  t.spisok_sredstv_v_bankah = p.spisok_sredstv_v_bankah;
-  t.bank = p.bank;
+  t.set_money(p.money);
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");
     t.o4istit_stol();
@@ -35,82 +29,79 @@ void Hand::end_with_payout(int round) {
   if (last_raiser >= 1 && last_raiser <= 6) t.vis.text_stavki_igroka[last_raiser].remove();
   for (const auto& r : p.vozvraty) t.brosit_monetu_v_igroka(r.seat, r.amount);
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
-  t.ubrat_nadpis_vverhu();
-  llog("ПрибыльК: ", t.pribyl_casino);
+  t.remove_top_caption();
 
-  after(timing::bank_picture_removal, [this] {
+  scope.after(timing::bank_picture_removal, [this] {
     t.vis.kartinka_banka.remove();
     t.vis.kartinka_banka = {};
   });
-  after(timing::clearing_after_payout, [this] { t.o4istit_stol(); });
+  scope.after(timing::clearing_after_payout, [this] { t.o4istit_stol(); });
 }
 
+// The bank transfer display. The money has moved already; this only shows it: the bank
+// image flies to the winner, who shows his new balance and his gain, while the cards left
+// on the table are swept to the discard point.
 void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
   for (auto& label : t.vis.text_stavki_igroka) label.remove();
-  t.pokazat_kartinku_banka();
+  t.show_bank_picture();
   Obj bank_image = t.vis.kartinka_banka;
   bank_image.to_front();
   engine::sound_play("perenos_banka");
-  engine::transition_to(
-      bank_image,
-      {.time = timing::zaderzhka_pereme6eniya_kart,
-       .x = geo::seat_x(winner),
-       .y = geo::seat_y(winner),
-       .on_complete = [this, winner, shown_gain] {
-         t.vis.text_s4ot_1.set_text(std::to_string(t.s4ot_igrokov[1]));
-         if (winner == 1) {
-           float x = 170.0f - 20.0f * static_cast<float>(std::to_string(t.s4ot_igrokov[1]).size());
-           for (auto& [r, star] : t.vis.zvyozdo4ki)
-             if (t.t_pobeditelei[r] == 1) star.set_x(x);
-         }
-         engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
-         t.obnovit_s4et(winner);
-         t.pokazat_metku(winner, "+" + std::to_string(shown_gain), 0);
-         after(timing::label_shown, [this] {
-           for (auto& label : t.vis.text_stavki_igroka) label.remove();
-         });
-       }});
+  engine::Timeline(scope)
+      .tween(bank_image, {.time = timing::zaderzhka_pereme6eniya_kart,
+                          .x = geo::seat_x(winner),
+                          .y = geo::seat_y(winner)})
+      .call([this, winner, shown_gain] {
+        t.vis.text_s40t_1_go_igroka.set_text(std::to_string(t.s4ot_igrokov[1]));
+        if (winner == 1) {
+          float x = geo::own_star_x_for(t.s4ot_igrokov[1]);
+          for (auto& [r, star] : t.vis.text_zvyozdo4ka_nad_igrokom)
+            if (t.t_pobeditelei[r] == 1) star.set_x(x);
+        }
+        t.refresh_balance(winner);
+        t.show_label(winner, "+" + std::to_string(shown_gain), 0);
+      })
+      .wait(timing::label_shown)
+      .call([this] {
+        for (auto& label : t.vis.text_stavki_igroka) label.remove();
+      })
+      .start();
 
-  auto slap_locked = std::make_shared<bool>(false);
-  auto fly_to_discard = [this, slap_locked](Obj card, bool own) {
+  // His own cards drop first and go slot by slot with the others' of the same slot.
+  engine::Timeline sweep(scope);
+  if (winner == 1) {
+    for (int slot = 1; slot <= 3; ++slot)
+      if (Obj own = t.vis.kdi[slot][1])
+        sweep.also(own, {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
+    sweep.wait(timing::own_cards_swept_after);
+    for (int slot = 1; slot <= 3; ++slot) sweep.call([this, slot] { sweep_slot(slot); });
+  } else {
+    sweep.wait(timing::cards_swept_after);
+    sweep.call([this] {
+      for (int slot = 1; slot <= 3; ++slot) sweep_slot(slot);
+    });
+  }
+  sweep.start();
+}
+
+// A slot's remaining cards fly to the discard point, his own shrinking; the landings make
+// one card slap per lock.
+void Hand::sweep_slot(int slot) {
+  for (int seat = 1; seat <= 6; ++seat) {
+    Obj card = t.vis.kdi[slot][seat];
+    t.vis.kdi[slot][seat] = {};
+    if (!card) continue;
     engine::Tween tw{
         .time = timing::zaderzhka_pereme6eniya_kart, .x = geo::discard_x, .y = geo::discard_y};
-    if (own) {
-      tw.x_scale = 0.3f;
-      tw.y_scale = 0.3f;
+    if (seat == 1) {
+      tw.x_scale = geo::own_card_played_scale;
+      tw.y_scale = geo::own_card_played_scale;
     }
-    tw.on_complete = [this, card, slap_locked]() mutable {
+    tw.on_complete = [this, card]() mutable {
       card.remove();
-      if (*slap_locked) return;
-      engine::sound_play("hlopok_kart");
-      *slap_locked = true;
-      after(300, [slap_locked] { *slap_locked = false; });
+      sweep_slap_.play("hlopok_kart", timing::slap_lock);
     };
-    engine::transition_to(card, tw);
-  };
-  if (winner == 1) {
-    for (int slot = 1; slot <= 3; ++slot) {
-      Obj own = t.vis.kdi[slot][1];
-      if (own)
-        engine::transition_to(own,
-                              {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
-      after(1000, [this, slot, fly_to_discard] {
-        for (int seat = 1; seat <= 6; ++seat) {
-          Obj card = t.vis.kdi[slot][seat];
-          if (card) fly_to_discard(card, seat == 1);
-          t.vis.kdi[slot][seat] = {};
-        }
-      });
-    }
-  } else {
-    after(500, [this, fly_to_discard] {
-      for (int slot = 1; slot <= 3; ++slot)
-        for (int seat = 1; seat <= 6; ++seat) {
-          Obj card = t.vis.kdi[slot][seat];
-          if (card) fly_to_discard(card, seat == 1);
-          t.vis.kdi[slot][seat] = {};
-        }
-    });
+    scope.tween(card, tw);
   }
 }
 

@@ -21,11 +21,6 @@ using engine::pref_set;
 
 namespace {
 
-// Hands and rounds stay alive a little after they are replaced: a departure timer of the
-// previous hand or the last animation of a round may still be due.
-constexpr std::size_t kKeptHands = 3;
-constexpr std::size_t kKeptRounds = 4;
-
 Money read_money_pref(const char* key, Money fallback) {
   auto v = pref_get_int(key);
   if (!v) {
@@ -42,12 +37,13 @@ Table::Table() {
   t_mesto_igroka_pustoe.fill(true);
   s4ot_igrokov[1] = read_money_pref("S4_I1", 5000);
   max_koli4_igrokov = static_cast<int>(read_money_pref("MAX_KOL_IGR", 6));
-  rounds_.push_back(std::make_unique<pr::Round>());
+  round_ = std::make_unique<pr::Round>();
 }
 
 Table::~Table() {
-  hands_.clear();
-  rounds_.clear();
+  // The hand and the round end first: what they started may reach into the table.
+  hand_.reset();
+  round_.reset();
 }
 
 void Table::reinicial() {
@@ -61,7 +57,7 @@ void Table::reinicial() {
   }
 
   t_id_igroka.fill(0);
-  t_mesto_igroka_pustoe = dll::zanyat_mesta_po_razmeru_stola(max_koli4_igrokov);
+  t_mesto_igroka_pustoe = dll::seats_for_table_size(max_koli4_igrokov);
 
   Money stored_balance = read_money_pref("S4_I1", 5000);
   auto min_pref = pref_get_int("MIN_ST");
@@ -94,7 +90,6 @@ void Table::reinicial() {
   auto blind = pref_get("ST_VS");
   if (!blind) pref_set("ST_VS", "0");
   stavki_vslepuyu = blind && *blind != "0";
-  budget = budzhet();
 }
 
 void Table::set_s4ot_1_igroka(Money amount) {
@@ -102,29 +97,46 @@ void Table::set_s4ot_1_igroka(Money amount) {
   s4ot_igrokov[1] = amount;
 }
 
+// The previous hand ends here, with its round and everything they had started: what must
+// outlive a hand (newcomers sought, a broke player leaving, captions of the table) is the
+// table's.
 void Table::igra() {
-  for (auto& old : hands_) old->cancel_timers();
-  hands_.push_back(std::make_unique<Hand>(*this));
-  while (hands_.size() > kKeptHands) hands_.pop_front();
-  hands_.back()->start();
+  hand_.reset();
+  reload_round();
+  hand_ = std::make_unique<Hand>(*this);
+  hand_->start();
 }
 
 pr::Round& Table::round() {
-  return *rounds_.back();
+  return *round_;
 }
 
 pr::Round& Table::reload_round() {
-  rounds_.push_back(std::make_unique<pr::Round>());
-  while (rounds_.size() > kKeptRounds) rounds_.pop_front();
-  return *rounds_.back();
+  round_.reset();
+  round_ = std::make_unique<pr::Round>();
+  return *round_;
 }
 
-void Table::osvobodit_mesto(int seat) {
+void Table::vacate_seat(int seat) {
   if (seat < 2 || seat > 6 || t_mesto_igroka_pustoe[seat]) return;
   departed += s4ot_igrokov[seat];
   ++departures;
   s4ot_igrokov[seat] = 0;
   t_mesto_igroka_pustoe[seat] = true;
+}
+
+dll::TableMoney Table::money() const {
+  return {s4ot_igrokov, bank, t_bankov, spisok_sredstv_v_bankah, komissia_banka, pribyl_casino};
+}
+
+void Table::set_money(const dll::TableMoney& m) {
+  s4ot_igrokov = m.s4ot_igrokov;
+  bank = m.bank;
+  t_bankov = m.t_bankov;
+  spisok_sredstv_v_bankah = m.spisok_sredstv_v_bankah;
+  komissia_banka = m.komissia_banka;
+  pribyl_casino = m.pribyl_casino;
+  store_balance_of_player_one();
 }
 
 Money Table::budzhet() const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +12,10 @@
 #include <vector>
 
 #include "dll/opponent_pictures.h"
+#include "dll/seating.h"
+#include "dll/table_geometry.h"
 #include "dll/types.h"
+#include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/scope.h"
 
@@ -27,19 +29,30 @@ class Hand;
 
 using dll::Money;
 using dll::Seats;
+namespace geo = dll::geo;
 using engine::Obj;
 
 // Display objects of the table, each present only while shown.
 struct Vis {
-  Seats<Obj> t_krug, foto, podlozhka, text_s4ot, text_stavki_igroka, moneta;
+  Seats<Obj> t_krug, foto, chyornaya_podlozhka_avatara, text_s4ot, text_stavki_igroka, moneta;
   std::array<Seats<Obj>, 4> kdi;  // [slot 1..3][seat]
-  Obj stol, koloda, kartinka_banka, text_banka, nadpis_vverhu, text_s4ot_1;
-  Obj kozyr_bolshoy, kozyr_malenkiy, text_kozyrya;
-  std::vector<Obj> kartinka_karty;     // face-up cards on the table, in play order
-  std::map<int, Obj> zvyozdo4ki;       // round-win stars by the round first won
-  std::vector<Obj> rubashki_v_polete;  // face-down cards in flight
-  Obj knopka_sbrosa, knopka_stavki, polzunok, begunok, text_polzunka, chasy;
+  Obj stol, deck_image, kartinka_banka, bank_amount_label, nadpis_vverhu, text_s40t_1_go_igroka;
+  Obj big_trump, small_trump, trump_name;
+  std::vector<Obj> kartinka_karty;                 // face-up cards on the table, in play order
+  std::map<int, Obj> text_zvyozdo4ka_nad_igrokom;  // round-win stars by the round first won
+  std::vector<Obj> flying_backs;                   // face-down cards in flight
+  Obj fold_button, bet_button, slider_track, slider_knob, bet_amount_text, clock_sprite;
   Obj strelka;  // back arrow (the shell's)
+};
+
+// The hand phase, as the bidding controls and the bidding read it. The values are the
+// rules' own; 1, 2, 3 and 6 are not used. Phases only move forward within a hand.
+enum class Phase : int {
+  start = 0,         // entry fee, Kavra joining, dealing
+  trump_laid = 4,    // the deal and the trump sequence are finished
+  bidding = 5,       // bidding in progress
+  bidding_over = 7,  // set by every end of the bidding, just before the step after it
+  trick_rounds = 8,
 };
 
 // What player one is being asked, for the on-screen controls, the keyboard and the bot.
@@ -56,6 +69,7 @@ class Table {
   void igra();  // one hand
   void o4istit_stol();
   void udalit_vse_avatary_i_stol();
+  void remove_hand_images();
 
   bool get_mozhno_uzhe_povtoryat() const { return mozhno_uzhe_povtoryat; }
   void set_mozhno_uzhe_povtoryat(bool v) { mozhno_uzhe_povtoryat = v; }
@@ -63,13 +77,16 @@ class Table {
   // Replaces player one's balance; ignored below 100000 (the top-up's sizes).
   void set_s4ot_1_igroka(Money amount);
 
-  Hand* hand() const { return hands_.empty() ? nullptr : hands_.back().get(); }
+  Hand* hand() const { return hand_.get(); }
   pr::Round& round();         // the round module that is current
   pr::Round& reload_round();  // a fresh round module, as before every trick round
 
   // Drawing of the table.
   void pokazat_nadpis_vverhu(const std::string& text);
-  void ubrat_nadpis_vverhu();
+  void remove_top_caption();
+  void show_table_number(int n);  // the top caption, for its time
+  // The turn light on a seat for the pause between two moves; nothing for no seat.
+  void turn_light(int seat);
   void pokazat_stol_kolodu_kart_i_s4et_1go_igroka();
   void pokazat_avatary_igrokov_i_ih_podlozhki();
   void pokazat_s4eta_igrokov(int seat);
@@ -79,18 +96,32 @@ class Table {
   void brosit_monetu_v_bank(int seat);
   void brosit_monetu_v_igroka(int seat, Money amount);
   void pokazat_text_stavki_igroka(int seat, bool red, Money amount);
-  void pokazat_metku(int seat, const std::string& text, std::int64_t ms);  // "+100", "I pass"
-  void zatemnit_mesto(int seat);  // dims a seat that sits out or folded
-  void obnovit_s4et(int seat);    // the seat's balance label (and player one's full balance)
-  void ubrat_mesto(int seat);     // removes a departed seat's images
-  void pokazat_kartinku_banka();
-  void pokazat_summu_banka();
-  int nomer_fotografii(int seat);         // the picture number of a seat's player
+  void show_label(int seat, const std::string& text, std::int64_t ms);  // "+100", "I pass"
+  void dim_seat(int seat);         // dims a seat that sits out or folded
+  void refresh_balance(int seat);  // the seat's balance label (and player one's full balance)
+  void store_balance_of_player_one();
+  void remove_seat_images(int seat);                   // removes a departed seat's images
+  void show_bank_picture(bool arrival_scene = false);  // full size in the arrival scene
+  void show_bank_amount();
+  int picture_number(int seat);                           // the picture number of a seat's player
+  Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
+  void show_trump_name(const dll::CardCode& trump);       // at the top right
+  Obj new_small_trump(const dll::CardCode& trump, bool blind_size);  // the face under the deck
+  // Three minimum bets: an opponent who folds below it leaves, and a Kavra loser must keep
+  // more than it after his fee.
+  Money min_reserve() const { return 3 * min_stavka; }
   void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
 
   // A seat becomes empty: its player takes his balance with him.
-  void osvobodit_mesto(int seat);
+  void vacate_seat(int seat);
   Money budzhet() const;
+  // The money record the rules take and return; storing it back stores player one's
+  // balance too, in the step that changed it.
+  dll::TableMoney money() const;
+  void set_money(const dll::TableMoney& m);
+  bool is_active(int seat) const {
+    return dll::is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat);
+  }
 
   // Module state.
   Seats<Money> s4ot_igrokov{};
@@ -112,7 +143,7 @@ class Table {
   int ui_lang = 0;
   bool mozhno_uzhe_povtoryat = true;
   int otigrannyh_igr = -1;
-  int pereklu4atel = 0;
+  Phase pereklu4atel = Phase::start;
   int igr = 1;
   std::optional<dll::CardCode> kozyr;
   dll::CardMap tabl_kart_igrokov;
@@ -123,14 +154,14 @@ class Table {
   std::map<int, int> nomera_fotografiy_igrokov;
   std::set<int> mas;
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
-  Money budget = 0;
 
   Vis vis;
 
-  // The books of the visit, for the simulator and the log: money that newcomers brought
-  // and leavers took, and how hands ended.
+  // The books of the visit, for the simulator and the log: money that newcomers brought,
+  // leavers took and the arrival scene's bank added, and how hands ended.
   Money arrived = 0;
   Money departed = 0;
+  Money arrival_banks = 0;  // the arrival scene's bank, which no balance paid
   int departures = 0;
   int hands = 0;
   int kavras = 0;
@@ -138,11 +169,16 @@ class Table {
   int folds = 0;
 
  private:
-  Obj moneta_v_polyot(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
-  bool coin_sound_locked_ = false;
-  std::deque<std::unique_ptr<Hand>> hands_;
-  std::deque<std::unique_ptr<pr::Round>> rounds_;
-  engine::Scope downloads_;  // last: ends first, so no picture arrives at a table being torn down
+  Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
+  engine::SoundLock coin_sound_;
+  std::unique_ptr<Hand> hand_;
+  std::unique_ptr<pr::Round> round_;
+
+ public:
+  // What the table starts lives as long as the table, picture downloads' answers included
+  // (the file is stored even after the table is gone; only the showing is the table's).
+  // Declared last, so it ends first.
+  engine::Scope scope;
 };
 
 }  // namespace kavra::mig

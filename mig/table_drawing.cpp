@@ -1,5 +1,7 @@
 // Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
+#include "dll/card_face.h"
+#include "dll/cards.h"
 #include "dll/opponent_pictures.h"
 #include "dll/pictures.h"
 #include "dll/rand.h"
@@ -7,6 +9,7 @@
 #include "dll/short_format.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
+#include "dll/turn_light.h"
 #include "engine/atlas.h"
 #include "engine/audio.h"
 #include "engine/image_file.h"
@@ -37,13 +40,51 @@ constexpr float kAvatarRadius = 175;
 
 void Table::pokazat_nadpis_vverhu(const std::string& text) {
   vis.nadpis_vverhu.remove();
-  vis.nadpis_vverhu = engine::new_text(text, geo::caption_x, geo::caption_y, 70, kYellow);
+  vis.nadpis_vverhu =
+      engine::new_text(text, geo::caption_x, geo::caption_y, geo::caption_font, kYellow);
   vis.nadpis_vverhu.set_name("top caption");
 }
 
-void Table::ubrat_nadpis_vverhu() {
+void Table::remove_top_caption() {
   vis.nadpis_vverhu.remove();
   vis.nadpis_vverhu = {};
+}
+
+Obj Table::new_card_back(float x, float y, float w, float h) {
+  Obj back = engine::new_rounded_rect(x, y, w, h, geo::back_radius);
+  back.set_fill(ui("0"));
+  back.set_stroke(kBlack, 2);
+  return back;
+}
+
+void Table::show_trump_name(const dll::CardCode& trump) {
+  auto name = dll::zna4enie_karty(trump);
+  vis.trump_name.remove();
+  vis.trump_name = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y,
+                                    geo::caption_font, name.red ? kRed : kYellow);
+  vis.trump_name.set_name("trump caption");
+}
+
+Obj Table::new_small_trump(const dll::CardCode& trump, bool blind_size) {
+  Obj small = blind_size ? dll::polu4it_zakruglyonnuyu_kartinku_karty(
+                               trump, geo::small_trump_w_blind, geo::small_trump_h_blind,
+                               geo::small_trump_radius_blind, type_kart_rus)
+                         : dll::polu4it_zakruglyonnuyu_kartinku_karty(
+                               trump, geo::small_trump_w, geo::small_trump_h,
+                               geo::small_trump_radius, type_kart_rus);
+  small.set_rotation(geo::small_trump_rotation);
+  return small;
+}
+
+// The caption is the table's: it goes after its time even when the hand restarts.
+void Table::show_table_number(int n) {
+  pokazat_nadpis_vverhu(tr(kTableNumber, ui_lang) + std::to_string(n));
+  Obj caption = vis.nadpis_vverhu;
+  scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
+}
+
+void Table::turn_light(int seat) {
+  dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov, vis.foto);
 }
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
@@ -57,17 +98,17 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
     vis.strelka.set_y(geo::cy);
     vis.strelka.to_front();
   }
-  vis.koloda.remove();
-  vis.koloda = engine::new_image(ui("koloda"), geo::deck_x, geo::deck_y, 224, 161);
-  vis.koloda.set_name("deck");
-  if (stavki_vslepuyu) vis.koloda.set_scale(0.8f);
-  vis.text_s4ot_1.remove();
-  vis.text_s4ot_1 = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x,
-                                     geo::balance_y, 70, kYellow);
-  vis.text_s4ot_1.set_name("player one balance");
+  vis.deck_image.remove();
+  vis.deck_image = engine::new_image(ui("koloda"), geo::deck_x, geo::deck_y, 224, 161);
+  vis.deck_image.set_name("deck");
+  if (stavki_vslepuyu) vis.deck_image.set_scale(0.8f);
+  vis.text_s40t_1_go_igroka.remove();
+  vis.text_s40t_1_go_igroka = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x,
+                                               geo::balance_y, geo::caption_font, kYellow);
+  vis.text_s40t_1_go_igroka.set_name("player one balance");
 }
 
-int Table::nomer_fotografii(int seat) {
+int Table::picture_number(int seat) {
   int id = t_id_igroka[seat];
   auto known = nomera_fotografiy_igrokov.find(id);
   if (known != nomera_fotografiy_igrokov.end()) return known->second;
@@ -97,7 +138,7 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
     }
     if (seat >= 2) {
       bool first_draw = !nomera_fotografiy_igrokov.count(t_id_igroka[seat]);
-      int nomer = nomer_fotografii(seat);
+      int nomer = picture_number(seat);
       auto file = pictures.file(nomer);
       if (!vis.foto[seat] && file) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
@@ -118,7 +159,7 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
 void Table::skachat_kartinku_mesta(int seat) {
   int id = t_id_igroka[seat];
   int nomer = nomera_fotografiy_igrokov[id];
-  dll::skachat_kartinku(nomer, downloads_.guard([this, seat, id, nomer](bool stored) {
+  dll::skachat_kartinku(nomer, scope.guard([this, seat, id, nomer](bool stored) {
     if (!stored) return;
     pictures.mark_downloaded(nomer);
     auto file = pictures.file(nomer);
@@ -149,21 +190,22 @@ void Table::pokazat_s4eta_igrokov(int seat) {
     vis.t_krug[seat].set_alpha(1);
     return;
   }
-  zatemnit_mesto(seat);
-  if (created) vis.text_s4ot[seat].set_alpha(0.2f);
+  dim_seat(seat);
+  if (created) vis.text_s4ot[seat].set_alpha(geo::dimmed_label_alpha);
 }
 
-void Table::zatemnit_mesto(int seat) {
+void Table::dim_seat(int seat) {
   if (seat >= 3 && seat <= 5) {
-    vis.podlozhka[seat].remove();
-    vis.podlozhka[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-    vis.podlozhka[seat].set_fill(kBlack);
-    vis.podlozhka[seat].to_back();
+    vis.chyornaya_podlozhka_avatara[seat].remove();
+    vis.chyornaya_podlozhka_avatara[seat] =
+        engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
+    vis.chyornaya_podlozhka_avatara[seat].set_fill(kBlack);
+    vis.chyornaya_podlozhka_avatara[seat].to_back();
     vis.stol.to_back();
   }
-  vis.t_krug[seat].set_alpha(0.3f);
+  vis.t_krug[seat].set_alpha(geo::dimmed_ring_alpha);
   vis.foto[seat].set_blend(engine::BlendMode::multiply);
-  vis.text_s4ot[seat].set_alpha(0.2f);
+  vis.text_s4ot[seat].set_alpha(geo::dimmed_label_alpha);
 }
 
 void Table::pokazat_avatar_1_igroka() {
@@ -192,30 +234,29 @@ void Table::pokazat_avatar_1_igroka() {
   vis.text_s4ot[1].to_front();
   for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][1].to_front();
 
-  bool admitted = dll::dopusk_igroka_1(
+  bool admitted = dll::player_one_admitted(
       s4ot_igrokov[1], min_stavka, is_kavra, bank, t_pobeditelei,
       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
   if (!admitted) {
     t_sbrosil_karty[1] = true;
     pokazat_nadpis_vverhu(tr(kInsufficientFunds, ui_lang));
-    vis.t_krug[1].set_alpha(0.3f);
-    vis.foto[1].set_blend(engine::BlendMode::multiply);
-    vis.text_s4ot[1].set_alpha(0.2f);
+    dim_seat(1);
   }
 }
 
-void Table::ubrat_mesto(int seat) {
+void Table::remove_seat_images(int seat) {
   vis.text_s4ot[seat].remove();
   vis.t_krug[seat].remove();
   vis.foto[seat].remove();
-  vis.podlozhka[seat].remove();
-  vis.text_s4ot[seat] = vis.t_krug[seat] = vis.foto[seat] = vis.podlozhka[seat] = {};
+  vis.chyornaya_podlozhka_avatara[seat].remove();
+  vis.text_s4ot[seat] = vis.t_krug[seat] = vis.foto[seat] =
+      vis.chyornaya_podlozhka_avatara[seat] = {};
 }
 
 void Table::udalit_avatary_u6ed6ih_igrokov() {
   for (int seat = 2; seat <= 6; ++seat) {
     if (t_mesto_igroka_pustoe[seat] && vis.t_krug[seat]) {
-      ubrat_mesto(seat);
+      remove_seat_images(seat);
       return;
     }
   }
@@ -235,37 +276,36 @@ void Table::dobavit_avatary_novyh_igrokov() {
   }
 }
 
-void Table::obnovit_s4et(int seat) {
+void Table::refresh_balance(int seat) {
   vis.text_s4ot[seat].set_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]));
-  if (seat == 1) {
-    vis.text_s4ot_1.set_text(std::to_string(s4ot_igrokov[1]));
-    engine::pref_set("S4_I1", std::to_string(s4ot_igrokov[1]));
-  }
+  if (seat == 1) vis.text_s40t_1_go_igroka.set_text(std::to_string(s4ot_igrokov[1]));
 }
 
-void Table::pokazat_kartinku_banka() {
+// Player one's balance is stored in the step that changes it, never when its coin lands:
+// leaving the table during a flight must not undo a payment.
+void Table::store_balance_of_player_one() {
+  engine::pref_set("S4_I1", std::to_string(s4ot_igrokov[1]));
+}
+
+void Table::show_bank_picture(bool arrival_scene) {
   if (vis.kartinka_banka) return;
-  float size = stavki_vslepuyu ? 144 : 180;
+  float size = stavki_vslepuyu && !arrival_scene ? 144 : 180;
   vis.kartinka_banka = engine::new_image(ui("bank"), geo::bank_x, geo::bank_y, size, size);
   vis.kartinka_banka.set_name("bank");
 }
 
-void Table::pokazat_summu_banka() {
-  vis.text_banka.remove();
+void Table::show_bank_amount() {
+  vis.bank_amount_label.remove();
   float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
-  vis.text_banka = engine::new_text(std::to_string(bank), x, geo::bank_label_y, 50, kYellow);
-  vis.text_banka.set_name("bank amount");
-  Obj label = vis.text_banka;
-  engine::timer_after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
+  vis.bank_amount_label = engine::new_text(std::to_string(bank), x, geo::bank_label_y, 50, kYellow);
+  vis.bank_amount_label.set_name("bank amount");
+  Obj label = vis.bank_amount_label;
+  scope.after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
 }
 
-Obj Table::moneta_v_polyot(int seat, float x, float y) {
-  // Two coins started within the lock make one sound.
-  if (!coin_sound_locked_) {
-    engine::sound_play("padeniya_monety");
-    coin_sound_locked_ = true;
-  }
-  engine::timer_after(timing::coin_sound_lock, [this] { coin_sound_locked_ = false; });
+Obj Table::coin_for_flight(int seat, float x, float y) {
+  // No coin sound when one was started within the lock: two coins make one sound.
+  coin_sound_.play("padeniya_monety", timing::coin_sound_lock);
   Obj& coin = vis.moneta[seat];
   if (!coin) coin = engine::new_image(ui("moneta"), 0, 0, 100, 42);
   coin.set_pos(x, y);
@@ -275,46 +315,47 @@ Obj Table::moneta_v_polyot(int seat, float x, float y) {
 }
 
 void Table::brosit_monetu_v_bank(int seat) {
-  Obj coin = moneta_v_polyot(seat, geo::seat_x(seat), geo::seat_y(seat));
+  if (seat == 1) store_balance_of_player_one();
+  Obj coin = coin_for_flight(seat, geo::seat_x(seat), geo::seat_y(seat));
   coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
-  engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
-                               .x = geo::bank_x,
-                               .y = geo::bank_y,
-                               .on_complete = [this, seat] {
-                                 vis.moneta[seat].remove();
-                                 vis.moneta[seat] = {};
-                                 pokazat_kartinku_banka();
-                                 obnovit_s4et(seat);
-                                 pokazat_summu_banka();
-                               }});
+  scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
+                     .x = geo::bank_x,
+                     .y = geo::bank_y,
+                     .on_complete = [this, seat] {
+                       vis.moneta[seat].remove();
+                       vis.moneta[seat] = {};
+                       show_bank_picture();
+                       refresh_balance(seat);
+                       show_bank_amount();
+                     }});
 }
 
 void Table::brosit_monetu_v_igroka(int seat, Money amount) {
-  Obj coin = moneta_v_polyot(seat, geo::bank_x, geo::bank_y);
-  engine::transition_to(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
-                               .x = geo::seat_x(seat),
-                               .y = geo::seat_y(seat),
-                               .on_complete = [this, seat, amount] {
-                                 vis.moneta[seat].remove();
-                                 vis.moneta[seat] = {};
-                                 obnovit_s4et(seat);
-                                 if (amount != 0)
-                                   pokazat_metku(seat, "+" + std::to_string(amount),
-                                                 timing::label_shown);
-                               }});
+  if (seat == 1) store_balance_of_player_one();
+  Obj coin = coin_for_flight(seat, geo::bank_x, geo::bank_y);
+  scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
+                     .x = geo::seat_x(seat),
+                     .y = geo::seat_y(seat),
+                     .on_complete = [this, seat, amount] {
+                       vis.moneta[seat].remove();
+                       vis.moneta[seat] = {};
+                       refresh_balance(seat);
+                       if (amount != 0)
+                         show_label(seat, "+" + std::to_string(amount), timing::label_shown);
+                     }});
 }
 
-void Table::pokazat_metku(int seat, const std::string& text, std::int64_t ms) {
+void Table::show_label(int seat, const std::string& text, std::int64_t ms) {
   vis.text_stavki_igroka[seat].remove();
   Obj label = engine::new_text(text, geo::seat_x(seat) + geo::bet_dx[seat],
                                geo::seat_y(seat) + geo::bet_dy[seat], 50, kYellow);
   label.set_name("bet label " + std::to_string(seat));
   vis.text_stavki_igroka[seat] = label;
-  if (ms > 0) engine::timer_after(ms, [label]() mutable { label.remove(); });
+  if (ms > 0) scope.after(ms, [label]() mutable { label.remove(); });
 }
 
 void Table::pokazat_text_stavki_igroka(int seat, bool red, Money amount) {
-  pokazat_metku(seat, "+" + std::to_string(amount), 0);
+  show_label(seat, "+" + std::to_string(amount), 0);
   if (!red) return;
   vis.text_stavki_igroka[seat].set_font_size(60);
   vis.text_stavki_igroka[seat].set_fill(kRed);

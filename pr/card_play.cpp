@@ -20,12 +20,8 @@ namespace {
 
 constexpr float kTableCardW = 150, kTableCardH = 208, kTableCardRadius = 10;
 constexpr float kBelowScreenY = 2000;  // where a face waits, unseen, while its card flies
-constexpr float kOwnCardFlightScale = 0.3f;
 constexpr float kFrame = 5, kPlainFrame = 2;
 constexpr float kStarSize = 80, kStarAbove = 190;
-constexpr float kCaptionSize = 70;
-// Player one's star sits beside his balance at the top left, left of its digits.
-constexpr float kOwnStarX = 170, kOwnStarDigitW = 20, kOwnStarY = 53;
 
 float spot_x(int seat) {
   return geo::seat_x(seat) + geo::spot_dx[seat];
@@ -46,8 +42,7 @@ void Round::offer_cards() {
     if (!card) continue;
     offered_[static_cast<std::size_t>(slot)] = card;
     card.set_stroke(engine::kGreen, kFrame);
-    card.on_touch([alive = std::weak_ptr<char>(alive_), this, slot](Obj, const TouchEvent& e) {
-      if (!alive.lock()) return false;
+    scope_.on_touch(card, [this, slot](Obj, const TouchEvent& e) {
       if (e.phase == TouchEvent::Phase::began) nazhatie_na_kartu_igroka_1(slot);
       return true;
     });
@@ -91,7 +86,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
     engine::sound_play("razda4i_kart");
     face.set_pos(spot_x(seat), spot_y(seat));
     face.to_front();
-    if (dll::ocenit_kartu(card, a_.kozyr) == kSixOnStageValue) show_six_on_stage();
+    if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
     if (first) face.set_stroke(engine::kRed, kFrame);
     if (kol_otbivaniy < active_count()) {
       if (auto next = next_active(seat); next && a_.foto)
@@ -102,34 +97,34 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
   Obj flying =
       a_.kdi ? (*a_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)] : Obj{};
   const std::int64_t flight = a_.zaderzhka_pereme6eniya_kart;
-  after(timing::card_flight_delay, [this, seat, flying, flight, arrive]() mutable {
+  scope_.after(timing::card_flight_delay, [this, seat, flying, flight, arrive]() mutable {
     if (!flying) {
-      after(flight, arrive);
+      scope_.after(flight, arrive);
       return;
     }
     flying.to_front();
     engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
     if (seat == 1) {
-      t.x_scale = kOwnCardFlightScale;
-      t.y_scale = kOwnCardFlightScale;
+      t.x_scale = geo::own_card_played_scale;
+      t.y_scale = geo::own_card_played_scale;
     }
-    t.on_complete = guarded([flying, arrive]() mutable {
+    t.on_complete = [flying, arrive]() mutable {
       flying.remove();
       arrive();
-    });
-    engine::transition_to(flying, std::move(t));
+    };
+    scope_.tween(flying, std::move(t));
   });
 }
 
 void Round::show_six_on_stage() {
-  if (!a_.nadpis_vverhu) return;
+  if (!a_.nadpis_vverhu || !a_.six_on_stage_caption) return;
   a_.nadpis_vverhu->remove();
   Obj caption = engine::new_text(tr(kSixOnStage, a_.ui_lang), geo::caption_x, geo::caption_y,
-                                 kCaptionSize, engine::kYellow);
+                                 geo::caption_font, engine::kYellow);
   caption.set_name("top caption");
   *a_.nadpis_vverhu = caption;
   // Removes this caption only: a later one put up meanwhile stays.
-  after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
+  scope_.after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
 }
 
 // The result: six phases 400 ms apart. The winner's card flashes yellow; his star blinks in
@@ -138,14 +133,14 @@ void Round::show_six_on_stage() {
 void Round::svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep) {
   star_key_ = a_.no_raunda;
   new_star_ = true;
-  svetofor_timer_ = engine::timer_repeat(
-      timing::result_phase, timing::result_phases, guarded([this, winner, position, on_sweep] {
-        svetofor_phase(svetofor_timer_.count(), winner, position, on_sweep);
-      }));
+  svetofor_timer_ =
+      scope_.every(timing::result_phase, timing::result_phases, [this, winner, position, on_sweep] {
+        show_result_phase(svetofor_timer_.count(), winner, position, on_sweep);
+      });
 }
 
-void Round::svetofor_phase(int phase, int winner, std::size_t position,
-                           const std::function<void()>& on_sweep) {
+void Round::show_result_phase(int phase, int winner, std::size_t position,
+                              const std::function<void()>& on_sweep) {
   auto* stars = a_.text_zvyozdo4ka_nad_igrokom;
   if (phase == 1 && stars) {
     for (int r = 1; r < a_.no_raunda; ++r) {
@@ -200,8 +195,8 @@ void Round::draw_star(int winner, int key) {
   float y = geo::seat_y(winner) - kStarAbove;
   if (winner == 1) {
     Money balance = a_.s4ot_igrokov ? (*a_.s4ot_igrokov)[1] : 0;
-    x = kOwnStarX - kOwnStarDigitW * static_cast<float>(std::to_string(balance).size());
-    y = kOwnStarY;
+    x = geo::own_star_x_for(balance);
+    y = geo::own_star_y;
   }
   auto& star = (*stars)[key];
   star.remove();
@@ -218,21 +213,14 @@ void Round::sweep_table(bool single_player) {
   std::vector<Obj> images = a_.kartinka_karty ? *a_.kartinka_karty : round_images_;
   for (Obj image : images) {
     if (!image) continue;
-    engine::transition_to(image, {.time = a_.zaderzhka_pereme6eniya_kart,
-                                  .x = x,
-                                  .y = y,
-                                  .on_complete = guarded([this, image, lock]() mutable {
-                                    image.remove();
-                                    card_slap(lock);
-                                  })});
+    scope_.tween(image, {.time = a_.zaderzhka_pereme6eniya_kart,
+                         .x = x,
+                         .y = y,
+                         .on_complete = [this, image, lock]() mutable {
+                           image.remove();
+                           slap_.play("hlopok_kart", lock);
+                         }});
   }
-}
-
-void Round::card_slap(std::int64_t lock_ms) {
-  std::int64_t now = engine::now_ms();
-  if (now - last_slap_ms_ < lock_ms) return;
-  last_slap_ms_ = now;
-  engine::sound_play("hlopok_kart");
 }
 
 }  // namespace kavra::pr

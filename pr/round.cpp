@@ -116,25 +116,10 @@ std::vector<int> polu4it_nomera_kart_1_igroka_kotorymi_mozhno_otbit_kartu(
   return {1, 2, 3};
 }
 
-// The round's lifetime. Every callback checks that its round still exists: the table keeps
-// a few old rounds and drops them in its own time.
+// The round's lifetime: its Scope ends every timer, flight and touch it started.
 
 Round::~Round() {
-  timer_hodov.cancel();
-  timer_proverki_sbrosa_kart_i1.cancel();
-  svetofor_timer_.cancel();
-  for (auto& t : timers_) t.cancel();
   withdraw_cards();
-}
-
-std::function<void()> Round::guarded(std::function<void()> fn) const {
-  return [alive = std::weak_ptr<char>(alive_), fn = std::move(fn)] {
-    if (alive.lock() && fn) fn();
-  };
-}
-
-void Round::after(std::int64_t ms, std::function<void()> fn) {
-  timers_.push_back(engine::timer_after(ms, guarded(std::move(fn))));
 }
 
 bool Round::args_usable() const {
@@ -142,7 +127,7 @@ bool Round::args_usable() const {
          a_.t_mesto_igroka_pustoe && a_.karty_igroka && a_.no_raunda >= 1 && a_.no_raunda <= 3;
 }
 
-std::vector<int> Round::active_seats() const {
+std::vector<int> Round::vernut_t_akt_igrokov() const {
   return dll::vernut_t_akt_igrokov(*a_.t_sbrosil_karty, *a_.t_mesto_igroka_pustoe);
 }
 
@@ -167,7 +152,7 @@ void Round::play_round(RoundArgs args) {
   else
     nk = 1;
 
-  const auto active = active_seats();
+  const auto active = vernut_t_akt_igrokov();
   if (std::find(active.begin(), active.end(), leader) == active.end()) {
     // A leader who is not in play hands the lead on, so that the round still runs.
     llog("play_round: ведущий И", leader, " не в игре");
@@ -176,18 +161,18 @@ void Round::play_round(RoundArgs args) {
 
   // A count of 0 would repeat without end; one tick is harmless where nobody answers.
   int answers = std::max(1, static_cast<int>(active.size()) - 1);
-  timer_hodov = engine::timer_repeat(timing::dlitelnost_razdumiy_na_otbitie_karty, answers,
-                                     guarded([this] { otvet_kompyutera(); }));
+  timer_hodov = scope_.every(timing::dlitelnost_razdumiy_na_otbitie_karty, answers,
+                             [this] { computer_answer(); });
   igrok_kotoryy_hodit = leader;
   if (leader == 1)
     predostavit_hod_pervomu_igroku();
   else
-    hod_kompyutera_pervym(leader);
-  timer_proverki_sbrosa_kart_i1 = engine::timer_repeat(
-      timing::fold_check, 0, guarded([this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); }));
+    computer_leads(leader);
+  timer_proverki_sbrosa_kart_i1 = scope_.every(
+      timing::fold_check, 0, [this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); });
 }
 
-std::optional<std::pair<int, int>> Round::naiti_kartu(const dll::CardCode& card) const {
+std::optional<std::pair<int, int>> Round::find_card(const dll::CardCode& card) const {
   const auto& map = *a_.tabl_kart_igrokov;
   for (int seat = 1; seat <= dll::kSeats; ++seat) {
     for (int slot = 1; slot <= 3; ++slot) {
@@ -201,17 +186,17 @@ std::optional<std::pair<int, int>> Round::naiti_kartu(const dll::CardCode& card)
   return std::nullopt;
 }
 
-void Round::ne_nashli_kartu(const dll::CardCode& card) const {
+void Round::log_card_not_found(const dll::CardCode& card) const {
   llog("_Не нашли карту в таблице: ", card);
   dll::d_pokazat_karty(a_.tabl_kart_igrokov, *a_.t_sbrosil_karty);
 }
 
 // Draws a computer's card, takes it out of the card map and records it. False (and
 // nothing played) when the card is not in the map.
-bool Round::sdelat_hod(int seat, const dll::CardCode& card) {
-  auto found = naiti_kartu(card);
+bool Round::play_card(int seat, const dll::CardCode& card) {
+  auto found = find_card(card);
   if (!found) {
-    ne_nashli_kartu(card);
+    log_card_not_found(card);
     return false;
   }
   ++kol_otbivaniy;
@@ -226,26 +211,27 @@ bool Round::sdelat_hod(int seat, const dll::CardCode& card) {
   return true;
 }
 
-void Round::hod_kompyutera_pervym(int seat) {
+void Round::computer_leads(int seat) {
   if (raund_zakon4en) return;
   igrok_kotoryy_hodit = seat;
   auto own = dll::polu4it_prostuyu_tablicu_kart_igroka(seat, *a_.tabl_kart_igrokov);
   if (own.empty()) {
-    ne_nashli_kartu("");
+    log_card_not_found("");
     return;
   }
   hod = own[static_cast<std::size_t>(std::clamp(nk, 1, static_cast<int>(own.size())) - 1)];
-  if (!sdelat_hod(seat, hod)) return;
-  if (next_active(seat) == 1) after(timing::offer_after_computer, [this] { otvet_kompyutera(); });
+  if (!play_card(seat, hod)) return;
+  if (next_active(seat) == 1)
+    scope_.after(timing::offer_after_computer, [this] { computer_answer(); });
 }
 
 // Answers.
 
-void Round::otvet_kompyutera() {
+void Round::computer_answer() {
   if (raund_zakon4en) return;
   auto next = next_active(igrok_kotoryy_hodit);
   if (!next) {
-    llog("otvet_kompyutera: нет активных игроков");
+    llog("computer_answer: нет активных игроков");
     return;
   }
   igrok_kotoryy_hodit = *next;
@@ -257,11 +243,11 @@ void Round::otvet_kompyutera() {
   std::vector<dll::CardCode> on_table;
   for (const auto& m : tab_hodov_raunda) on_table.push_back(m.second);
   dll::CardCode card = otbit_kartu(hod, own, on_table, a_.kozyr);
-  if (!sdelat_hod(*next, card)) return;
+  if (!play_card(*next, card)) return;
   if (kol_otbivaniy >= active_count()) {
     pokazat_star6uyu_kartu();
   } else if (next_active(*next) == 1) {
-    after(timing::offer_after_computer, [this] { otvet_kompyutera(); });
+    scope_.after(timing::offer_after_computer, [this] { computer_answer(); });
   }
 }
 
@@ -298,7 +284,7 @@ void Round::nazhatie_na_kartu_igroka_1(int slot) {
   auto& his = (*a_.karty_igroka)[1];
   dll::CardCode card = his[static_cast<std::size_t>(slot - 1)];
   unframe_own_cards();
-  if (dll::ocenit_kartu(card, a_.kozyr) == kSixOnStageValue) show_six_on_stage();
+  if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
   timer_proverki_sbrosa_kart_i1.cancel();
   ostanovit_4asy = true;
   ++kol_otbivaniy;
@@ -314,7 +300,7 @@ void Round::nazhatie_na_kartu_igroka_1(int slot) {
   if (kol_otbivaniy >= active_count()) {
     pokazat_star6uyu_kartu();
   } else {
-    after(timing::resume_after_player_one, [this] { timer_hodov.resume(); });
+    scope_.after(timing::resume_after_player_one, [this] { timer_hodov.resume(); });
   }
 }
 
@@ -345,8 +331,8 @@ void Round::prodolzhit_igru_posle_sbrosa_kart_igrokom_1() {
     // He was to lead: the next seat leads instead, as a computer would.
     int leader = *next;
     igrok_kotoryy_hodit = leader;
-    after(a_.zaderzhka_mezhdu_hodami_igrokov, [this, leader] {
-      hod_kompyutera_pervym(leader);
+    scope_.after(a_.zaderzhka_mezhdu_hodami_igrokov, [this, leader] {
+      computer_leads(leader);
       timer_hodov.resume();
     });
   }
@@ -366,12 +352,12 @@ void Round::pokazat_star6uyu_kartu() {
   }
 
   if (tab_hodov_raunda.size() < 2) {
-    const auto active = active_seats();
+    const auto active = vernut_t_akt_igrokov();
     int winner = active.empty() ? 0 : active.front();
     (*a_.t_pobeditelei)[a_.no_raunda] = winner;
     published_ = true;
     igra_okon4ena = true;
-    after(timing::single_sweep_delay, [this] { sweep_table(true); });
+    scope_.after(timing::single_sweep_delay, [this] { sweep_table(true); });
     return;
   }
 
@@ -381,7 +367,7 @@ void Round::pokazat_star6uyu_kartu() {
   for (std::size_t i = 0; i < tab_hodov_raunda.size(); ++i) {
     if (tab_hodov_raunda[i].first == winner) position = i;
   }
-  after(timing::result_after_last_card, [this, winner, position] {
+  scope_.after(timing::result_after_last_card, [this, winner, position] {
     svetofor_karty(winner, position, [this, winner] { publish(winner); });
   });
 }
@@ -390,8 +376,8 @@ void Round::publish(int winner) {
   if (published_) return;
   published_ = true;
   if (a_.foto) dll::pokazat_igroka_kotoryy_sei4as_hodit(winner, timing::winner_light, *a_.foto);
-  after(winner == 1 ? timing::publish_player_one : timing::publish_computer,
-        [this, winner] { (*a_.t_pobeditelei)[a_.no_raunda] = winner; });
+  scope_.after(winner == 1 ? timing::publish_player_one : timing::publish_computer,
+               [this, winner] { (*a_.t_pobeditelei)[a_.no_raunda] = winner; });
 }
 
 }  // namespace kavra::pr

@@ -13,21 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "dll/table_geometry.h"
 #include "dll/types.h"
+#include "engine/audio.h"
 #include "engine/display.h"
+#include "engine/scope.h"
 #include "engine/timer.h"
 
 namespace kavra::pr {
 
 using dll::Money;
 using dll::Seats;
+namespace geo = dll::geo;
 using engine::Obj;
 
 // One card played: (seat, card code).
 using Move = std::pair<int, dll::CardCode>;
-
-// The six of trumps under a trump ace: worth more than any other card.
-inline constexpr int kSixOnStageValue = 18;
 
 // The paces of a round, in one place.
 namespace timing {
@@ -95,6 +96,8 @@ struct RoundArgs {
   dll::SeatCards* karty_igroka = nullptr;
   std::int64_t zaderzhka_mezhdu_hodami_igrokov = 2000;
   const Seats<Money>* s4ot_igrokov = nullptr;
+  // The arrival scene plays its round without the six-on-stage caption.
+  bool six_on_stage_caption = true;
 };
 
 class Round {
@@ -136,14 +139,14 @@ class Round {
  private:
   // Trick play (round.cpp).
   bool args_usable() const;
-  std::vector<int> active_seats() const;
-  int active_count() const { return static_cast<int>(active_seats().size()); }
+  std::vector<int> vernut_t_akt_igrokov() const;
+  int active_count() const { return static_cast<int>(vernut_t_akt_igrokov().size()); }
   std::optional<int> next_active(int seat) const;
-  std::optional<std::pair<int, int>> naiti_kartu(const dll::CardCode& card) const;
-  void ne_nashli_kartu(const dll::CardCode& card) const;
-  bool sdelat_hod(int seat, const dll::CardCode& card);
-  void hod_kompyutera_pervym(int seat);
-  void otvet_kompyutera();
+  std::optional<std::pair<int, int>> find_card(const dll::CardCode& card) const;
+  void log_card_not_found(const dll::CardCode& card) const;
+  bool play_card(int seat, const dll::CardCode& card);
+  void computer_leads(int seat);
+  void computer_answer();
   void predostavit_hod_pervomu_igroku();
   void prodolzhit_igru_posle_sbrosa_kart_igrokom_1();
   void pokazat_star6uyu_kartu();
@@ -156,15 +159,10 @@ class Round {
   void narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::CardCode& card);
   void show_six_on_stage();
   void svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep);
-  void svetofor_phase(int phase, int winner, std::size_t position,
-                      const std::function<void()>& on_sweep);
+  void show_result_phase(int phase, int winner, std::size_t position,
+                         const std::function<void()>& on_sweep);
   void draw_star(int winner, int key);
   void sweep_table(bool single_player);
-  void card_slap(std::int64_t lock_ms);
-
-  // Timers and transition ends of this round run only while the round object lives.
-  void after(std::int64_t ms, std::function<void()> fn);
-  std::function<void()> guarded(std::function<void()> fn) const;
 
   RoundArgs a_;
   std::vector<Move> tab_hodov_raunda;
@@ -192,10 +190,11 @@ class Round {
   engine::Timer svetofor_timer_;
   bool new_star_ = false;
   int star_key_ = 0;
-  std::int64_t last_slap_ms_ = -1'000'000;
+  engine::SoundLock slap_;
 
-  std::vector<engine::Timer> timers_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  // Timers, flights and touches of this round run only while it lives. Declared last, so
+  // it ends first.
+  engine::Scope scope_;
 };
 
 }  // namespace kavra::pr

@@ -117,7 +117,7 @@ SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int 
   return out;
 }
 
-SDL_Surface* rasterise_shape(const ShapeSpec& shape) {
+SDL_Surface* rasterise_shape(const ShapeDesc& shape) {
   int w = std::max(shape.w, 1), h = std::max(shape.h, 1);
   SDL_Surface* out = nullptr;
   if (shape.image) {

@@ -18,7 +18,7 @@ void release_sources();
 // A copy of the region scaled to w x h with linear filtering (caller frees).
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h);
 
-struct ShapeSpec {
+struct ShapeDesc {
   Kind kind = Kind::rect;
   int w = 0, h = 0;
   float radius = 0;
@@ -29,7 +29,7 @@ struct ShapeSpec {
   float stroke_width = 0;
   std::vector<Point> vertices;  // polygon, in pixels relative to the centre
 };
-SDL_Surface* rasterise_shape(const ShapeSpec& shape);  // caller frees
+SDL_Surface* rasterise_shape(const ShapeDesc& shape);  // caller frees
 
 // The surface turned by `degrees` (clockwise on screen) about its centre, into the smallest
 // box that holds it, sampled bilinearly (caller frees; the source is left alone).

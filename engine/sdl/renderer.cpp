@@ -154,7 +154,7 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
       break;
     }
     default: {
-      ShapeSpec shape;
+      ShapeDesc shape;
       shape.kind = n.kind;
       shape.w = pw;
       shape.h = ph;

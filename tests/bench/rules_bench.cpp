@@ -40,7 +40,8 @@ void BM_DealToPhase4(benchmark::State& state) {
     table->reinicial();
     table->set_mozhno_uzhe_povtoryat(false);
     table->igra();
-    for (int i = 0; i < 400 && table->pereklu4atel < 4; ++i) engine::advance(50);
+    for (int i = 0; i < 400 && table->pereklu4atel < mig::Phase::trump_laid; ++i)
+      engine::advance(50);
     benchmark::DoNotOptimize(table->pereklu4atel);
     engine::cancel_all_timers_and_transitions();
     table->udalit_vse_avatary_i_stol();

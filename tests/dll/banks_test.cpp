@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "dll/seating.h"
@@ -22,6 +23,13 @@ Seats<bool> flags(std::initializer_list<int> set) {
 
 Money sum(const std::vector<Money>& v) {
   return std::accumulate(v.begin(), v.end(), Money{0});
+}
+
+// The money after a split, with the hand's commission and the house profit so far.
+TableMoney charged(TableMoney m, Money komissia, Money house) {
+  m.komissia_banka = komissia;
+  m.pribyl_casino = house;
+  return m;
 }
 
 bool logged(const std::string& line) {
@@ -49,8 +57,8 @@ struct Hand {
     }
   }
   BankSplit split(bool blind = false) const {
-    return neskolko_bankov(stakes, folded, bank, raiser, balances, {}, {}, ids, empty, blind,
-                           blind);
+    return neskolko_bankov({balances, bank, {}, {}, 0, 0}, stakes, raiser, folded, ids, empty,
+                           blind, blind);
   }
 };
 
@@ -58,13 +66,13 @@ TEST(Banks, AllInAgainstTwoEqualStakes) {
   engine::clear_log_for_test();
   Hand hand({100, 300, 300}, 2);
   BankSplit s = hand.split();
-  EXPECT_EQ(s.t_bankov, (std::vector<Money>{300, 400}));
-  EXPECT_EQ(s.bank, 300);  // the entry fees
+  EXPECT_EQ(s.money.t_bankov, (std::vector<Money>{300, 400}));
+  EXPECT_EQ(s.money.bank, 300);  // the entry fees
   EXPECT_EQ(s.stavki, (Seats<Money>{}));
-  EXPECT_EQ(s.s4ot_igrokov, hand.balances);
+  EXPECT_EQ(s.money.s4ot_igrokov, hand.balances);
   EXPECT_FALSE(s.vozvrat);
   EXPECT_EQ(
-      s.spisok_sredstv_v_bankah,
+      s.money.spisok_sredstv_v_bankah,
       (Contributions{{{1, 1}, 100}, {{1, 2}, 100}, {{1, 3}, 100}, {{2, 2}, 200}, {{2, 3}, 200}}));
   EXPECT_TRUE(logged("Ставки игроков:"));
   EXPECT_TRUE(logged("И1 = 100"));
@@ -78,28 +86,26 @@ TEST(Banks, AllInAgainstTwoEqualStakes) {
   // The all-in player takes bank 1 and the main bank less commission; the others get
   // their second level back.
   Payout p1 =
-      raspredelit_vyigry6(2, {0, 2, 1, 0}, s.s4ot_igrokov, 0, s.t_bankov, s.spisok_sredstv_v_bankah,
-                          hand.folded, hand.ids, hand.empty, s.bank, 100);
+      settle_payout(2, {0, 2, 1, 0}, charged(s.money, 100, 0), hand.folded, hand.ids, hand.empty);
   EXPECT_EQ(p1.pobeditel, 1);
-  EXPECT_EQ(p1.s4ot_igrokov[1], 4900 + 300 + 200);
-  EXPECT_EQ(p1.s4ot_igrokov[2], 4700 + 200);
-  EXPECT_EQ(p1.s4ot_igrokov[3], 4700 + 200);
-  EXPECT_EQ(p1.pribyl_casino, 100);
+  EXPECT_EQ(p1.money.s4ot_igrokov[1], 4900 + 300 + 200);
+  EXPECT_EQ(p1.money.s4ot_igrokov[2], 4700 + 200);
+  EXPECT_EQ(p1.money.s4ot_igrokov[3], 4700 + 200);
+  EXPECT_EQ(p1.money.pribyl_casino, 100);
   EXPECT_EQ(p1.vozvraty, (std::vector<Refund>{{2, 200}, {3, 200}}));
-  EXPECT_EQ(p1.bank_s_vyigry6em, 600);
+  EXPECT_EQ(p1.bank_with_gain, 600);
   EXPECT_EQ(p1.vyigry6, 500);
-  EXPECT_EQ(p1.bank, 0);
-  EXPECT_EQ(p1.t_bankov, (std::vector<Money>{0, 0}));
+  EXPECT_EQ(p1.money.bank, 0);
+  EXPECT_EQ(p1.money.t_bankov, (std::vector<Money>{0, 0}));
   EXPECT_FALSE(p1.is_kavra);
-  EXPECT_EQ(p1.spisok_sredstv_v_bankah.at({2, 2}), 0);
+  EXPECT_EQ(p1.money.spisok_sredstv_v_bankah.at({2, 2}), 0);
 
   // A 300 player takes both side banks and the main bank less commission.
   Payout p2 =
-      raspredelit_vyigry6(1, {0, 3, 0, 0}, s.s4ot_igrokov, 0, s.t_bankov, s.spisok_sredstv_v_bankah,
-                          hand.folded, hand.ids, hand.empty, s.bank, 100);
-  EXPECT_EQ(p2.s4ot_igrokov[3], 4700 + 700 + 200);
-  EXPECT_EQ(p2.s4ot_igrokov[1], 4900);
-  EXPECT_EQ(p2.s4ot_igrokov[2], 4700);
+      settle_payout(1, {0, 3, 0, 0}, charged(s.money, 100, 0), hand.folded, hand.ids, hand.empty);
+  EXPECT_EQ(p2.money.s4ot_igrokov[3], 4700 + 700 + 200);
+  EXPECT_EQ(p2.money.s4ot_igrokov[1], 4900);
+  EXPECT_EQ(p2.money.s4ot_igrokov[2], 4700);
   EXPECT_TRUE(p2.vozvraty.empty());
   EXPECT_EQ(p2.vyigry6, 900);
   EXPECT_TRUE(logged("Из доп банков победитель (И3) суммарно заработал 700 монет"));
@@ -113,10 +119,10 @@ TEST(Banks, UnmatchedRaiseGoesBack) {
   Hand hand({500, 200, 100}, 1);
   hand.folded = flags({3});
   BankSplit s = hand.split();
-  EXPECT_EQ(s.t_bankov, (std::vector<Money>{400}));
+  EXPECT_EQ(s.money.t_bankov, (std::vector<Money>{400}));
   EXPECT_EQ(s.vozvrat, (Refund{1, 300}));
-  EXPECT_EQ(s.s4ot_igrokov[1], 4500 + 300);
-  EXPECT_EQ(s.bank, 300 + 100);  // entry fees and the folded player's 100
+  EXPECT_EQ(s.money.s4ot_igrokov[1], 4500 + 300);
+  EXPECT_EQ(s.money.bank, 300 + 100);  // entry fees and the folded player's 100
   EXPECT_EQ(s.stavki, (Seats<Money>{0, 0, 0, 100, 0, 0, 0}));
   EXPECT_TRUE(logged("И3 = 100 (сбросил карты)"));
   EXPECT_TRUE(logged("Банк = 700"));  // after side bank 1
@@ -128,21 +134,38 @@ TEST(Banks, EqualStakesMakeNoSideBank) {
   Hand hand({300, 300}, 2);
   hand.empty = flags({3, 4, 5, 6});
   BankSplit s = hand.split();
-  EXPECT_TRUE(s.t_bankov.empty());
+  EXPECT_TRUE(s.money.t_bankov.empty());
   EXPECT_FALSE(s.vozvrat);
-  EXPECT_EQ(s.bank, 900);
+  EXPECT_EQ(s.money.bank, 900);
   EXPECT_EQ(s.stavki[1], 300);
   EXPECT_EQ(engine::get_log().find("Ставки игроков:"), std::string::npos);
 }
 
-TEST(Banks, FoldedStakeEqualToTheRaisersRestDoesNotBlockTheHandBack) {
-  // After side bank 1 the raiser stands at 300, alone among the players still in; the
-  // folded seat's 300 is forfeit money and no match for it.
-  Hand hand({500, 200, 300}, 1);
-  hand.folded = flags({3});
-  BankSplit s = hand.split();
-  EXPECT_EQ(s.vozvrat, (Refund{1, 300}));
-  EXPECT_EQ(s.bank, 300 + 300);
+// The hand-back counts every seat at the raiser's working stake, folded ones included:
+// after side bank 1 of 400 the raiser of 500 stands at 300.
+TEST(Banks, AnyOtherSeatAtTheRaisersStakeKeepsItInTheBank) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Money> stakes;
+    std::initializer_list<int> folded;
+    std::optional<Refund> refund;
+    Money bank;
+  };
+  for (const Case& c : {
+           Case{"alone at 300", {500, 200, 100}, {3}, Refund{1, 300}, 300 + 100},
+           Case{"a folded seat at 300", {500, 200, 300}, {3}, std::nullopt, 300 + 300 + 300},
+           Case{"a folded seat at 500", {500, 200, 500}, {3}, Refund{1, 300}, 300 + 500},
+           Case{"an active seat at 300", {300, 300, 200}, {3}, std::nullopt, 300 + 600 + 200},
+       }) {
+    SCOPED_TRACE(c.name);
+    Hand hand(c.stakes, 1);
+    hand.folded = flags(c.folded);
+    BankSplit s = hand.split();
+    EXPECT_EQ(s.vozvrat, c.refund);
+    EXPECT_EQ(s.money.bank, c.bank);
+    EXPECT_EQ(budzhet(s.money.s4ot_igrokov, s.money.bank, s.money.t_bankov, 0),
+              budzhet(hand.balances, hand.bank, {}, 0));
+  }
 }
 
 TEST(Banks, FoldedRaiserGetsNothingBack) {
@@ -150,16 +173,16 @@ TEST(Banks, FoldedRaiserGetsNothingBack) {
   hand.folded = flags({1});
   BankSplit s = hand.split();
   EXPECT_FALSE(s.vozvrat);
-  EXPECT_TRUE(s.t_bankov.empty());
-  EXPECT_EQ(s.bank, 1200);
+  EXPECT_TRUE(s.money.t_bankov.empty());
+  EXPECT_EQ(s.money.bank, 1200);
 }
 
 TEST(Banks, AllInBelowTwoEqualStakesWithAZero) {
   // 0, 300, 300 among the players still in: one side bank of the two equal stakes.
   Hand hand({0, 300, 300}, 2);
   BankSplit s = hand.split();
-  EXPECT_EQ(s.t_bankov, (std::vector<Money>{600}));
-  EXPECT_EQ(s.bank, 300);
+  EXPECT_EQ(s.money.t_bankov, (std::vector<Money>{600}));
+  EXPECT_EQ(s.money.bank, 300);
 }
 
 TEST(Banks, BlindNormalisation) {
@@ -177,36 +200,37 @@ TEST(Banks, BlindNormalisation) {
   Seats<Money> balances{0, 4000, 4000, 4000, 0, 0, 0};
   Seats<int> ids{0, 1, 2, 3, 0, 0, 0};
   Seats<bool> empty = flags({4, 5, 6});
-  BankSplit s = neskolko_bankov(counted, {}, 950, 3, balances, {}, {}, ids, empty, true, true);
+  BankSplit s =
+      neskolko_bankov({balances, 950, {}, {}, 0, 0}, counted, 3, {}, ids, empty, true, true);
   EXPECT_TRUE(logged("Отн ставка И1 = 100"));
   EXPECT_TRUE(logged("Факт ставка И1 = 135"));
   EXPECT_TRUE(logged("Факт ставка И3 = 407"));
-  EXPECT_EQ(s.t_bankov, (std::vector<Money>{405, 544}));
-  EXPECT_EQ(s.bank, 1);  // the rounding remainder
+  EXPECT_EQ(s.money.t_bankov, (std::vector<Money>{405, 544}));
+  EXPECT_EQ(s.money.bank, 1);  // the rounding remainder
   // Only with blind bets allowed and made.
-  EXPECT_EQ(
-      neskolko_bankov(counted, {}, 950, 3, balances, {}, {}, ids, empty, true, false).t_bankov,
-      (std::vector<Money>{300, 400}));
-  EXPECT_EQ(
-      neskolko_bankov(counted, {}, 950, 3, balances, {}, {}, ids, empty, false, true).t_bankov,
-      (std::vector<Money>{300, 400}));
+  EXPECT_EQ(neskolko_bankov({balances, 950, {}, {}, 0, 0}, counted, 3, {}, ids, empty, true, false)
+                .money.t_bankov,
+            (std::vector<Money>{300, 400}));
+  EXPECT_EQ(neskolko_bankov({balances, 950, {}, {}, 0, 0}, counted, 3, {}, ids, empty, false, true)
+                .money.t_bankov,
+            (std::vector<Money>{300, 400}));
 
   // The winner of the blind hand: the commission comes out of his side-bank gain.
-  Payout p = raspredelit_vyigry6(1, {0, 2, 0, 0}, s.s4ot_igrokov, 0, s.t_bankov,
-                                 s.spisok_sredstv_v_bankah, {}, ids, empty, s.bank, 100);
+  Payout p = settle_payout(1, {0, 2, 0, 0}, charged(s.money, 100, 0), {}, ids, empty);
   EXPECT_EQ(p.komissia, 100);
-  EXPECT_EQ(p.s4ot_igrokov[2], 4000 + 949 + 1 - 100);
-  EXPECT_EQ(p.pribyl_casino, 100);
+  EXPECT_EQ(p.money.s4ot_igrokov[2], 4000 + 949 + 1 - 100);
+  EXPECT_EQ(p.money.pribyl_casino, 100);
 }
 
 TEST(Banks, NewSideBanksContinueTheNumbering) {
   Hand hand({100, 300, 300}, 2);
-  BankSplit s = neskolko_bankov(hand.stakes, hand.folded, hand.bank + 500, 2, hand.balances, {500},
-                                {{{1, 1}, 250}, {{1, 2}, 250}}, hand.ids, hand.empty, false, false);
-  EXPECT_EQ(s.t_bankov, (std::vector<Money>{500, 300, 400}));
-  EXPECT_EQ(s.spisok_sredstv_v_bankah.at({1, 1}), 250);
-  EXPECT_EQ(s.spisok_sredstv_v_bankah.at({2, 3}), 100);
-  EXPECT_EQ(s.spisok_sredstv_v_bankah.at({3, 2}), 200);
+  BankSplit s =
+      neskolko_bankov({hand.balances, hand.bank + 500, {500}, {{{1, 1}, 250}, {{1, 2}, 250}}, 0, 0},
+                      hand.stakes, 2, hand.folded, hand.ids, hand.empty, false, false);
+  EXPECT_EQ(s.money.t_bankov, (std::vector<Money>{500, 300, 400}));
+  EXPECT_EQ(s.money.spisok_sredstv_v_bankah.at({1, 1}), 250);
+  EXPECT_EQ(s.money.spisok_sredstv_v_bankah.at({2, 3}), 100);
+  EXPECT_EQ(s.money.spisok_sredstv_v_bankah.at({3, 2}), 200);
 }
 
 TEST(Banks, FoldedContributorForfeits) {
@@ -223,7 +247,7 @@ TEST(Banks, FoldedContributorForfeits) {
     SideBankSettlement r = razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(banks, c, folded, 1,
                                                                           balances, 0, ids, empty);
     EXPECT_EQ(r.s4ot_igrokov[1], 1300);
-    EXPECT_EQ(r.vyigry6_pobeditelya, 300);
+    EXPECT_EQ(r.winner_side_gain, 300);
     EXPECT_EQ(r.pribyl_casino, 0);
     EXPECT_EQ(r.t_bankov, (std::vector<Money>{0}));
   }
@@ -233,7 +257,7 @@ TEST(Banks, FoldedContributorForfeits) {
       razdat_vyigry6_igrokov_iz_dopolnitelnyh_bankov(banks, c, folded, 4, balances, 50, ids, empty);
   EXPECT_EQ(r.s4ot_igrokov, (Seats<Money>{0, 1100, 1100, 1000, 1000, 0, 0}));
   EXPECT_EQ(r.pribyl_casino, 150);
-  EXPECT_EQ(r.vyigry6_pobeditelya, 0);
+  EXPECT_EQ(r.winner_side_gain, 0);
   EXPECT_EQ(c, (Contributions{{{1, 1}, 0}, {{1, 2}, 0}, {{1, 3}, 0}}));
   EXPECT_TRUE(logged("Игроку 1 вернули 100 монет"));
   EXPECT_TRUE(logged("Игроку 2 вернули 100 монет"));
@@ -255,27 +279,27 @@ TEST(Banks, CommissionRules) {
   Seats<bool> empty = flags({3, 4, 5, 6});
   Seats<Money> balances{0, 700, 700, 0, 0, 0, 0};
   // Two players left: the table waives the commission and the winner takes the whole bank.
-  Payout whole = raspredelit_vyigry6(1, {0, 2, 0, 0}, balances, 0, {}, {}, {}, ids, empty, 600, 0);
-  EXPECT_EQ(whole.s4ot_igrokov[2], 1300);
-  EXPECT_EQ(whole.pribyl_casino, 0);
+  Payout whole = settle_payout(1, {0, 2, 0, 0}, {balances, 600, {}, {}, 0, 0}, {}, ids, empty);
+  EXPECT_EQ(whole.money.s4ot_igrokov[2], 1300);
+  EXPECT_EQ(whole.money.pribyl_casino, 0);
   EXPECT_EQ(whole.vyigry6, 600);
   // A bank smaller than the commission, nothing from side banks: he pays no more than it.
-  Payout thin = raspredelit_vyigry6(1, {0, 2, 0, 0}, balances, 0, {}, {}, {}, ids, empty, 30, 100);
+  Payout thin = settle_payout(1, {0, 2, 0, 0}, {balances, 30, {}, {}, 100, 0}, {}, ids, empty);
   EXPECT_EQ(thin.komissia, 30);
-  EXPECT_EQ(thin.s4ot_igrokov[2], 700);
-  EXPECT_EQ(thin.pribyl_casino, 30);
+  EXPECT_EQ(thin.money.s4ot_igrokov[2], 700);
+  EXPECT_EQ(thin.money.pribyl_casino, 30);
   EXPECT_EQ(thin.vyigry6, 0);
 }
 
 TEST(Banks, NoWinnerAtTheRoundPaysNothing) {
   Seats<Money> balances{0, 700, 700, 0, 0, 0, 0};
-  Payout p = raspredelit_vyigry6(2, {0, 2, 0, 0}, balances, 40, {100}, {{{1, 1}, 100}}, {},
-                                 {0, 1, 2, 0, 0, 0, 0}, flags({3, 4, 5, 6}), 600, 100);
+  Payout p = settle_payout(2, {0, 2, 0, 0}, {balances, 600, {100}, {{{1, 1}, 100}}, 100, 40}, {},
+                           {0, 1, 2, 0, 0, 0, 0}, flags({3, 4, 5, 6}));
   EXPECT_EQ(p.pobeditel, 0);
-  EXPECT_EQ(p.s4ot_igrokov, balances);
-  EXPECT_EQ(p.bank, 600);
-  EXPECT_EQ(p.t_bankov, (std::vector<Money>{100}));
-  EXPECT_EQ(p.pribyl_casino, 40);
+  EXPECT_EQ(p.money.s4ot_igrokov, balances);
+  EXPECT_EQ(p.money.bank, 600);
+  EXPECT_EQ(p.money.t_bankov, (std::vector<Money>{100}));
+  EXPECT_EQ(p.money.pribyl_casino, 40);
 }
 
 // Random tables as the bidding leaves them: balances paid stakes into the bank (counted
@@ -332,18 +356,19 @@ TEST(Banks, RandomTablesConserveMoney) {
     Money house = pick(0, 1000);
     const Money total = budzhet(balances, bank, side, house);
 
-    BankSplit s = neskolko_bankov(stakes, folded, bank, raiser, balances, side, entries, ids, empty,
-                                  blind, blind);
-    ASSERT_EQ(budzhet(s.s4ot_igrokov, s.bank, s.t_bankov, house), total) << iteration;
-    ASSERT_GE(s.bank, 0) << iteration;
-    for (int seat = 1; seat <= kSeats; ++seat) ASSERT_GE(s.s4ot_igrokov[seat], 0);
-    for (std::size_t i = side.size(); i < s.t_bankov.size(); ++i) {
+    BankSplit s = neskolko_bankov({balances, bank, side, entries, 0, house}, stakes, raiser, folded,
+                                  ids, empty, blind, blind);
+    ASSERT_EQ(budzhet(s.money.s4ot_igrokov, s.money.bank, s.money.t_bankov, house), total)
+        << iteration;
+    ASSERT_GE(s.money.bank, 0) << iteration;
+    for (int seat = 1; seat <= kSeats; ++seat) ASSERT_GE(s.money.s4ot_igrokov[seat], 0);
+    for (std::size_t i = side.size(); i < s.money.t_bankov.size(); ++i) {
       Money entries_sum = 0;
-      for (const auto& [key, amount] : s.spisok_sredstv_v_bankah) {
+      for (const auto& [key, amount] : s.money.spisok_sredstv_v_bankah) {
         if (key.first == static_cast<int>(i) + 1) entries_sum += amount;
       }
-      ASSERT_EQ(entries_sum, s.t_bankov[i]) << iteration;
-      ASSERT_GT(s.t_bankov[i], 0);
+      ASSERT_EQ(entries_sum, s.money.t_bankov[i]) << iteration;
+      ASSERT_GT(s.money.t_bankov[i], 0);
     }
     // What is left on the table among the players still in is one common level.
     Money level = 0;
@@ -356,19 +381,21 @@ TEST(Banks, RandomTablesConserveMoney) {
     std::vector<int> active = vernut_t_akt_igrokov(folded, empty);
     if (active.empty()) continue;
     int winner = active[static_cast<std::size_t>(pick(0, static_cast<Money>(active.size()) - 1))];
-    Payout p = raspredelit_vyigry6(3, {0, 0, 0, winner}, s.s4ot_igrokov, house, s.t_bankov,
-                                   s.spisok_sredstv_v_bankah, folded, ids, empty, s.bank,
-                                   pick(0, 1) * 100);
-    ASSERT_EQ(budzhet(p.s4ot_igrokov, p.bank, p.t_bankov, p.pribyl_casino), total) << iteration;
-    ASSERT_EQ(p.bank, 0);
-    ASSERT_EQ(sum(p.t_bankov), 0);
-    ASSERT_GE(p.pribyl_casino, house);
+    Payout p = settle_payout(3, {0, 0, 0, winner}, charged(s.money, pick(0, 1) * 100, house),
+                             folded, ids, empty);
+    ASSERT_EQ(budzhet(p.money.s4ot_igrokov, p.money.bank, p.money.t_bankov, p.money.pribyl_casino),
+              total)
+        << iteration;
+    ASSERT_EQ(p.money.bank, 0);
+    ASSERT_EQ(sum(p.money.t_bankov), 0);
+    ASSERT_GE(p.money.pribyl_casino, house);
     for (int seat = 1; seat <= kSeats; ++seat)
-      ASSERT_GE(p.s4ot_igrokov[seat], s.s4ot_igrokov[seat]);
+      ASSERT_GE(p.money.s4ot_igrokov[seat], s.money.s4ot_igrokov[seat]);
     Money refunds = 0;
     for (const Refund& r : p.vozvraty) refunds += r.amount;
-    ASSERT_EQ(p.s4ot_igrokov[winner] - s.s4ot_igrokov[winner], p.vyigry6) << iteration;
-    ASSERT_EQ(p.vyigry6 + refunds + (p.pribyl_casino - house), s.bank + sum(s.t_bankov))
+    ASSERT_EQ(p.money.s4ot_igrokov[winner] - s.money.s4ot_igrokov[winner], p.vyigry6) << iteration;
+    ASSERT_EQ(p.vyigry6 + refunds + (p.money.pribyl_casino - house),
+              s.money.bank + sum(s.money.t_bankov))
         << iteration;
   }
 }

@@ -39,6 +39,22 @@ TEST(Cards, ValueAgainstTheTrump) {
   }
 }
 
+// Only the six of the trump suit under an ace trump is on stage; an ace of trumps under a
+// lower trump is worth as much and is not.
+TEST(Cards, SixOnStageIsDecidedByTheCards) {
+  struct Case {
+    const char* card;
+    const char* kozyr;
+    bool on_stage;
+  };
+  for (const Case& c : {Case{"1a", "9a", true}, Case{"1c", "9c", true}, Case{"9a", "8a", false},
+                        Case{"9b", "1b", false}, Case{"1b", "9a", false}, Case{"1a", "8a", false},
+                        Case{"2a", "9a", false}, Case{"00", "9a", false}, Case{"1a", "", false}}) {
+    EXPECT_EQ(is_six_on_stage(c.card, c.kozyr), c.on_stage) << c.card << " under " << c.kozyr;
+  }
+  EXPECT_EQ(ocenit_kartu("9a", "8a"), ocenit_kartu("1a", "9a")) << "why the value cannot decide";
+}
+
 TEST(Cards, SuitAndRankReadings) {
   EXPECT_EQ(card_suit("4a"), 10);
   EXPECT_EQ(card_suit("4c"), 12);

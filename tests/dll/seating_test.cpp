@@ -99,7 +99,7 @@ TEST_F(SeatingTest, SeatPatternsBySize) {
   for (const Case& c : cases) {
     long long counter = rand_counter();
     RandScript script(c.draws);
-    EXPECT_EQ(zanyat_mesta_po_razmeru_stola(c.size), empty_except(c.occupied)) << c.size;
+    EXPECT_EQ(seats_for_table_size(c.size), empty_except(c.occupied)) << c.size;
     EXPECT_TRUE(script.exhausted()) << c.size;
     EXPECT_EQ(rand_counter(), counter);
   }
@@ -107,7 +107,7 @@ TEST_F(SeatingTest, SeatPatternsBySize) {
 
 TEST_F(SeatingTest, SixSeatsStartWithFourToSix) {
   for (int i = 0; i < 200; ++i) {
-    Seats<bool> empty = zanyat_mesta_po_razmeru_stola(6);
+    Seats<bool> empty = seats_for_table_size(6);
     int occupied = 0;
     for (int seat = 1; seat <= kSeats; ++seat) occupied += !empty[seat];
     ASSERT_FALSE(empty[1]);
@@ -256,7 +256,8 @@ TEST(Seating, AdmissionOfPlayerOne) {
       {0, true, 90000, {0, 2, 1, 4}, {1, 2, 4}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dopusk_igroka_1(c.balance, min, c.kavra, c.bank, c.winners, c.not_folded), c.admitted)
+    EXPECT_EQ(player_one_admitted(c.balance, min, c.kavra, c.bank, c.winners, c.not_folded),
+              c.admitted)
         << c.balance << (c.kavra ? " kavra" : "") << " bank " << c.bank;
   }
 }

@@ -144,18 +144,18 @@ TEST_F(StrategyTest, CardViewingPlan) {
   };
   for (const Case& c : cases) {
     RandScript script(c.draws);
-    EXPECT_EQ(plan_prosmotra_kart(c.first, c.folded, c.empty), c.plan) << c.first;
+    EXPECT_EQ(look_plan(c.first, c.folded, c.empty), c.plan) << c.first;
     EXPECT_TRUE(script.exhausted());
   }
 }
 
 TEST_F(StrategyTest, LaterDecisionToLook) {
   RandScript script({9, 0, 4});
-  EXPECT_TRUE(reshit_posmotret_karty(true, false, 500));    // already planned: no draw
-  EXPECT_FALSE(reshit_posmotret_karty(false, true, 500));   // has looked: no draw
-  EXPECT_FALSE(reshit_posmotret_karty(false, false, 0));    // nothing bet yet: no draw
-  EXPECT_TRUE(reshit_posmotret_karty(false, false, 500));   // 9 is odd
-  EXPECT_FALSE(reshit_posmotret_karty(false, false, 500));  // 0 is even
+  EXPECT_TRUE(decide_to_look(true, false, 500));    // already planned: no draw
+  EXPECT_FALSE(decide_to_look(false, true, 500));   // has looked: no draw
+  EXPECT_FALSE(decide_to_look(false, false, 0));    // nothing bet yet: no draw
+  EXPECT_TRUE(decide_to_look(false, false, 500));   // 9 is odd
+  EXPECT_FALSE(decide_to_look(false, false, 500));  // 0 is even
   EXPECT_EQ(next_draw(0, 255), 4);
 }
 
@@ -228,7 +228,7 @@ TEST_F(StrategyTest, OpeningDecisionsInDrawOrder) {
                      0,        // seat 3 weighted: sum 25, min
                      0, 0,     // peek: seats 2 and 3 draw
                      2, 22});  // bluff: seat 2 is the only candidate, no pick drawn
-  OpeningDecisions d = nachalnye_rekomendacii(2, t);
+  OpeningDecisions d = opening_recommendations(2, t);
   EXPECT_TRUE(script.exhausted());
   EXPECT_EQ(d.budet_li_igrok_smotret_svoi_katry, flags({}));
   EXPECT_EQ(d.rec.r_stavka, (Seats<Money>{0, -1, 22 * kMin, kMin, 0, 0, 0}));
@@ -244,7 +244,7 @@ TEST_F(StrategyTest, RenewalWhenHeLooks) {
   {
     // Nothing bet and a recommendation: it stands; the peek picks seat 3, not applied.
     RandScript script({0, 2, 9});  // peek: seat 2 draws 0, seat 3 draws 2 and decides
-    Recommendations out = obnovit_rekomendaciyu(2, 0, rec, t);
+    Recommendations out = updated_recommendations(2, 0, rec, t);
     EXPECT_EQ(out.r_stavka, rec.r_stavka);
     EXPECT_EQ(next_draw(0, 15), 9);
   }
@@ -252,7 +252,7 @@ TEST_F(StrategyTest, RenewalWhenHeLooks) {
   RandScript script({1, 20,    // new recommendation: simple, two trumps above 13 -> 20 min
                      2, 40,    // peek: seat 2 far ahead -> 40 min
                      2, 30});  // bluff: seat 2 the only candidate
-  Recommendations out = obnovit_rekomendaciyu(2, 200, rec, t);
+  Recommendations out = updated_recommendations(2, 200, rec, t);
   EXPECT_TRUE(script.exhausted());
   EXPECT_EQ(out.r_stavka[2], 30 * kMin);
   EXPECT_EQ(out.t_esti_otmenaem_blef_stavka[2], 40 * kMin);
@@ -266,16 +266,16 @@ TEST_F(StrategyTest, BluffCancelInRoundOne) {
   rec.t_blefuet[4] = true;
   rec.t_esti_otmenaem_blef_stavka[4] = -1;
   OpponentTurn turn{4, 1, 3 * kMin, 2, {0, kMin, 3 * kMin, 0, 0, 0, 0}};
-  Recommendations out = otmena_blefa(rec, turn, kMin);
+  Recommendations out = cancel_bluffs(rec, turn, kMin);
   EXPECT_EQ(out.r_stavka[4], -1);
   EXPECT_FALSE(out.t_blefuet[4]);
   EXPECT_NE(engine::get_log().find("И4 передумал блефовать"), std::string::npos);
 
   turn.t_uveli4iv6ih_stavk_igr = {0, kMin, kMin, 0, 30 * kMin, 0, 0};  // only his own is high
-  EXPECT_EQ(otmena_blefa(rec, turn, kMin).r_stavka[4], 25 * kMin);
+  EXPECT_EQ(cancel_bluffs(rec, turn, kMin).r_stavka[4], 25 * kMin);
   turn.t_uveli4iv6ih_stavk_igr = {0, kMin, 3 * kMin, 0, 0, 0, 0};
   turn.raund_stavok = 2;
-  EXPECT_EQ(otmena_blefa(rec, turn, kMin).r_stavka[4], 25 * kMin);
+  EXPECT_EQ(cancel_bluffs(rec, turn, kMin).r_stavka[4], 25 * kMin);
 }
 
 TEST_F(StrategyTest, AntiBluffCheck) {
@@ -361,7 +361,7 @@ TEST_F(StrategyTest, BlindRecommendation) {
       {1000, 0, 2000, 2, false, {9, 1}, 500},
       {800, 0, 300, 2, true, {}, 400},     // h = 4 min: no 1-in-15 draw
       {1000, 200, 300, 2, true, {}, 400},  // bet already: no 1-in-15 draw
-      {1001, 0, 300, 2, false, {9}, 500},  // the half coin is dropped
+      {1001, 0, 300, 2, false, {9}, 501},  // an odd gap is rounded up
   };
   for (const Case& c : cases) {
     BiddingTable t = table({{1, kMiddle}, {3, kMiddle}});
@@ -370,7 +370,7 @@ TEST_F(StrategyTest, BlindRecommendation) {
     OpponentTurn turn{3, 2, c.m, c.raiser, {}};
     turn.t_uveli4iv6ih_stavk_igr[3] = c.b;
     RandScript script(c.draws);
-    EXPECT_EQ(rekomendaciya_vslepuyu(c.r, turn, t), c.expected) << c.m << " " << c.r;
+    EXPECT_EQ(blind_recommendation(c.r, turn, t), c.expected) << c.m << " " << c.r;
     EXPECT_TRUE(script.exhausted()) << c.m << " " << c.r;
   }
 }

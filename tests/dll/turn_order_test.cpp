@@ -64,14 +64,14 @@ TEST(TurnOrder, FirstHandDrawsTheFirstBidder) {
   EXPECT_EQ(naiti_igroka_kotoryy_v_torgah_hodit_pervym(Winners{}, flags({4}), flags({})), 4);
   EXPECT_TRUE(script.exhausted());
   // The drawn seat sits out: once the cards are dealt the role moves on clockwise.
-  EXPECT_EQ(peredat_pravo_pervogo_hoda(4, flags({4}), flags({5})), 6);
+  EXPECT_EQ(pass_first_bid_on(4, flags({4}), flags({5})), 6);
 }
 
 TEST(TurnOrder, FirstBidderRoleMovesPastInactiveSeats) {
-  EXPECT_EQ(peredat_pravo_pervogo_hoda(2, flags({3}), flags({2})), 4);
-  EXPECT_EQ(peredat_pravo_pervogo_hoda(6, flags({}), flags({6})), 1);
-  EXPECT_EQ(peredat_pravo_pervogo_hoda(5, flags({}), flags({})), 5);
-  EXPECT_EQ(peredat_pravo_pervogo_hoda(3, flags({1, 2, 3, 4, 5, 6}), flags({})), 3);
+  EXPECT_EQ(pass_first_bid_on(2, flags({3}), flags({2})), 4);
+  EXPECT_EQ(pass_first_bid_on(6, flags({}), flags({6})), 1);
+  EXPECT_EQ(pass_first_bid_on(5, flags({}), flags({})), 5);
+  EXPECT_EQ(pass_first_bid_on(3, flags({1, 2, 3, 4, 5, 6}), flags({})), 3);
 }
 
 TEST(TurnOrder, LosersOfAKavra) {

@@ -68,7 +68,7 @@ TEST_F(Simulator, OnlyDealtHandsCountAndTheBooksBalance) {
     EXPECT_EQ(s.hands, 200) << size;
     EXPECT_FALSE(s.stuck) << size;
     EXPECT_FALSE(s.stalled) << size;
-    EXPECT_EQ(s.budget_end, s.budget_start + s.arrived - s.departed) << size;
+    EXPECT_TRUE(s.books_balance()) << size;
     std::string log = log_text();
     std::size_t deals = 0;
     for (std::size_t at = log.find("-----Начало ИГРЫ-----"); at != std::string::npos;

@@ -17,7 +17,7 @@
 
 namespace kavra::mig {
 
-struct SeatSpec {
+struct SeatSetup {
   int seat;
   Money balance;
 };
@@ -37,7 +37,7 @@ class BiddingFixture : public testing::HeadlessTest {
 
   // Seats the players (balances after their entry fee) and deals them fixed cards, none of
   // them three sevens; the phase is that of a running bidding.
-  void sit(const std::vector<SeatSpec>& seats, int first_bidder, bool blind = false,
+  void sit(const std::vector<SeatSetup>& seats, int first_bidder, bool blind = false,
            Money min = 100) {
     engine::cancel_all_timers_and_transitions();
     hand_.reset();
@@ -61,7 +61,7 @@ class BiddingFixture : public testing::HeadlessTest {
                                        {"1a", "1b", "1c"},
                                        {"3a", "3b", "3c"},
                                        {"4a", "4b", "4c"}};
-    for (const SeatSpec& s : seats) {
+    for (const SeatSetup& s : seats) {
       tb.t_mesto_igroka_pustoe[s.seat] = false;
       tb.s4ot_igrokov[s.seat] = s.balance;
       tb.t_id_igroka[s.seat] = s.seat;
@@ -79,7 +79,7 @@ class BiddingFixture : public testing::HeadlessTest {
       tb.vis.foto[s.seat] = engine::new_circle(geo::seat_x(s.seat), geo::seat_y(s.seat), 150);
     }
     hd.igrok_kotoryy_hodit_pervym = first_bidder;
-    tb.pereklu4atel = 5;
+    tb.pereklu4atel = mig::Phase::bidding;
     t = table_.get();
     h = hand_.get();
   }
@@ -87,9 +87,9 @@ class BiddingFixture : public testing::HeadlessTest {
   // Fixed recommendations, no bluffs and nobody planning to look, so that the computers'
   // moves are known in advance.
   void recommend(std::initializer_list<std::pair<int, Money>> r) {
-    for (auto [seat, amount] : r) h->r_stavka[seat] = amount;
-    h->t_blefuet = {};
-    h->budet_li_igrok_smotret_svoi_katry = {};
+    for (auto [seat, amount] : r) h->bidding.r_stavka[seat] = amount;
+    h->bidding.t_blefuet = {};
+    h->bidding.budet_li_igrok_smotret_svoi_katry = {};
   }
 
   Money bet(int seat) const { return t->t_uveli4iv6ih_stavk_igr[seat].value_or(0); }

@@ -49,7 +49,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
   std::mt19937 rng(20240611);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int game = 0; game < 300; ++game) {
-    std::vector<SeatSpec> seats{{1, static_cast<Money>(pick(2, 200)) * 50}};
+    std::vector<SeatSetup> seats{{1, static_cast<Money>(pick(2, 200)) * 50}};
     for (int seat = 2; seat <= 6; ++seat)
       if (pick(0, 9) < 7 || (seat == 6 && seats.size() == 1))
         seats.push_back({seat, static_cast<Money>(pick(3, 300)) * 100});
@@ -59,9 +59,9 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
     t->bank = 100 * static_cast<Money>(seats.size());
     Money budget = t->budzhet();
 
-    h->torgi();
+    h->bidding.torgi();
     bool letting_clock_run = false;
-    for (int step = 0; step < 6000 && t->pereklu4atel < 7; ++step) {
+    for (int step = 0; step < 6000 && t->pereklu4atel < mig::Phase::bidding_over; ++step) {
       if (h->awaiting() == Awaiting::bid && !letting_clock_run) {
         int choice = pick(0, 19);
         if (choice == 0) {
@@ -77,9 +77,9 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
       engine::advance(100);
       expect_sound(budget, game);
     }
-    ASSERT_GE(t->pereklu4atel, 7) << "game " << game << " did not end";
+    ASSERT_GE(t->pereklu4atel, mig::Phase::bidding_over) << "game " << game << " did not end";
     EXPECT_TRUE(h->torgi_okon4eny);
-    EXPECT_FALSE(h->pending_bet) << "game " << game;
+    EXPECT_FALSE(h->bidding.pending_bet) << "game " << game;
     engine::advance(3000);  // the refund coin and the after-bidding step's payout, if any
     expect_sound(budget, game);
     if (::testing::Test::HasFailure()) break;

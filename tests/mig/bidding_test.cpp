@@ -21,7 +21,7 @@ using BiddingTest = BiddingFixture;
 TEST_F(BiddingTest, EverybodyButOneFoldsEndsAtTheNextTurnStepWithoutSplit) {
   sit({{1, 10000}, {2, 10000}, {3, 10000}}, 2);
   Money budget = t->budzhet();
-  h->torgi();
+  h->bidding.torgi();
   recommend({{2, 200}, {3, -1}});
 
   engine::advance(2000);  // seat 2 raises
@@ -35,9 +35,9 @@ TEST_F(BiddingTest, EverybodyButOneFoldsEndsAtTheNextTurnStepWithoutSplit) {
   h->player_fold();
   // The turn timer was paused with 1400 ms to go and resumes 500 ms after the press.
   engine::advance(1899);
-  EXPECT_EQ(t->pereklu4atel, 5);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding);
   engine::advance(1);
-  EXPECT_EQ(t->pereklu4atel, 8);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(t->t_pobeditelei[1], 2);
   EXPECT_TRUE(t->t_bankov.empty());
   EXPECT_EQ(bet(2), 200);  // a split would have handed his unmatched stake back
@@ -46,7 +46,7 @@ TEST_F(BiddingTest, EverybodyButOneFoldsEndsAtTheNextTurnStepWithoutSplit) {
 
 TEST_F(BiddingTest, BlindComputerOpensWithTheMinimumCountedTwice) {
   sit({{1, 10000}, {2, 10000}, {3, 10000}}, 2, /*blind=*/true);
-  h->torgi();
+  h->bidding.torgi();
   recommend({{2, 3000}, {3, 3000}});
   engine::advance(2000);
   EXPECT_EQ(t->s4ot_igrokov[2], 10000 - 100);
@@ -54,7 +54,7 @@ TEST_F(BiddingTest, BlindComputerOpensWithTheMinimumCountedTwice) {
   EXPECT_EQ(bet(2), 200);
   EXPECT_EQ(t->max_tek_stavka, 200);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 2);
-  EXPECT_TRUE(h->byli_uzhe_stavki_vslepuyu);
+  EXPECT_TRUE(h->bidding.byli_uzhe_stavki_vslepuyu);
   EXPECT_EQ(t->vis.text_stavki_igroka[2].text(), "+100");
 }
 
@@ -64,21 +64,21 @@ TEST_F(BiddingTest, BlindComputerOpensWithTheMinimumCountedTwice) {
 TEST_F(BiddingTest, AllInPlayerOneIsPassedOverWhileTwoComputersRaise) {
   sit({{1, 300}, {2, 100000}, {3, 100000}}, 2);
   Money budget = t->budzhet();
-  h->torgi();
+  h->bidding.torgi();
   recommend({{2, 2000}, {3, 4000}});
   engine::advance(4600);
   ASSERT_EQ(h->awaiting(), Awaiting::bid);
   EXPECT_EQ(h->amount_offered(), 300);
-  EXPECT_FALSE(t->vis.begunok);  // nothing to choose: the button stakes it all
+  EXPECT_FALSE(t->vis.slider_knob);  // nothing to choose: the button stakes it all
   h->player_bet(300);
   EXPECT_EQ(t->s4ot_igrokov[1], 0);
   recommend({{2, 8000}, {3, 16000}});
 
-  for (int i = 0; i < 100 && t->pereklu4atel < 7; ++i) {
+  for (int i = 0; i < 100 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
     engine::advance(100);
     ASSERT_NE(h->awaiting(), Awaiting::bid) << "asked again";
   }
-  EXPECT_GE(t->pereklu4atel, 7);
+  EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
   // Side bank 1 holds his level from all three; the two who went on agree on the rest.
   EXPECT_EQ(t->t_bankov, (std::vector<Money>{900, 31400}));
   EXPECT_EQ(t->spisok_sredstv_v_bankah.at({1, 1}), 300);
@@ -91,12 +91,12 @@ TEST_F(BiddingTest, AllInPlayerOneIsPassedOverWhileTwoComputersRaise) {
 // and stays once through every later step, until the turn comes back to him as last raiser.
 TEST_F(BiddingTest, PendingBetIsAppliedExactlyOnceAtTheNextTurnStep) {
   sit({{1, 10000}, {2, 100000}, {3, 100000}}, 1);
-  h->torgi();  // player one opens: his controls are up at once
+  h->bidding.torgi();  // player one opens: his controls are up at once
   recommend({{2, 300}, {3, 300}});
   ASSERT_EQ(h->awaiting(), Awaiting::bid);
   EXPECT_EQ(h->amount_offered(), 100);
   h->player_bet(300);
-  EXPECT_EQ(h->pending_bet, 300);
+  EXPECT_EQ(h->bidding.pending_bet, 300);
   EXPECT_EQ(bet(1), 0);
   EXPECT_EQ(t->s4ot_igrokov[1], 9700);
 
@@ -107,14 +107,14 @@ TEST_F(BiddingTest, PendingBetIsAppliedExactlyOnceAtTheNextTurnStep) {
   EXPECT_EQ(bet(1), 300);
   EXPECT_EQ(t->max_tek_stavka, 300);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 1);
-  EXPECT_FALSE(h->pending_bet);
+  EXPECT_FALSE(h->bidding.pending_bet);
 
-  for (int i = 0; i < 100 && t->pereklu4atel < 7; ++i) {
+  for (int i = 0; i < 100 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
     engine::advance(100);
     ASSERT_NE(h->awaiting(), Awaiting::bid) << "asked again";
     EXPECT_EQ(bet(1), 300);
   }
-  EXPECT_GE(t->pereklu4atel, 7);
+  EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
   EXPECT_EQ(bet(1), 300);
   EXPECT_EQ(bet(2), 300);
   EXPECT_EQ(bet(3), 300);
@@ -133,19 +133,19 @@ TEST_F(BiddingTest, AllBetsEqualAtHisTurnEndFromRoundTwo) {
     t->posledniy_kto_uveli4il_stavku = 3;
     t->bank = 1200;
     t->igr = 3;
-    h->obra6eniya = 1;
-    h->raund_stavok = round;
+    h->bidding.obra6eniya = 1;
+    h->bidding.raund_stavok = round;
     int sounds = engine::sound_play_count("kolokol4ik");
-    h->turn_step();
+    h->bidding.turn_step();
     if (round == 1) {
       EXPECT_EQ(h->awaiting(), Awaiting::bid);
-      EXPECT_EQ(t->pereklu4atel, 5);
+      EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding);
     } else {
       EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-      EXPECT_FALSE(t->vis.knopka_stavki);
+      EXPECT_FALSE(t->vis.bet_button);
       EXPECT_EQ(engine::sound_play_count("kolokol4ik"), sounds);
       EXPECT_TRUE(h->torgi_okon4eny);
-      EXPECT_EQ(t->pereklu4atel, 8);
+      EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
     }
   }
 }
@@ -161,7 +161,7 @@ TEST_F(BiddingTest, FoldLightsTheNextPlayerUnlessHeIsTheLastRaiser) {
   for (Case c : {Case{200, 2, 0.0f}, Case{400, 3, 10.0f}}) {
     SCOPED_TRACE(c.last_raiser);
     sit({{1, 10000}, {2, 10000}, {3, 10000}}, 2);
-    h->torgi();
+    h->bidding.torgi();
     recommend({{2, 200}, {3, c.seat3}});
     engine::advance(4600);
     ASSERT_EQ(h->awaiting(), Awaiting::bid);
@@ -183,13 +183,13 @@ TEST_F(BiddingTest, BlindCallOfAnOddGapIsRoundedUpAndCountsAsACall) {
   t->posledniy_kto_uveli4il_stavku = 3;
   t->bank = 301;
   h->igrok_posmotrel_svoi_karty[3] = true;
-  h->r_stavka[2] = 151;  // "pay exactly the blind view"
-  h->budet_li_igrok_smotret_svoi_katry = {};
+  h->bidding.r_stavka[2] = 151;  // "pay exactly the blind view"
+  h->bidding.budet_li_igrok_smotret_svoi_katry = {};
   t->igr = 1;
-  h->obra6eniya = 2;
-  h->raund_stavok = 1;
+  h->bidding.obra6eniya = 2;
+  h->bidding.raund_stavok = 1;
   dll::RandScript no_look({0});  // his chance to plan a look: no
-  h->turn_step();
+  h->bidding.turn_step();
   EXPECT_EQ(t->igr, 2);
   EXPECT_EQ(t->s4ot_igrokov[2], 10000 - 151);
   EXPECT_EQ(bet(2), 301);
@@ -203,16 +203,16 @@ TEST_F(BiddingTest, BlindCallOfAnOddGapIsRoundedUpAndCountsAsACall) {
 TEST_F(BiddingTest, TurnTimerRunningOutEndsTheBiddingWithTheSplit) {
   sit({{1, 10'000'000}, {2, 10'000'000}, {3, 10'000'000}}, 2);
   Money budget = t->budzhet();
-  h->torgi();
+  h->bidding.torgi();
   recommend({{2, 100}, {3, 200}});
-  for (int i = 0; i < 5000 && t->pereklu4atel < 7; ++i) {
-    h->r_stavka[2] = h->r_stavka[3] = t->max_tek_stavka + 100;
+  for (int i = 0; i < 5000 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
+    h->bidding.r_stavka[2] = h->bidding.r_stavka[3] = t->max_tek_stavka + 100;
     if (h->awaiting() == Awaiting::bid) h->player_bet(h->amount_offered());
     engine::advance(100);
   }
-  EXPECT_GE(t->pereklu4atel, 7);
-  EXPECT_EQ(h->timer_2.count(), 100);
-  EXPECT_FALSE(h->pending_bet);
+  EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
+  EXPECT_EQ(h->bidding.timer_2.count(), 100);
+  EXPECT_FALSE(h->bidding.pending_bet);
   EXPECT_NE(engine::get_log().find("Торги исчерпали число ходов"), std::string::npos);
   EXPECT_EQ(t->budzhet(), budget);
 }
@@ -222,21 +222,21 @@ TEST_F(BiddingTest, NobodyWithMoneyAtTheStartSkipsTheBidding) {
   t->bank = 900;
   t->is_kavra = true;
   t->t_pobeditelei = {0, 2, 3, 1};
-  h->torgi();
-  EXPECT_EQ(t->pereklu4atel, 7);
+  h->bidding.torgi();
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding_over);
   EXPECT_TRUE(h->torgi_okon4eny);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 1);  // the third round's winner
   engine::advance(999);
-  EXPECT_EQ(t->pereklu4atel, 7);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::bidding_over);
   engine::advance(1);
-  EXPECT_EQ(t->pereklu4atel, 8);
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
 }
 
 TEST_F(BiddingTest, FewerThanTwoWithMoneySkipTheBiddingAtOnce) {
   sit({{1, 0}, {2, 5000}, {3, 0}}, 2);
   t->bank = 300;
-  h->torgi();
-  EXPECT_EQ(t->pereklu4atel, 8);
+  h->bidding.torgi();
+  EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 2);
   for (int seat : {1, 2, 3}) EXPECT_EQ(t->t_uveli4iv6ih_stavk_igr[seat], 0) << seat;
 }

@@ -26,41 +26,43 @@ class ControlsTest : public BiddingFixture {
     t->max_tek_stavka = max;
     t->posledniy_kto_uveli4il_stavku = 2;
     t->igr = 1;
-    h->raund_stavok = 1;
+    h->bidding.raund_stavok = 1;
     // A turn timer whose firings do nothing: the test plays the turns itself.
-    h->timer_2 = h->every(2000, 100, [](const engine::TimerTick&) {});
-    ASSERT_EQ(h->oprosit_igroka(), 55);
+    h->bidding.timer_2 = h->scope.every(2000, 100, [](const engine::TimerTick&) {});
+    ASSERT_EQ(h->bidding.oprosit_igroka(), 55);
     ASSERT_EQ(h->awaiting(), Awaiting::bid);
   }
-  std::string amount() const { return t->vis.text_polzunka ? t->vis.text_polzunka.text() : "none"; }
+  std::string amount() const {
+    return t->vis.bet_amount_text ? t->vis.bet_amount_text.text() : "none";
+  }
   void key(const char* name) { engine::input_key({name, true, false}); }
 };
 
 TEST_F(ControlsTest, ButtonsAndSliderStandWhereTheyShould) {
   his_turn(10000, 0, 0, false);
-  EXPECT_EQ(t->vis.knopka_sbrosa.x(), geo::cx - 625);
-  EXPECT_EQ(t->vis.knopka_sbrosa.y(), geo::cy + 400);
-  EXPECT_EQ(t->vis.knopka_stavki.x(), geo::cx + 560);
-  EXPECT_EQ(t->vis.polzunok.x(), geo::cx + 728);
-  EXPECT_EQ(t->vis.begunok.y(), geo::cy + 485);
-  EXPECT_EQ(t->vis.text_polzunka.x(), geo::cx + 560);
-  EXPECT_EQ(t->vis.text_polzunka.font_size(), 70);
+  EXPECT_EQ(t->vis.fold_button.x(), geo::cx - 625);
+  EXPECT_EQ(t->vis.fold_button.y(), geo::cy + 400);
+  EXPECT_EQ(t->vis.bet_button.x(), geo::cx + 560);
+  EXPECT_EQ(t->vis.slider_track.x(), geo::cx + 728);
+  EXPECT_EQ(t->vis.slider_knob.y(), geo::cy + 485);
+  EXPECT_EQ(t->vis.bet_amount_text.x(), geo::cx + 560);
+  EXPECT_EQ(t->vis.bet_amount_text.font_size(), 70);
   EXPECT_EQ(amount(), "100");  // nothing to call: the minimum bet
-  EXPECT_TRUE(t->vis.chasy);
+  EXPECT_TRUE(t->vis.clock_sprite);
 }
 
 TEST_F(ControlsTest, CallOfHisWholeBalanceShowsNoSlider) {
   his_turn(3000, 3000, 0, false);
-  EXPECT_FALSE(t->vis.polzunok);
-  EXPECT_FALSE(t->vis.begunok);
+  EXPECT_FALSE(t->vis.slider_track);
+  EXPECT_FALSE(t->vis.slider_knob);
   EXPECT_EQ(amount(), "3000");
-  EXPECT_EQ(t->vis.knopka_stavki.x(), geo::cx + 625);
-  EXPECT_EQ(t->vis.text_polzunka.x(), geo::cx + 625);
+  EXPECT_EQ(t->vis.bet_button.x(), geo::cx + 625);
+  EXPECT_EQ(t->vis.bet_amount_text.x(), geo::cx + 625);
 }
 
 TEST_F(ControlsTest, DraggingTheKnobMapsItsPositionAndTheTrackGivesTheTop) {
   his_turn(10000, 0, 0, false);
-  Obj knob = t->vis.begunok;
+  Obj knob = t->vis.slider_knob;
   float x = knob.x();
   engine::input_touch(TouchEvent::Phase::began, x, 1030);  // grabbed 5 below its centre
   engine::input_touch(TouchEvent::Phase::moved, x, 1030 - 32);
@@ -75,7 +77,7 @@ TEST_F(ControlsTest, DraggingTheKnobMapsItsPositionAndTheTrackGivesTheTop) {
   engine::input_touch(TouchEvent::Phase::ended, x, 1079);
   EXPECT_FALSE(engine::focus());
 
-  engine::touch_object(t->vis.polzunok, TouchEvent::Phase::began);
+  engine::touch_object(t->vis.slider_track, TouchEvent::Phase::began);
   EXPECT_EQ(amount(), "5000");
   EXPECT_EQ(knob.y(), 845);
 }
@@ -83,28 +85,28 @@ TEST_F(ControlsTest, DraggingTheKnobMapsItsPositionAndTheTrackGivesTheTop) {
 TEST_F(ControlsTest, TrackTouchOffersTheWholeBalanceBelowHalfTheTurnover) {
   his_turn(3000, 200, 0, false);
   EXPECT_EQ(amount(), "200");
-  engine::touch_object(t->vis.polzunok, TouchEvent::Phase::began);
+  engine::touch_object(t->vis.slider_track, TouchEvent::Phase::began);
   EXPECT_EQ(amount(), "3000");
 }
 
 TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   his_turn(10000, 0, 0, false);
   for (int i = 0; i < 7; ++i) key("up");  // position 36
-  EXPECT_EQ(t->vis.begunok.y(), 1026 - 36);
+  EXPECT_EQ(t->vis.slider_knob.y(), 1026 - 36);
   EXPECT_EQ(amount(), "200");
   key("down");
   EXPECT_EQ(amount(), "100");  // position 31
   key("up");
   key("enter");
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-  EXPECT_EQ(h->pending_bet, 200);
-  EXPECT_FALSE(t->vis.knopka_stavki);
-  EXPECT_EQ(h->keys_.id, 0);  // the listener went with the controls
+  EXPECT_EQ(h->bidding.pending_bet, 200);
+  EXPECT_FALSE(t->vis.bet_button);
+  EXPECT_EQ(h->controls.keys_, 0);  // the listener went with the controls
 
   his_turn(10000, 0, 0, false);
   key("f");
   EXPECT_TRUE(t->t_sbrosil_karty[1]);
-  EXPECT_FALSE(t->vis.knopka_sbrosa);
+  EXPECT_FALSE(t->vis.fold_button);
 }
 
 // Blind, 400 to call: he is first offered half; touching the middle card shows him the cards
@@ -127,8 +129,8 @@ TEST_F(ControlsTest, BlindTurnOffersHalfTheCallUntilHeLooks) {
   EXPECT_EQ(amount(), "400");
   h->player_bet(400);
   EXPECT_EQ(t->s4ot_igrokov[1], 9600);
-  EXPECT_EQ(h->pending_bet, 800);
-  EXPECT_TRUE(h->byli_uzhe_stavki_vslepuyu);
+  EXPECT_EQ(h->bidding.pending_bet, 800);
+  EXPECT_TRUE(h->bidding.byli_uzhe_stavki_vslepuyu);
 }
 
 // Red marks a payment that makes his bet the highest; a call is yellow, blind ones too.
@@ -150,7 +152,7 @@ TEST_F(ControlsTest, BetLabelIsRedOnlyForARaise) {
     his_turn(10000, c.max, c.own, c.blind);
     h->player_bet(c.pay);
     EXPECT_EQ(t->s4ot_igrokov[1], 10000 - c.pay);
-    EXPECT_EQ(h->pending_bet, c.counted);
+    EXPECT_EQ(h->bidding.pending_bet, c.counted);
     EXPECT_EQ(t->vis.text_stavki_igroka[1].text(), "+" + std::to_string(c.pay));
     EXPECT_EQ(t->vis.text_stavki_igroka[1].fill_color(), c.red ? engine::kRed : engine::kYellow);
   }
@@ -160,7 +162,7 @@ TEST_F(ControlsTest, BlindHalfOfAnOddCallIsRoundedUpAndCountsAsTheCall) {
   his_turn(10000, 301, 0, true);
   EXPECT_EQ(amount(), "151");
   h->player_bet(151);
-  EXPECT_EQ(h->pending_bet, 301);
+  EXPECT_EQ(h->bidding.pending_bet, 301);
   EXPECT_EQ(t->vis.text_stavki_igroka[1].fill_color(), engine::kYellow);
 }
 
@@ -168,12 +170,12 @@ TEST_F(ControlsTest, NoPressWithinFifteenSecondsFoldsHimInTheBidding) {
   his_turn(10000, 200, 0, false);
   engine::advance(14900);
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
-  EXPECT_TRUE(t->vis.chasy);
+  EXPECT_TRUE(t->vis.clock_sprite);
   engine::advance(100);
   EXPECT_TRUE(t->t_sbrosil_karty[1]);
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-  EXPECT_FALSE(t->vis.knopka_sbrosa);
-  EXPECT_FALSE(t->vis.chasy);
+  EXPECT_FALSE(t->vis.fold_button);
+  EXPECT_FALSE(t->vis.clock_sprite);
   EXPECT_NE(engine::get_log().find("Истечение таймера!"), std::string::npos);
 }
 
@@ -183,7 +185,7 @@ TEST_F(ControlsTest, PressStopsTheClock) {
   h->player_bet(200);
   EXPECT_TRUE(t->round().get_ostanovit_4asy());
   engine::advance(100);
-  EXPECT_FALSE(t->vis.chasy);
+  EXPECT_FALSE(t->vis.clock_sprite);
   engine::advance(10000);
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
 }
@@ -194,18 +196,18 @@ TEST_F(ControlsTest, CardTurnClockFoldsOnlyWhenItRunsOut) {
   for (bool plays : {false, true}) {
     SCOPED_TRACE(plays);
     sit({{1, 10000}, {2, 10000}, {3, 10000}}, 2);
-    t->pereklu4atel = 8;
-    h->awaiting_ = Awaiting::card;
+    t->pereklu4atel = mig::Phase::trick_rounds;
+    h->controls.awaiting_ = Awaiting::card;
     t->round().set_ostanovit_4asy(false);
-    h->pokazat_4asy();
-    EXPECT_NE(h->keys_.id, 0);
+    h->controls.pokazat_4asy();
+    EXPECT_NE(h->controls.keys_, 0);
     engine::advance(7000);
     if (plays) t->round().set_ostanovit_4asy(true);
     engine::advance(8000);
     EXPECT_EQ(t->t_sbrosil_karty[1], !plays);
     EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-    EXPECT_FALSE(t->vis.chasy);
-    EXPECT_EQ(h->keys_.id, 0);
+    EXPECT_FALSE(t->vis.clock_sprite);
+    EXPECT_EQ(h->controls.keys_, 0);
   }
 }
 
@@ -213,13 +215,13 @@ class KavraPromptTest : public ControlsTest {
  protected:
   void prompt(Money fee) {
     sit({{1, 5000}, {2, 100000}, {3, 100000}}, 2);
-    t->pereklu4atel = 0;
+    t->pereklu4atel = mig::Phase::start;
     t->kozyr.reset();
     t->tabl_kart_igrokov.clear();
     h->karty_igroka = {};
     h->koloda = dll::peremeshat_karty();
     t->bank = 2000;
-    h->pokazat_prosbu_kavra(fee);
+    h->controls.show_kavra_prompt(fee);
     ASSERT_EQ(h->awaiting(), Awaiting::kavra_join);
   }
 };
@@ -228,9 +230,9 @@ TEST_F(KavraPromptTest, ShowsTheFeeWithoutSlider) {
   prompt(1000);
   EXPECT_EQ(amount(), "1000");
   EXPECT_EQ(h->amount_offered(), 1000);
-  EXPECT_FALSE(t->vis.polzunok);
-  EXPECT_EQ(t->vis.knopka_stavki.x(), geo::cx + 560);
-  EXPECT_TRUE(t->vis.chasy);
+  EXPECT_FALSE(t->vis.slider_track);
+  EXPECT_EQ(t->vis.bet_button.x(), geo::cx + 560);
+  EXPECT_TRUE(t->vis.clock_sprite);
 }
 
 TEST_F(KavraPromptTest, JoiningPaysTheFeeAndDeals) {
@@ -241,7 +243,7 @@ TEST_F(KavraPromptTest, JoiningPaysTheFeeAndDeals) {
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
   EXPECT_TRUE(t->kozyr.has_value());
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
-  EXPECT_FALSE(t->vis.knopka_stavki);
+  EXPECT_FALSE(t->vis.bet_button);
   EXPECT_EQ(t->vis.text_stavki_igroka[1].text(), "+1000");
 }
 

@@ -400,6 +400,43 @@ TEST_F(RoundPlay, SixOnStageCaptionAtTouchAndOnArrival) {
   EXPECT_TRUE(logged("Ход_2: И1 - 1c (козырь)"));
 }
 
+// The caption follows the cards, not the value 18 that an ace of trumps under a lower
+// trump also has; the arrival scene's round never shows it.
+TEST_F(RoundPlay, SixOnStageCaptionOnlyForTheSixUnderAnAceAndNeverInTheArrivalScene) {
+  struct Case {
+    const char* name;
+    dll::CardCode his_card;
+    std::string kozyr;
+    bool arrival;
+    bool caption;
+  };
+  for (const Case& c : {Case{"six under ace", "1c", "9c", false, true},
+                        Case{"ace under eight", "9c", "8c", false, false},
+                        Case{"six under ace, arrival", "1c", "9c", true, false}}) {
+    SCOPED_TRACE(c.name);
+    engine::reset_stage();
+    map.clear();
+    kdi = {};
+    winners = {};
+    empty.fill(true);
+    seat(1, {"3a", c.his_card, "4b"});
+    seat(4, {"5c", "8a", "1b"});
+    caption = engine::new_text("Kavra", geo::caption_x, geo::caption_y, 70);
+    Obj kavra = caption;
+    dll::RandScript nk({1});
+    Round round;
+    RoundArgs a = args(1, 4, c.kozyr);
+    a.six_on_stage_caption = !c.arrival;
+    round.play_round(a);
+    advance(1000);
+    round.nazhatie_na_kartu_igroka_1(2);
+    advance(700);
+    EXPECT_EQ(static_cast<bool>(engine::find_text("Six on Stage!")), c.caption);
+    EXPECT_EQ(static_cast<bool>(kavra), !c.caption);
+    advance(10'000);
+  }
+}
+
 TEST_F(RoundPlay, SameWinnerOfRoundsOneAndThreeKeepsOneStar) {
   folded[1] = true;
   seat(1, {"1a", "1b", "4a"});

@@ -25,7 +25,8 @@ struct Watch {
   mig::Table& t;
   int last_phase = 0;
   int hands_seen = 0;
-  dll::Money books = 0;  // budget less what arrivals brought plus what leavers took
+  dll::Money books =
+      0;  // budget less what arrivals and arrival banks brought, plus what leavers took
   const pr::Round* round = nullptr;
   std::string round_trump;
   bool round_checked = false;
@@ -38,7 +39,7 @@ struct Watch {
   }
 
   void check() {
-    int ph = t.pereklu4atel;
+    int ph = static_cast<int>(t.pereklu4atel);
     // Phases only move forward, 0 -> 4 -> 5 -> 7 -> 8, and back to 0 when the table is
     // cleared after the rounds; a step of the watch may pass over a phase that lasts no time.
     auto rank = [](int p) {
@@ -107,7 +108,7 @@ struct Watch {
 
   // At a hand boundary (the table cleared): the books must balance.
   void between_hands() {
-    dll::Money now = t.budzhet() - t.arrived + t.departed;
+    dll::Money now = t.budzhet() - t.arrived - t.arrival_banks + t.departed;
     if (hands_seen > 0 && now != books)
       fault("money changed between hands: " + std::to_string(books) + " -> " + std::to_string(now));
     books = now;

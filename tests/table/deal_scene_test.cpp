@@ -43,9 +43,9 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   ASSERT_GE(active.size(), 2u);
   std::int64_t due = phase4_time(*table);
   engine::advance(due - 1000 - 1);
-  EXPECT_EQ(table->pereklu4atel, 0);
+  EXPECT_EQ(table->pereklu4atel, mig::Phase::start);
   engine::advance(1);
-  EXPECT_EQ(table->pereklu4atel, 4);
+  EXPECT_EQ(table->pereklu4atel, mig::Phase::trump_laid);
 
   ASSERT_TRUE(table->kozyr);
   std::set<std::string> seen;
@@ -62,7 +62,7 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   }
   auto name = dll::zna4enie_karty(*table->kozyr);
   EXPECT_TRUE(engine::find_text(name.text));
-  EXPECT_TRUE(table->vis.kozyr_malenkiy);
+  EXPECT_TRUE(table->vis.small_trump);
   EXPECT_EQ(table->bank, table->min_stavka * static_cast<dll::Money>(active.size()));
 
   engine::sdl::init_headless();
@@ -91,7 +91,8 @@ TEST_F(TableTest, AnAceTrumpPutsTheSixOnStage) {
     play_hand();
     engine::advance(1700);
     if (table->kozyr && dll::card_rank(*table->kozyr) == 9) {
-      for (int i = 0; i < 200 && table->pereklu4atel == 0; ++i) engine::advance(100);
+      for (int i = 0; i < 200 && table->pereklu4atel == mig::Phase::start; ++i)
+        engine::advance(100);
       EXPECT_TRUE(engine::find_text("Six on Stage!")) << "trump " << *table->kozyr;
       char suit = (*table->kozyr)[1];
       EXPECT_EQ(dll::ocenit_kartu(std::string("1") + suit, *table->kozyr), 18);

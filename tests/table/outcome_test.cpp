@@ -4,6 +4,7 @@
 
 #include "dll/rand.h"
 #include "engine/display.h"
+#include "engine/log.h"
 #include "engine/runtime.h"
 #include "tests/table/table_fixture.h"
 
@@ -24,7 +25,7 @@ class Outcome : public TableTest {
     table->min_stavka = 100;
     table->komissia_banka = 100;
     table->bank = 1200;
-    table->pereklu4atel = 8;
+    table->pereklu4atel = mig::Phase::trick_rounds;
     table->set_mozhno_uzhe_povtoryat(false);  // a hand is under way
     hand = std::make_unique<mig::Hand>(*table);
   }
@@ -49,6 +50,7 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
   in_rounds();
   dll::Money before = total();
   table->t_pobeditelei = e.winners;
+  engine::clear_log_for_test();
   if (e.polled_after_round == 2)
     hand->poll_b();
   else
@@ -58,6 +60,10 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
     EXPECT_EQ(table->payouts, 1);
     EXPECT_EQ(table->s4ot_igrokov[e.paid_seat], 10000 + 1200 - 100);
     EXPECT_EQ(table->pribyl_casino, 100);
+    std::string log = engine::get_log();
+    auto first = log.find("ПрибыльК: 100");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("ПрибыльК: ", first + 1), std::string::npos) << "written once";
     EXPECT_FALSE(table->is_kavra);
     EXPECT_FALSE(table->get_mozhno_uzhe_povtoryat());
     engine::advance(2500);
@@ -80,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Winners, Endings,
 TEST_F(Outcome, KavraJoiningFeesAreTheWholeOrHalfTheStakes) {
   in_rounds();
   table->is_kavra = true;
-  table->pereklu4atel = 0;
+  table->pereklu4atel = mig::Phase::start;
   table->bank = 1000;
   table->t_bankov = {300};
   table->t_pobeditelei = {0, 1, 4, 6};
@@ -104,7 +110,7 @@ TEST_F(Outcome, KavraJoiningFeesAreTheWholeOrHalfTheStakes) {
 TEST_F(Outcome, AnOddTotalGivesTheLowerHalfAndALoserWhoCannotPayPlaysNot) {
   in_rounds();
   table->is_kavra = true;
-  table->pereklu4atel = 0;
+  table->pereklu4atel = mig::Phase::start;
   table->bank = 1301;
   table->t_bankov = {};
   table->t_pobeditelei = {0, 1, 4, 6};
@@ -126,21 +132,21 @@ TEST_F(Outcome, AfterTheBiddingTwoPlayersPayNoCommissionAndASecondCallDoesNothin
   table->t_uveli4iv6ih_stavk_igr[1] = 200;
   table->t_uveli4iv6ih_stavk_igr[2] = 200;
   table->kozyr = "5c";
-  table->pereklu4atel = 7;
+  table->pereklu4atel = mig::Phase::bidding_over;
   hand->torgi_zaver6ilis();
-  EXPECT_EQ(table->pereklu4atel, 8);
+  EXPECT_EQ(table->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(table->komissia_banka, 0);
   table->t_pobeditelei[1] = 2;  // as if round 1 had been published
   hand->torgi_zaver6ilis();
   EXPECT_EQ(table->t_pobeditelei[1], 2);
-  EXPECT_EQ(table->pereklu4atel, 8);
+  EXPECT_EQ(table->pereklu4atel, mig::Phase::trick_rounds);
 }
 
 TEST_F(Outcome, OnePlayerLeftAfterTheBiddingTakesTheWholeBank) {
   in_rounds();
   for (int s = 2; s <= 6; ++s) table->t_sbrosil_karty[s] = true;
   table->t_uveli4iv6ih_stavk_igr[1] = 300;
-  table->pereklu4atel = 7;
+  table->pereklu4atel = mig::Phase::bidding_over;
   dll::Money before = total();
   hand->torgi_zaver6ilis();
   EXPECT_EQ(table->t_pobeditelei[1], 1);

@@ -94,9 +94,10 @@ TEST_F(Portraits, OfflineEveryOpponentShowsHisPortraitAndTheTurnLightFindsIt) {
   SDL_FreeSurface(raw);
   for (int seat = 2; seat <= 6; ++seat) {
     // Beside the ring on the side towards the middle of the table, clear of the held cards.
-    const float x = geo::seat_x(seat) + (geo::seat_x(seat) < geo::cx ? 170 : -170);
+    const float x = dll::geo::seat_x(seat) + (dll::geo::seat_x(seat) < dll::geo::cx ? 170 : -170);
     const auto* p = static_cast<const uint8_t*>(shot->pixels) +
-                    static_cast<int>(geo::seat_y(seat)) * shot->pitch + static_cast<int>(x) * 4;
+                    static_cast<int>(dll::geo::seat_y(seat)) * shot->pitch +
+                    static_cast<int>(x) * 4;
     const bool yellow = p[0] > 200 && p[1] > 200 && p[2] < 90;
     EXPECT_EQ(yellow, seat == lit)
         << "seat " << seat << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);

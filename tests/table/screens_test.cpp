@@ -50,11 +50,12 @@ class Screens : public TableTest {
 
 TEST_F(Screens, HisBiddingTurnShowsButtonsAmountSliderAndClock) {
   start(false);
-  ASSERT_TRUE(run_until([&] { return awaiting(mig::Awaiting::bid) && table->vis.polzunok; }, call));
-  EXPECT_TRUE(table->vis.knopka_stavki);
-  EXPECT_TRUE(table->vis.knopka_sbrosa);
-  EXPECT_TRUE(table->vis.text_polzunka);
-  EXPECT_TRUE(table->vis.chasy);
+  ASSERT_TRUE(
+      run_until([&] { return awaiting(mig::Awaiting::bid) && table->vis.slider_track; }, call));
+  EXPECT_TRUE(table->vis.bet_button);
+  EXPECT_TRUE(table->vis.fold_button);
+  EXPECT_TRUE(table->vis.bet_amount_text);
+  EXPECT_TRUE(table->vis.clock_sprite);
   engine::advance(3000);  // the clock has moved on a fifth of its face
   save("bidding-turn");
 }
@@ -73,7 +74,7 @@ TEST_F(Screens, TheKavraPromptAsksForTheJoiningFee) {
   table->s4ot_igrokov[1] = 500000;  // rich enough to be asked whatever the bank
   bool asked = run_until([&] { return awaiting(mig::Awaiting::kavra_join); }, call, 120);
   ASSERT_TRUE(asked) << "hands " << table->hands << ", kavras " << table->kavras;
-  EXPECT_TRUE(table->vis.knopka_stavki);
+  EXPECT_TRUE(table->vis.bet_button);
   EXPECT_TRUE(engine::find_text("Kavra"));
   save("kavra-prompt");
 }
@@ -92,7 +93,10 @@ TEST_F(Screens, HisCardPlayFramesThePlayableCardsInGreen) {
 TEST_F(Screens, ARoundResultShowsTheWinnersStar) {
   start(false);
   ASSERT_TRUE(run_until(
-      [&] { return !table->vis.zvyozdo4ki.empty() && table->vis.kartinka_karty.size() >= 2; },
+      [&] {
+        return !table->vis.text_zvyozdo4ka_nad_igrokom.empty() &&
+               table->vis.kartinka_karty.size() >= 2;
+      },
       call));
   EXPECT_TRUE(engine::find_text("*"));
   save("round-result");
@@ -106,7 +110,7 @@ TEST_F(Screens, TheArrivalSceneOpensOnRoundThreeWithABankOfTwoStakesAPlayer) {
   if (active.size() < 2) GTEST_SKIP() << "a small table on this seed";
   EXPECT_TRUE(table->t_sbrosil_karty[1]);
   EXPECT_EQ(table->bank, 2 * table->min_stavka * static_cast<dll::Money>(active.size()));
-  EXPECT_EQ(table->vis.zvyozdo4ki.size(), 2u);
+  EXPECT_EQ(table->vis.text_zvyozdo4ka_nad_igrokom.size(), 2u);
   // Each opponent holds one face-down card; the winner of round 2 has led his already.
   std::size_t held = 0;
   for (int seat : active) {
@@ -115,7 +119,7 @@ TEST_F(Screens, TheArrivalSceneOpensOnRoundThreeWithABankOfTwoStakesAPlayer) {
     held += cards.size();
   }
   EXPECT_EQ(held, active.size() - 1);
-  EXPECT_EQ(table->pereklu4atel, 0);
+  EXPECT_EQ(table->pereklu4atel, mig::Phase::start);
   engine::advance(2500);
   save("arrival");
 }

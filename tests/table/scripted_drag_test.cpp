@@ -17,15 +17,15 @@ TEST_F(ScriptedDrag, TheDocumentedDragMovesTheSliderKnob) {
        ++i)
     engine::advance(100);
   ASSERT_EQ(table->hand()->awaiting(), mig::Awaiting::bid);
-  ASSERT_TRUE(table->vis.begunok);
-  float before = table->vis.begunok.y();
+  ASSERT_TRUE(table->vis.slider_knob);
+  float before = table->vis.slider_knob.y();
   mig::Money offered = table->hand()->amount_offered();
   app::InputScript s = app::parse_input_script("0 drag 1837 1025 1837 900\n");
   ASSERT_EQ(s.error, "");
   app::schedule_input(s.events);
   engine::advance(300);
-  ASSERT_TRUE(table->vis.begunok);
-  EXPECT_LT(table->vis.begunok.y(), before);
+  ASSERT_TRUE(table->vis.slider_knob);
+  EXPECT_LT(table->vis.slider_knob.y(), before);
   EXPECT_GT(table->hand()->amount_offered(), offered);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/audio.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/atlas.h"
 #include "engine/clock.h"
@@ -13,6 +15,11 @@ AudioBackend g_backend;
 std::map<std::string, int> g_counts;
 std::map<std::string, std::string> g_loaded;
 bool g_muted = false;
+// The window opens the device once the first frame is shown; a sound played just before
+// (the table's switch-on) is played then instead of lost.
+constexpr std::int64_t kLateSoundMs = 1000;
+constexpr std::size_t kLateSounds = 4;
+std::vector<std::pair<std::string, std::int64_t>> g_before_device;
 }  // namespace
 
 void SoundLock::play(const std::string& key, std::int64_t lock_ms) {
@@ -27,6 +34,11 @@ void set_audio_backend(AudioBackend b) {
   // Sounds loaded before the device opened are handed over now.
   if (g_backend.load)
     for (auto& [k, path] : g_loaded) g_backend.load(k, path);
+  auto late = std::move(g_before_device);
+  g_before_device.clear();
+  if (g_backend.play && !g_muted)
+    for (auto& [key, at] : late)
+      if (now_ms() - at <= kLateSoundMs) g_backend.play(key);
 }
 
 void sound_load(const std::string& key, const std::string& file) {
@@ -37,7 +49,11 @@ void sound_load(const std::string& key, const std::string& file) {
 
 void sound_play(const std::string& key) {
   g_counts[key]++;
-  if (!g_muted && g_backend.play) g_backend.play(key);
+  if (!g_backend.play) {
+    if (g_before_device.size() < kLateSounds) g_before_device.emplace_back(key, now_ms());
+    return;
+  }
+  if (!g_muted) g_backend.play(key);
 }
 
 int sound_play_count(const std::string& key) {
@@ -47,6 +63,7 @@ int sound_play_count(const std::string& key) {
 
 void audio_reset_counts() {
   g_counts.clear();
+  g_before_device.clear();
 }
 void set_muted(bool m) {
   g_muted = m;

@@ -88,7 +88,7 @@ std::optional<std::string> read_image_file(const std::filesystem::path& path,
   };
   // Opened without waiting, then looked at: a FIFO or a device is refused before any read.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
+  if (fd < 0) return fail(errno == ENOENT ? kNoImageFile : std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

@@ -37,6 +37,9 @@ struct ImageHeader {
 // frame header may follow metadata segments, so give it the whole file or a large head).
 ImageHeader read_image_header(std::string_view bytes);
 
+// The reason read_image_file gives for a file that does not exist.
+inline constexpr const char* kNoImageFile = "нет файла";
+
 // A picture file's bytes, read once so that what was checked is what is decoded: only a
 // regular file (a FIFO would block the game in open()) of at most max_bytes whose header
 // passes. Nothing otherwise, with the reason in *why when given.

@@ -6,25 +6,31 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/inline_function.h"
+
 namespace kavra::engine {
 
-// Names a scheduled event by its due time and its place among events due then, which is
-// also its key in the queue: cancelling needs no index beside the queue.
+// Names a scheduled event: its due time, its place among events due then, and the pool
+// slot that holds its callback. Cancelling needs no search.
 struct EventId {
   std::int64_t due = 0;
   std::uint64_t seq = 0;
+  std::uint32_t slot = 0;
   explicit operator bool() const { return seq != 0; }
   auto operator<=>(const EventId&) const = default;
 };
 
+// An event's callback; the lambdas of timers and transitions fit inside it, so scheduling
+// one allocates nothing.
+using Task = InlineFunction<void(), 48>;
+
 class Loop {
  public:
-  EventId schedule_at(std::int64_t due_ms, std::function<void()> fn);
-  EventId post(std::function<void()> fn);  // as soon as the loop runs next
+  EventId schedule_at(std::int64_t due_ms, Task fn);
+  EventId post(Task fn);  // as soon as the loop runs next
   // Only for an event that has not run yet: the timers and transitions, which forget an
   // event once it has run, are the callers.
   void cancel(EventId id);
@@ -32,7 +38,7 @@ class Loop {
   // Runs every event due at or before `now`, including those that running events add.
   void run_due(std::int64_t now);
   std::optional<std::int64_t> next_due();
-  std::size_t size() const { return heap_.size() - cancelled_.size(); }
+  std::size_t size() const { return live_; }
   std::uint64_t events_run() const { return events_run_; }
   void clear();
 
@@ -41,16 +47,32 @@ class Loop {
   void run_frame_hooks(std::int64_t now);
 
  private:
-  // A binary min-heap by (due, sequence); cancelled events stay in it until they come up
-  // and are skipped, which spares a search on every cancel.
-  struct Entry {
-    EventId id;
-    std::function<void()> fn;
+  // Callbacks live in pooled slots; the queue is a binary min-heap of small keys by (due,
+  // sequence). A cancelled event frees its slot at once and leaves a stale key, skipped
+  // when it comes up (its slot holds another sequence by then) or swept when many pile up.
+  struct Key {
+    std::int64_t due;
+    std::uint64_t seq;
+    std::uint32_t slot;
   };
-  static bool later(const Entry& a, const Entry& b) { return b.id < a.id; }
-  void drop_cancelled_top();
-  std::vector<Entry> heap_;
-  std::unordered_set<std::uint64_t> cancelled_;
+  struct Slot {
+    std::uint64_t seq = 0;  // 0: free
+    Task fn;
+  };
+  // A type, not a function pointer, so that the heap's comparisons are inlined.
+  struct Later {
+    bool operator()(const Key& a, const Key& b) const {
+      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+  };
+  bool stale(const Key& k) const { return slots_[k.slot].seq != k.seq; }
+  void free_slot(std::uint32_t slot);
+  void drop_stale_top();
+  std::vector<Key> heap_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::size_t live_ = 0;
+  std::size_t stale_ = 0;
   std::vector<std::function<void(std::int64_t)>> hooks_;
   std::uint64_t next_seq_ = 1;
   std::uint64_t events_run_ = 0;

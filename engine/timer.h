@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/inline_function.h"
+
 namespace kavra::engine {
 
 struct TimerState;
@@ -35,7 +37,9 @@ struct TimerTick {
   int count = 0;  // 1 for the first firing
 };
 
-using TimerFn = std::function<void(const TimerTick&)>;
+// Kept inside the timer when it fits (a lambda holding a few pointers and a std::function
+// does), so starting a timer costs no allocation of its own.
+using TimerFn = InlineFunction<void(const TimerTick&), 64>;
 
 // times = 0 repeats without end.
 Timer timer_repeat(std::int64_t period_ms, int times, TimerFn fn);

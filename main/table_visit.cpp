@@ -20,11 +20,14 @@ void vkl_timer_zapuska_igry() {
   engine::sound_play("pereklyu4atel");
   g_table = std::make_unique<mig::Table>();
   g_table->reinicial();
-  g_poll = engine::timer_repeat(mig::timing::play_poll, 0, [] {
+  auto poll = [] {
     if (!g_table || !g_table->get_mozhno_uzhe_povtoryat()) return;
     g_table->set_mozhno_uzhe_povtoryat(false);
     g_table->igra();
-  });
+  };
+  g_poll = engine::timer_repeat(mig::timing::play_poll, 0, poll);
+  // The first hand starts now, so the first frame shows it; the poll takes the next ones.
+  poll();
   // Until the main menu stands in front of the table, going back from the table leaves the
   // game; the player's balance is the one last stored.
   g_back_key = engine::add_key_listener([](const engine::KeyEvent& e) {

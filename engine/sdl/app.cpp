@@ -4,15 +4,33 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/display.h"
+#include "engine/display_node.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/loop.h"
@@ -21,6 +39,7 @@
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
+#include "engine/sdl/window_sizes.h"
 #include "engine/system.h"
 #include "engine/transition.h"
 
@@ -39,10 +58,9 @@ std::string preferred_language() {
   return lang;
 }
 
-struct DesktopSettings {
-  int w = 1480, h = 720;
-  bool fullscreen = false;
+struct DesktopSettings : WindowSizes {
   bool muted = false;
+  std::string renderer = "auto";  // or "software", "accelerated"
 };
 
 DesktopSettings read_settings(const std::filesystem::path& p) {
@@ -58,6 +76,8 @@ DesktopSettings read_settings(const std::filesystem::path& p) {
       in >> s.fullscreen;
     else if (key == "muted")
       in >> s.muted;
+    else if (key == "renderer")
+      in >> s.renderer;
   }
   s.w = std::clamp(s.w, 320, 8000);
   s.h = std::clamp(s.h, 200, 8000);
@@ -70,7 +90,7 @@ void write_settings(const std::filesystem::path& p, const DesktopSettings& s) {
   std::filesystem::create_directories(p.parent_path(), ec);
   std::ostringstream out;
   out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
-      << s.muted << "\n";
+      << s.muted << "\nrenderer " << s.renderer << "\n";
   if (auto why = write_file_atomic(p, out.str()); !why.empty())
     llog("Не смогли записать ", p.filename().string(), ": ", why);
 }
@@ -106,10 +126,246 @@ std::string key_name(const SDL_Keysym& k) {
   return {};
 }
 
-float raster_scale_of(SDL_Renderer* r) {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(r, &ow, &oh);
-  return std::max(0.1f, std::min(ow / kCanvasW, oh / kCanvasH));
+// KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
+// clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
+// it to time the first painted frame and count frames.
+class FrameTrace {
+ public:
+  FrameTrace() {
+    if (const char* path = std::getenv("KAVRA_FRAME_TRACE"); path && *path)
+      file_ = std::fopen(path, "w");
+  }
+  ~FrameTrace() {
+    if (file_) std::fclose(file_);
+  }
+  FrameTrace(const FrameTrace&) = delete;
+  FrameTrace& operator=(const FrameTrace&) = delete;
+  void presented() {
+    if (!file_) return;
+    auto t = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(file_, "%.3f %zu\n", std::chrono::duration<double, std::milli>(t).count(),
+                 stage_node().children.size());
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// Which GL an accelerated renderer would run on, asked in a child process forked before
+// SDL starts, so that a software GL's threads and memory never enter this one. It runs
+// while the game sets itself up.
+class GlProbe {
+ public:
+  void start() {
+    int p[2];
+    if (pipe(p) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(p[0]);
+      child(p[1]);
+    }
+    close(p[1]);
+    fd_ = p[0];
+    if (pid_ < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  // The GL renderer's name; empty when there is no GL or it did not answer in time.
+  std::string result(int timeout_ms) {
+    std::string name;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (fd_ >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      deadline - std::chrono::steady_clock::now())
+                      .count();
+      pollfd pfd{fd_, POLLIN, 0};
+      if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0) {
+        kill(pid_, SIGKILL);
+        name.clear();
+        break;
+      }
+      char buf[256];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      name.append(buf, static_cast<std::size_t>(n));
+    }
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return name;
+  }
+
+ private:
+  [[noreturn]] static void child(int fd) {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+      using GetString = const unsigned char* (*)(unsigned);
+      auto get = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+      const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+      if (name) {
+        const char* text = reinterpret_cast<const char*>(name);
+        ssize_t written = write(fd, text, std::strlen(text));
+        (void)written;
+      }
+    }
+    _exit(0);
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
+bool names_software_gl(std::string name) {
+  for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name.empty() || name.find("llvmpipe") != std::string::npos ||
+         name.find("softpipe") != std::string::npos || name.find("swrast") != std::string::npos;
+}
+
+// Without a DRM device (or NVIDIA's own) no GL here can be a GPU's, so there is nothing to
+// ask the probe.
+bool gpu_device_present() {
+  std::error_code ec;
+  for (auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    (void)entry;
+    return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// KAVRA_RENDERER, then the desktop setting, may force either; "auto" asks the probe.
+std::string renderer_wanted(const DesktopSettings& ds) {
+  if (const char* env = std::getenv("KAVRA_RENDERER"); env && *env) return env;
+  return ds.renderer;
+}
+
+// The drivers SDL falls back on when no display can be opened: they show nothing.
+bool shows_nothing(const char* driver) {
+  return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
+// Whether the display the environment names takes a connection: a local X server's or
+// Wayland compositor's socket. Cheap, unlike starting SDL's video; false when unsure.
+bool display_answers() {
+  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && shows_nothing(driver))
+    return false;
+  auto connects = [](const std::string& path, bool abstract) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() + 1 >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    socklen_t len =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+    close(fd);
+    return ok;
+  };
+  if (const char* wl = std::getenv("WAYLAND_DISPLAY"); wl && *wl) {
+    std::string path = wl;
+    if (path[0] != '/')
+      if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        path = std::string(run) + "/" + path;
+    if (connects(path, false)) return true;
+  }
+  const char* x = std::getenv("DISPLAY");
+  if (!x || x[0] != ':') return false;  // none, or a remote one: SDL decides
+  std::string number(x + 1);
+  number = number.substr(0, number.find('.'));
+  std::string path = "/tmp/.X11-unix/X" + number;
+  return connects(path, true) || connects(path, false);
+}
+
+// The window's drawing target. On the software path it is the window's own pixels, which
+// keep the last frame, so a frame draws only what changed and sends only those rectangles
+// to the display.
+struct Surface {
+  SDL_Window* win = nullptr;
+  bool software = false;
+  SDL_Renderer* sr = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  View view;
+  int window_w = 0, window_h = 0;
+
+  bool open() {
+    int ow = 0, oh = 0;
+    if (software) {
+      SDL_Surface* target = SDL_GetWindowSurface(win);
+      if (!target) return false;
+      sr = SDL_CreateSoftwareRenderer(target);
+      ow = target->w;
+      oh = target->h;
+    } else {
+      sr = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (sr) SDL_GetRendererOutputSize(sr, &ow, &oh);
+    }
+    if (!sr) return false;
+    SDL_GetWindowSize(win, &window_w, &window_h);
+    view = View::fit(ow, oh);
+    if (renderer)
+      renderer->set_view(view);
+    else
+      renderer = std::make_unique<Renderer>(sr, view);
+    return true;
+  }
+  void close() {
+    renderer.reset();
+    if (sr) SDL_DestroyRenderer(sr);
+    sr = nullptr;
+  }
+  // After the window changed size: the software target is a new surface, so its renderer
+  // and textures are made again.
+  bool resized() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    if (w == window_w && h == window_h) return true;
+    if (software) {
+      close();
+      return open();
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sr, &ow, &oh);
+    window_w = w;
+    window_h = h;
+    view = View::fit(ow, oh);
+    renderer->set_view(view);
+    return true;
+  }
+  // A window point (mouse, finger) on the canvas.
+  Point to_canvas(float x, float y) const {
+    float kx = window_w > 0 ? static_cast<float>(view.w) / static_cast<float>(window_w) : 1.0f;
+    float ky = window_h > 0 ? static_cast<float>(view.h) / static_cast<float>(window_h) : 1.0f;
+    return view.to_canvas(x * kx, y * ky);
+  }
+  // Draws what changed and shows it; false when nothing did.
+  bool present(std::optional<std::int64_t>* next_sprite_frame) {
+    Frame f = renderer->draw(software);
+    *next_sprite_frame = f.next_sprite_frame;
+    if (f.rects.empty()) return false;
+    if (software)
+      SDL_UpdateWindowSurfaceRects(win, f.rects.data(), static_cast<int>(f.rects.size()));
+    else
+      SDL_RenderPresent(sr);
+    return true;
+  }
+};
+
+// ALSA reports a missing sound card on stderr by itself, eight lines of it; the game says it
+// once in its log instead. SDL loads the same library later, so the quiet handler holds.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(ignore_alsa_error);
 }
 
 }  // namespace
@@ -131,9 +387,12 @@ void init_headless() {
 
 void open_audio() {
   if (g_audio_open) return;
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
       Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     llog("Звук недоступен: ", SDL_GetError());
+    // Shut, or SDL's device watch keeps polling for sound cards all game long.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   g_audio_open = true;
@@ -160,44 +419,94 @@ void close_audio() {
     if (c) Mix_FreeChunk(c);
   g_chunks.clear();
   Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_audio_open = false;
 }
 
 int run_window(const WindowOptions& options, const std::function<void()>& start) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    llog("Окно не открылось: ", SDL_GetError());
-    return 1;
-  }
-  init_headless();
+  // Pictures are large and short-lived; fixed, the threshold keeps each in its own mapping,
+  // given back when freed instead of left in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   DesktopSettings ds = read_settings(options.desktop_settings);
-  set_muted(ds.muted);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                 (ds.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* win = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, ds.w, ds.h, flags);
-  if (!win) {
-    llog("Окно не открылось: ", SDL_GetError());
-    SDL_Quit();
-    return 1;
-  }
-  SDL_Renderer* sr =
-      SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sr) sr = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-  if (!sr) {
-    llog("Нет отрисовщика: ", SDL_GetError());
-    SDL_DestroyWindow(win);
-    SDL_Quit();
-    return 1;
-  }
-  SDL_RenderSetLogicalSize(sr, static_cast<int>(kCanvasW), static_cast<int>(kCanvasH));
-  open_audio();
+  std::string wanted = renderer_wanted(ds);
+  GlProbe probe;
+  bool probing = wanted != "software" && wanted != "accelerated" && gpu_device_present();
+  if (probing) probe.start();
 
+  // The first scene is built, and its pictures decoded, while SDL and the probe start, but
+  // only where a display answers: a game started without one must not begin a hand (and
+  // take its stakes) that nobody sees.
+  init_headless();
+  set_muted(ds.muted);
+  auto build_first_scene = [&] {
+    if (start) start();
+    prefetch_stage(View::fit(ds.w, ds.h));
+  };
+  bool early = display_answers();
+  if (early) build_first_scene();
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
+      shows_nothing(SDL_GetCurrentVideoDriver())) {
+    std::string why = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();
+    llog("Окно не открылось: ", why);
+    std::cerr << "kavra: cannot open a window (" << why
+              << "); headless runs are --screenshot and --simulate\n";
+    if (probing) probe.result(0);
+    finish_prefetch();
+    SDL_Quit();
+    return 3;
+  }
+  if (!early) build_first_scene();
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // The software path draws into the window's own pixels, never through a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Surface out;
+  out.software = wanted == "software" ||
+                 (wanted != "accelerated" && (!probing || names_software_gl(probe.result(1500))));
+
+  SDL_Rect usable{0, 0, 8000, 8000};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) ds.clamp_to(usable.w, usable.h);
+  // Fullscreen is a borderless window over the whole display, which a window manager and
+  // a bare X server alike give the size asked for; the windowed size is kept apart.
+  SDL_Rect screen{0, 0, ds.w, ds.h};
+  SDL_GetDisplayBounds(0, &screen);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (out.software ? 0 : SDL_WINDOW_OPENGL) |
+                 (ds.fullscreen ? SDL_WINDOW_BORDERLESS : 0);
+  out.win = ds.fullscreen ? SDL_CreateWindow(options.title.c_str(), screen.x, screen.y, screen.w,
+                                             screen.h, flags)
+                          : SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, ds.w, ds.h, flags);
+  if (!out.win || !out.open()) {
+    llog(out.win ? "Нет отрисовщика: " : "Окно не открылось: ", SDL_GetError());
+    if (out.win) SDL_DestroyWindow(out.win);
+    release_sources();
+    SDL_Quit();
+    return 1;
+  }
+
+  auto remember_size = [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(out.win, &w, &h);
+    if (ds.seen(w, h, (SDL_GetWindowFlags(out.win) & SDL_WINDOW_MAXIMIZED) != 0))
+      write_settings(options.desktop_settings, ds);
+  };
   auto toggle_fullscreen = [&] {
-    ds.fullscreen = !ds.fullscreen;
-    SDL_SetWindowFullscreen(win, ds.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!ds.fullscreen) {
+      ds.enter_fullscreen();
+      int display = std::max(0, SDL_GetWindowDisplayIndex(out.win));
+      SDL_GetDisplayBounds(display, &screen);
+      SDL_SetWindowBordered(out.win, SDL_FALSE);
+      SDL_SetWindowPosition(out.win, screen.x, screen.y);
+      SDL_SetWindowSize(out.win, screen.w, screen.h);
+    } else {
+      auto [w, h] = ds.leave_fullscreen();
+      SDL_SetWindowBordered(out.win, SDL_TRUE);
+      SDL_SetWindowSize(out.win, w, h);
+      SDL_SetWindowPosition(out.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     write_settings(options.desktop_settings, ds);
+    mark_scene_dirty();
   };
   int shell_keys = add_key_listener([&](const KeyEvent& e) {
     if (!e.down) return false;
@@ -215,103 +524,107 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   });
   (void)shell_keys;
 
-  Renderer renderer(sr, raster_scale_of(sr));
-  if (start) start();
+  FrameTrace trace;
   bool mouse_down = false;
-  bool moving = true;  // a sprite plays: look again at the next frame time
-  std::uint64_t shown_animation = 0;
+  // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
+  std::optional<std::int64_t> next_sprite_frame;
+  bool first = true;
   while (!exit_requested()) {
-    // Sleep until the next timer is due, or one frame while something moves.
-    int timeout = 100;
-    if (auto due = loop().next_due())
-      timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
-    if (moving || transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
-    SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, timeout)) {
-      do {
-        switch (ev.type) {
-          case SDL_QUIT:
-            request_exit();
-            break;
-          case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-              renderer.set_raster_scale(raster_scale_of(sr));
-              if (!ds.fullscreen) {
-                ds.w = ev.window.data1;
-                ds.h = ev.window.data2;
-                write_settings(options.desktop_settings, ds);
-              }
+    if (!first) {
+      // Sleep until the next timer is due, or one frame while something moves.
+      int timeout = 100;
+      if (auto due = loop().next_due())
+        timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
+      if (next_sprite_frame)
+        timeout = std::min(timeout, static_cast<int>(std::clamp<std::int64_t>(
+                                        *next_sprite_frame - now_ms(), 0, 100)));
+      if (transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
+      SDL_Event ev;
+      if (SDL_WaitEventTimeout(&ev, timeout)) {
+        do {
+          switch (ev.type) {
+            case SDL_QUIT:
+              request_exit();
+              break;
+            case SDL_WINDOWEVENT:
+              if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) remember_size();
+              mark_scene_dirty();
+              break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+              if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
+                break;
+              mouse_down = ev.type == SDL_MOUSEBUTTONDOWN;
+              Point p =
+                  out.to_canvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+              input_touch(mouse_down ? TouchEvent::Phase::began : TouchEvent::Phase::ended, p.x,
+                          p.y);
+              break;
             }
-            mark_scene_dirty();
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            mouse_down = true;
-            input_touch(TouchEvent::Phase::began, static_cast<float>(ev.button.x),
-                        static_cast<float>(ev.button.y));
-            break;
-          case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouse_down) break;
-            input_touch(TouchEvent::Phase::moved, static_cast<float>(ev.motion.x),
-                        static_cast<float>(ev.motion.y));
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            mouse_down = false;
-            input_touch(TouchEvent::Phase::ended, static_cast<float>(ev.button.x),
-                        static_cast<float>(ev.button.y));
-            break;
-          case SDL_FINGERDOWN:
-          case SDL_FINGERMOTION:
-          case SDL_FINGERUP: {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(win, &ww, &wh);
-            float lx = 0, ly = 0;
-            SDL_RenderWindowToLogical(sr, static_cast<int>(ev.tfinger.x * ww),
-                                      static_cast<int>(ev.tfinger.y * wh), &lx, &ly);
-            auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
-                         : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
-                                                   : TouchEvent::Phase::moved;
-            input_touch(phase, lx, ly, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
-            break;
+            case SDL_MOUSEMOTION: {
+              if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouse_down) break;
+              Point p =
+                  out.to_canvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+              input_touch(TouchEvent::Phase::moved, p.x, p.y);
+              break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+              Point p = out.to_canvas(ev.tfinger.x * static_cast<float>(out.window_w),
+                                      ev.tfinger.y * static_cast<float>(out.window_h));
+              auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
+                           : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
+                                                     : TouchEvent::Phase::moved;
+              input_touch(phase, p.x, p.y, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
+              break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+              std::string name = key_name(ev.key.keysym);
+              if (!name.empty())
+                input_key(
+                    KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
+              break;
+            }
+            case SDL_TEXTINPUT:
+              input_text(ev.text.text);
+              break;
+            default:
+              break;
           }
-          case SDL_KEYDOWN:
-          case SDL_KEYUP: {
-            std::string name = key_name(ev.key.keysym);
-            if (!name.empty())
-              input_key(
-                  KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
-            break;
-          }
-          case SDL_TEXTINPUT:
-            input_text(ev.text.text);
-            break;
-          default:
-            break;
-        }
-      } while (SDL_PollEvent(&ev));
+        } while (SDL_PollEvent(&ev));
+      }
+      if (text_input_wanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (text_input_wanted())
+          SDL_StartTextInput();
+        else
+          SDL_StopTextInput();
+      }
+      pump();
     }
-    if (text_input_wanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-      if (text_input_wanted())
-        SDL_StartTextInput();
-      else
-        SDL_StopTextInput();
+    if (!out.resized()) {
+      llog("Нет отрисовщика: ", SDL_GetError());
+      break;
     }
-    pump();
-    std::uint64_t animation = moving ? animation_signature() : shown_animation;
-    if (scene_dirty() || animation != shown_animation || transitions_alive() > 0) {
-      SDL_SetRenderDrawColor(sr, 0, 0, 0, 255);
-      SDL_RenderClear(sr);
+    bool sprite_due = next_sprite_frame && now_ms() >= *next_sprite_frame;
+    if (first || scene_dirty() || sprite_due || transitions_alive() > 0) {
       clear_scene_dirty();
-      moving = renderer.draw();
-      shown_animation = animation_signature();
-      SDL_RenderPresent(sr);
+      if (first) finish_prefetch();
+      if (out.present(&next_sprite_frame)) trace.presented();
+    }
+    if (first) {
+      // The device is opened once the first frame is on screen; sounds loaded before are
+      // handed over then.
+      open_audio();
+      first = false;
     }
   }
+  remember_size();
   write_settings(options.desktop_settings, ds);
   close_audio();
-  SDL_DestroyRenderer(sr);
-  SDL_DestroyWindow(win);
+  out.close();
+  SDL_DestroyWindow(out.win);
   release_sources();
   close_fonts();
   SDL_Quit();

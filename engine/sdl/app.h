@@ -1,6 +1,7 @@
-// The desktop shell around the scene: a resizable window letterboxed to the canvas that
-// remembers its size, fullscreen on F11 or Alt+Enter, M to mute (remembered), mouse and
-// fingers as touches, and a loop that sleeps until something is due or changed.
+// The desktop shell around the scene: a resizable window that shows the canvas centred over
+// all of it and remembers its windowed size, fullscreen on F11 or Alt+Enter, M to mute
+// (remembered), mouse and fingers as touches, and a loop that sleeps until something is due
+// or changed. KAVRA_FRAME_TRACE=file records each presented frame (see tools/).
 #pragma once
 
 #include <filesystem>
@@ -23,8 +24,9 @@ void init_headless();
 void open_audio();
 void close_audio();
 
-// Runs until the game asks to leave or the window is closed. `start` runs once the window
-// is up, on the event thread.
+// Runs until the game asks to leave or the window is closed. `start` builds the first scene
+// just before the window opens, so the first frame shows it. Without a real display it says
+// so on stderr and returns non-zero at once.
 int run_window(const WindowOptions& options, const std::function<void()>& start);
 
 }  // namespace kavra::engine::sdl

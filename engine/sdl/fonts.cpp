@@ -67,6 +67,8 @@ const std::vector<FontFile>& font_chain() {
   return chain;
 }
 
+constexpr std::size_t kOpenFontLimit = 48;
+
 TTF_Font* open_font(std::size_t chain_index, int px) {
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
   auto& chain = font_chain();
@@ -75,6 +77,9 @@ TTF_Font* open_font(std::size_t chain_index, int px) {
   auto key = std::pair{chain_index, px};
   auto it = open_fonts().find(key);
   if (it != open_fonts().end()) return it->second;
+  // A text growing in a transition asks for a new size every frame; past a bound the open
+  // sizes are all closed and the ones in use open again as they are asked for.
+  if (open_fonts().size() >= kOpenFontLimit) close_fonts();
   TTF_Font* f = TTF_OpenFontIndex(chain[chain_index].path.c_str(), px, chain[chain_index].index);
   if (!f) llog("Шрифт не открылся: ", chain[chain_index].path);
   open_fonts()[key] = f;

@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/clock.h"
 #include "engine/display_node.h"
@@ -16,8 +18,15 @@ namespace kavra::engine::sdl {
 namespace {
 
 // Enough for a full table (27 card faces, avatars, labels) and its animations, with room
-// for the sizes a transition passes through.
+// for the sizes a transition passes through; bounded in bytes too, since one table picture
+// weighs as much as a hundred cards.
 constexpr std::size_t kCacheLimit = 400;
+constexpr std::size_t kCacheBytes = 24u << 20;
+// A decoded sheet is dropped once its frames have all been made for a while (a deal makes
+// its cards within a second or two).
+constexpr std::int64_t kSheetIdleMs = 4000;
+// Flat pictures kept for turning: the cards in flight at once.
+constexpr std::size_t kFlatLimit = 8;
 
 std::string f2(float v) {
   return std::to_string(std::lround(v * 100));
@@ -47,33 +56,82 @@ int sprite_frame_of(const Node& n) {
   return std::clamp(f, 1, n.frames);
 }
 
+// The clock time at which a playing sprite shows its next frame; none on its last.
+std::optional<std::int64_t> next_sprite_frame_of(const Node& n) {
+  if (n.kind != Kind::sprite || !n.play_start || n.frames <= 0 || n.duration_ms <= 0) return {};
+  std::int64_t elapsed = std::max<std::int64_t>(now_ms() - *n.play_start, 0);
+  std::int64_t shown = elapsed * n.frames / n.duration_ms;  // frames passed
+  if (shown + 1 >= n.frames) return {};
+  return *n.play_start + ((shown + 1) * n.duration_ms + n.frames - 1) / n.frames;
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* r, float raster_scale) : r_(r), scale_(raster_scale) {
+View View::fit(int w, int h) {
+  View v;
+  v.w = std::max(w, 1);
+  v.h = std::max(h, 1);
+  v.scale = std::max(0.05f, std::min(v.w / kCanvasW, v.h / kCanvasH));
+  v.ox = (v.w - kCanvasW * v.scale) / 2;
+  v.oy = (v.h - kCanvasH * v.scale) / 2;
+  return v;
+}
+
+Point View::to_canvas(float px, float py) const {
+  return {(px - ox) / scale, (py - oy) / scale};
+}
+
+Renderer::Renderer(SDL_Renderer* r, View view) : r_(r), view_(view) {
   SDL_RendererInfo info;
   if (r_ && SDL_GetRendererInfo(r_, &info) == 0)
     prerotate_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
-  for (auto& [k, e] : cache_)
-    if (e.tex) SDL_DestroyTexture(e.tex);
+  drop_cache();
 }
 
-void Renderer::set_raster_scale(float s) {
-  if (std::fabs(s - scale_) < 1e-3f) return;
-  scale_ = s;
+SDL_Surface* Renderer::flat_surface(const std::string& key,
+                                    const std::function<SDL_Surface*()>& make) {
+  for (auto it = flats_.begin(); it != flats_.end(); ++it)
+    if (it->first == key) {
+      flats_.splice(flats_.begin(), flats_, it);
+      return it->second;
+    }
+  flats_.emplace_front(key, make());
+  while (flats_.size() > kFlatLimit) {
+    if (flats_.back().second) SDL_FreeSurface(flats_.back().second);
+    flats_.pop_back();
+  }
+  return flats_.front().second;
+}
+
+void Renderer::drop_cache() {
+  for (auto& [k, surface] : flats_)
+    if (surface) SDL_FreeSurface(surface);
+  flats_.clear();
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   cache_.clear();
   lru_.clear();
+  cache_bytes_ = 0;
+}
+
+void Renderer::set_view(View v) {
+  bool rescaled = std::fabs(v.scale - view_.scale) >= 1e-3f;
+  view_ = v;
+  drawn_once_ = false;
+  if (rescaled) drop_cache();
 }
 
 void Renderer::evict() {
-  while (cache_.size() > kCacheLimit && !lru_.empty()) {
+  // Never what this frame drew: it is at the front of the list.
+  while ((cache_bytes_ > kCacheBytes || cache_.size() > kCacheLimit) && !lru_.empty()) {
     auto it = cache_.find(lru_.back());
     if (it != cache_.end()) {
+      if (it->second.used == frame_) break;
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      cache_bytes_ -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
       cache_.erase(it);
     }
     lru_.pop_back();
@@ -85,6 +143,7 @@ SDL_Texture* Renderer::texture_for(const std::string& key,
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
+    it->second.used = frame_;
     *w = it->second.w;
     *h = it->second.h;
     return it->second.tex;
@@ -97,60 +156,150 @@ SDL_Texture* Renderer::texture_for(const std::string& key,
     e.h = s->h;
     SDL_FreeSurface(s);
   }
+  e.used = frame_;
   lru_.push_front(key);
   e.lru = lru_.begin();
   cache_[key] = e;
+  cache_bytes_ += static_cast<std::size_t>(e.w) * e.h * 4;
   *w = e.w;
   *h = e.h;
-  evict();
   return e.tex;
 }
 
-bool Renderer::draw() {
-  bool moving = false;
-  for (auto& c : stage_node().children) draw_node(*c, stage_node().alpha, &moving);
-  return moving;
+bool Renderer::Draw::same_look(const Draw& o) const {
+  return key == o.key && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+         dst.h == o.dst.h && angle == o.angle && flip == o.flip && alpha == o.alpha &&
+         blend == o.blend && tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b &&
+         extends == o.extends;
 }
 
-void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
+Frame Renderer::draw(bool keeps_pixels) {
+  ++frame_;
+  Frame f;
+  draws_.clear();
+  for (auto& c : stage_node().children) collect(*c, stage_node().alpha, &f);
+  f.rects = damage(keeps_pixels);
+  for (const SDL_Rect& rect : f.rects) {
+    SDL_RenderSetClipRect(r_, &rect);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderFillRect(r_, &rect);
+    for (const Draw& d : draws_)
+      if (SDL_HasIntersection(&d.bounds, &rect)) paint(d);
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+  std::swap(draws_, last_draws_);
+  drawn_once_ = true;
+  evict();
+  release_idle_sources(kSheetIdleMs);
+  return f;
+}
+
+// The rectangles to draw again: the old and the new place of every object that looks
+// different, appeared, went, or rose in paint order; merged where they touch, and the
+// whole output when that is most of it anyway.
+std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels) {
+  SDL_Rect all{0, 0, view_.w, view_.h};
+  if (!keeps_pixels || !drawn_once_) return {all};
+  std::unordered_map<const Node*, std::size_t> before;
+  before.reserve(last_draws_.size());
+  for (std::size_t i = 0; i < last_draws_.size(); ++i) before[last_draws_[i].node] = i;
+  std::vector<bool> matched(last_draws_.size(), false);
+  std::vector<SDL_Rect> rects;
+  std::size_t highest = 0;
+  bool any = false;
+  for (const Draw& d : draws_) {
+    auto it = before.find(d.node);
+    if (it == before.end()) {
+      rects.push_back(d.bounds);
+      continue;
+    }
+    const Draw& p = last_draws_[it->second];
+    matched[it->second] = true;
+    bool rose = any && p.order < highest;
+    if (!d.same_look(p) || rose) {
+      rects.push_back(d.bounds);
+      rects.push_back(p.bounds);
+    }
+    highest = std::max(highest, p.order);
+    any = true;
+  }
+  for (std::size_t i = 0; i < last_draws_.size(); ++i)
+    if (!matched[i]) rects.push_back(last_draws_[i].bounds);
+
+  std::vector<SDL_Rect> merged;
+  for (SDL_Rect r : rects) {
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&r, &all, &clipped)) continue;
+    merged.push_back(clipped);
+  }
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < merged.size() && !again; ++i)
+      for (std::size_t j = i + 1; j < merged.size() && !again; ++j) {
+        SDL_Rect grown{merged[i].x - 8, merged[i].y - 8, merged[i].w + 16, merged[i].h + 16};
+        if (!SDL_HasIntersection(&grown, &merged[j])) continue;
+        SDL_UnionRect(&merged[i], &merged[j], &merged[i]);
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+        again = true;
+      }
+  }
+  long long area = 0;
+  for (auto& r : merged) area += static_cast<long long>(r.w) * r.h;
+  if (merged.size() > 16 || 2 * area > static_cast<long long>(all.w) * all.h) return {all};
+  return merged;
+}
+
+void Renderer::collect(const Node& n, float parent_alpha, Frame* f) {
   if (!n.visible || n.removed) return;
   float alpha = parent_alpha * n.alpha;
   if (n.kind == Kind::group) {
-    for (auto& c : n.children) draw_node(*c, alpha, moving);
+    for (auto& c : n.children) collect(*c, alpha, f);
     return;
   }
   if (alpha <= 0.002f) return;
+  add_draw(n, alpha, f);
+}
+
+void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
+  const float scale = view_.scale;
   Decomposed t = decompose(world_transform(n));
   float w = n.width() * std::fabs(t.sx), h = n.height() * std::fabs(t.sy);
   if (w < 0.5f || h < 0.5f) return;
-  int pw = std::max(1, static_cast<int>(std::lround(w * scale_)));
-  int ph = std::max(1, static_cast<int>(std::lround(h * scale_)));
+  int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
+  int ph = std::max(1, static_cast<int>(std::lround(h * scale)));
 
-  std::string key;
+  Draw d;
+  d.node = &n;
+  d.order = draws_.size();
+  d.alpha = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255);
+  d.blend = n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND;
   std::function<SDL_Surface*()> make;
-  bool tint = false;
   switch (n.kind) {
     case Kind::image:
     case Kind::sprite: {
       ImageSource src = n.kind == Kind::sprite
                             ? ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)))
                             : n.fill_image.value_or(ImageSource{});
-      if (n.kind == Kind::sprite && n.play_start && now_ms() - *n.play_start < n.duration_ms)
-        *moving = true;
-      key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
+      if (auto next = next_sprite_frame_of(n))
+        f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
+      d.key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
       make = [src, pw, ph]() -> SDL_Surface* {
         SDL_Rect region;
-        SDL_Surface* s = source_surface(src, &region);
-        return s ? scaled_region(s, region, pw, ph) : nullptr;
+        SDL_Surface* s = source_surface(src, &region, pw, ph);
+        SDL_Surface* out = s ? scaled_region(s, region, pw, ph) : nullptr;
+        source_used(src);
+        return out;
       };
       break;
     }
     case Kind::text: {
-      int px = std::max(1, static_cast<int>(std::lround(n.font_size * std::fabs(t.sy) * scale_)));
-      key = "txt|" + std::to_string(px) + "|" + n.text;
+      int px = std::max(1, static_cast<int>(std::lround(n.font_size * std::fabs(t.sy) * scale)));
+      d.key = "txt|" + std::to_string(px) + "|" + n.text;
       std::string text = n.text;
       make = [text, px] { return rasterise_text(text, px); };
-      tint = true;
+      d.tint = {static_cast<Uint8>(n.fill.r * 255), static_cast<Uint8>(n.fill.g * 255),
+                static_cast<Uint8>(n.fill.b * 255), 255};
       break;
     }
     default: {
@@ -158,7 +307,7 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
       shape.kind = n.kind;
       shape.w = pw;
       shape.h = ph;
-      float k = scale_ * std::fabs(t.sx);
+      float k = scale * std::fabs(t.sx);
       shape.radius = n.radius * k;
       shape.fill = n.fill;
       shape.image = n.fill_image;
@@ -166,69 +315,144 @@ void Renderer::draw_node(const Node& n, float parent_alpha, bool* moving) {
       shape.fill_scale_y = n.fill_scale_y;
       shape.stroke = n.stroke;
       shape.stroke_width = n.stroke_width * k;
-      for (auto& v : n.vertices)
-        shape.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale_});
-      key = "shp|" + std::to_string(static_cast<int>(n.kind)) + "|" + std::to_string(pw) + "x" +
-            std::to_string(ph) + "|" + f2(shape.radius) + "|" +
-            (shape.image ? source_key(*shape.image) : color_key(shape.fill)) + "|" +
-            f2(shape.fill_scale_x) + "," + f2(shape.fill_scale_y) + "|" + color_key(shape.stroke) +
-            "|" + f2(shape.stroke_width);
+      for (auto& v : n.vertices) shape.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale});
+      d.key = "shp|" + std::to_string(static_cast<int>(n.kind)) + "|" + std::to_string(pw) + "x" +
+              std::to_string(ph) + "|" + f2(shape.radius) + "|" +
+              (shape.image ? source_key(*shape.image) : color_key(shape.fill)) + "|" +
+              f2(shape.fill_scale_x) + "," + f2(shape.fill_scale_y) + "|" +
+              color_key(shape.stroke) + "|" + f2(shape.stroke_width);
       if (n.kind == Kind::polygon)
-        for (auto& v : shape.vertices) key += "|" + f2(v.x) + "," + f2(v.y);
-      make = [shape] { return rasterise_shape(shape); };
+        for (auto& v : shape.vertices) d.key += "|" + f2(v.x) + "," + f2(v.y);
+      make = [shape] {
+        SDL_Surface* out = rasterise_shape(shape);
+        if (shape.image) source_used(*shape.image);
+        return out;
+      };
       break;
     }
   }
-  SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((t.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) |
-                                                        (t.sy < 0 ? SDL_FLIP_VERTICAL : 0));
+  d.flip = static_cast<SDL_RendererFlip>((t.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                         (t.sy < 0 ? SDL_FLIP_VERTICAL : 0));
   bool turned = std::fabs(t.angle) >= 0.01f;
-  if (prerotate_ && turned && flip == SDL_FLIP_NONE && n.kind != Kind::text) {
-    // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
-    float angle = std::round(t.angle * 10.0f) / 10.0f;
-    key += "|rot" + std::to_string(static_cast<int>(std::lround(angle * 10)));
-    make = [make, angle]() -> SDL_Surface* {
-      SDL_Surface* flat = make();
-      SDL_Surface* rotated = rotated_copy(flat, angle);
-      if (flat) SDL_FreeSurface(flat);
-      return rotated;
+  float px = view_.ox + t.x * scale, py = view_.oy + t.y * scale;
+  bool prerotated = prerotate_ && turned && d.flip == SDL_FLIP_NONE && n.kind != Kind::text;
+  // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
+  float angle = std::round(t.angle * 10.0f) / 10.0f;
+  if (prerotated) {
+    // A card turning in flight needs a new angle every frame, but its flat picture once.
+    std::string flat_key = d.key;
+    d.key += "|rot" + std::to_string(static_cast<int>(std::lround(angle * 10)));
+    make = [this, make, flat_key, angle]() -> SDL_Surface* {
+      return rotated_copy(flat_surface(flat_key, make), angle);
     };
-    int tw = 0, th = 0;
-    SDL_Texture* tex = texture_for(key, make, &tw, &th);
-    if (!tex) return;
+  }
+  if (n.blend == BlendMode::multiply) {
+    // Multiplying adds the colour of a texel in proportion to its alpha, so the colour must
+    // be premultiplied: a transparent texel's left-over colour would brighten the table.
+    d.key += "|pm";
+    make = [make]() -> SDL_Surface* {
+      SDL_Surface* s = make();
+      premultiply_alpha(s);
+      return s;
+    };
+  }
+  d.tex = texture_for(d.key, make, &d.tw, &d.th);
+  if (!d.tex) return;
+  if (prerotated) {
     // The turned box is centred where the object's centre goes after the turn about its anchor.
     float rad = angle * 3.14159265358979f / 180.0f;
-    float ox = (0.5f - n.anchor_x) * w, oy = (0.5f - n.anchor_y) * h;
-    float cxw = t.x + ox * std::cos(rad) - oy * std::sin(rad);
-    float cyw = t.y + ox * std::sin(rad) + oy * std::cos(rad);
-    float dw = tw / scale_, dh = th / scale_;
-    SDL_FRect dst{cxw - dw / 2, cyw - dh / 2, dw, dh};
-    SDL_SetTextureBlendMode(
-        tex, n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255));
-    SDL_RenderCopyF(r_, tex, nullptr, &dst);
-    return;
+    float ox = (0.5f - n.anchor_x) * w * scale, oy = (0.5f - n.anchor_y) * h * scale;
+    float cx = px + ox * std::cos(rad) - oy * std::sin(rad);
+    float cy = py + ox * std::sin(rad) + oy * std::cos(rad);
+    d.dst = {std::round(cx - d.tw / 2.0f), std::round(cy - d.th / 2.0f), static_cast<float>(d.tw),
+             static_cast<float>(d.th)};
+  } else {
+    // Drawn at the raster's own size, on whole pixels, so nothing is stretched per frame
+    // and a part drawn again matches the rest to the pixel.
+    float ax = n.anchor_x * d.tw, ay = n.anchor_y * d.th;
+    d.dst = {std::round(px - ax), std::round(py - ay), static_cast<float>(d.tw),
+             static_cast<float>(d.th)};
+    if (turned || d.flip != SDL_FLIP_NONE) {
+      d.angle = t.angle;
+      d.centre = {px - d.dst.x, py - d.dst.y};
+    }
   }
-  int tw = 0, th = 0;
-  SDL_Texture* tex = texture_for(key, make, &tw, &th);
-  if (!tex) return;
+  d.bounds = {static_cast<int>(d.dst.x) - 2, static_cast<int>(d.dst.y) - 2, d.tw + 4, d.th + 4};
+  if (d.angle != 0) {
+    // The turned rectangle's box about its centre of turning.
+    float rad = static_cast<float>(d.angle) * 3.14159265358979f / 180.0f;
+    float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    float cx = d.dst.x + d.tw / 2.0f, cy = d.dst.y + d.th / 2.0f;
+    float ccx = d.dst.x + d.centre.x, ccy = d.dst.y + d.centre.y;
+    float dx = cx - ccx, dy = cy - ccy;
+    float c = std::cos(rad), s = std::sin(rad);
+    float rcx = ccx + dx * c - dy * s, rcy = ccy + dx * s + dy * c;
+    float hw = (d.tw * cs + d.th * sn) / 2 + 2, hh = (d.tw * sn + d.th * cs) / 2 + 2;
+    d.bounds = {static_cast<int>(std::floor(rcx - hw)), static_cast<int>(std::floor(rcy - hh)),
+                static_cast<int>(std::ceil(2 * hw)) + 1, static_cast<int>(std::ceil(2 * hh)) + 1};
+  }
+  // The picture under the whole canvas also fills the surroundings, its edges drawn out.
+  bool surroundings = view_.ox >= 0.5f || view_.oy >= 0.5f;
+  if (surroundings && n.kind == Kind::image && d.angle == 0 && d.flip == SDL_FLIP_NONE &&
+      d.dst.x <= view_.ox + 1 && d.dst.y <= view_.oy + 1 &&
+      d.dst.x + d.dst.w >= view_.ox + kCanvasW * scale - 1 &&
+      d.dst.y + d.dst.h >= view_.oy + kCanvasH * scale - 1) {
+    d.extends = true;
+    d.bounds = {0, 0, view_.w, view_.h};
+  }
+  draws_.push_back(std::move(d));
+}
 
-  // Texts take their size from the raster; everything else from its box.
-  float dw = n.kind == Kind::text ? tw / scale_ : w;
-  float dh = n.kind == Kind::text ? th / scale_ : h;
-  float ax = n.anchor_x * dw, ay = n.anchor_y * dh;
-  SDL_FRect dst{t.x - ax, t.y - ay, dw, dh};
-  SDL_FPoint centre{ax, ay};
-  SDL_SetTextureBlendMode(tex,
-                          n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255));
-  if (tint) {
-    SDL_SetTextureColorMod(tex, static_cast<Uint8>(n.fill.r * 255),
-                           static_cast<Uint8>(n.fill.g * 255), static_cast<Uint8>(n.fill.b * 255));
-  }
-  if (!turned && flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+void Renderer::paint(const Draw& d) {
+  SDL_SetTextureBlendMode(d.tex, d.blend);
+  SDL_SetTextureAlphaMod(d.tex, d.alpha);
+  SDL_SetTextureColorMod(d.tex, d.tint.r, d.tint.g, d.tint.b);
+  if (d.extends) paint_surroundings(d);
+  if (d.angle == 0 && d.flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(r_, d.tex, nullptr, &d.dst);
   else
-    SDL_RenderCopyExF(r_, tex, nullptr, &dst, t.angle, &centre, flip);
+    SDL_RenderCopyExF(r_, d.tex, nullptr, &d.dst, d.angle, &d.centre, d.flip);
+}
+
+// The outermost row or column of the picture, drawn out to the window's edge: the table's
+// dark surround goes on without a seam.
+void Renderer::paint_surroundings(const Draw& d) {
+  int x = static_cast<int>(d.dst.x), y = static_cast<int>(d.dst.y);
+  int right = x + d.tw, bottom = y + d.th;
+  auto stretch = [&](SDL_Rect src, SDL_Rect dst) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_RenderCopy(r_, d.tex, &src, &dst);
+  };
+  stretch({0, 0, 1, d.th}, {0, y, x, d.th});
+  stretch({d.tw - 1, 0, 1, d.th}, {right, y, view_.w - right, d.th});
+  stretch({0, 0, d.tw, 1}, {x, 0, d.tw, y});
+  stretch({0, d.th - 1, d.tw, 1}, {x, bottom, d.tw, view_.h - bottom});
+}
+
+void prefetch_stage(const View& view) {
+  std::vector<SourceSize> wanted;
+  std::function<void(const Node&)> walk = [&](const Node& n) {
+    if (!n.visible || n.removed) return;
+    if (n.kind == Kind::group) {
+      for (auto& c : n.children) walk(*c);
+      return;
+    }
+    std::optional<ImageSource> src = n.fill_image;
+    if (n.kind == Kind::sprite)
+      src = ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)));
+    if (!src || n.kind == Kind::text) return;
+    // The sizes drawing will ask for, rounded as drawing rounds them.
+    Decomposed t = decompose(world_transform(n));
+    int pw = std::max(1, static_cast<int>(std::lround(n.width() * std::fabs(t.sx) * view.scale)));
+    int ph = std::max(1, static_cast<int>(std::lround(n.height() * std::fabs(t.sy) * view.scale)));
+    if (n.kind != Kind::image && n.kind != Kind::sprite) {
+      pw = std::max(1, static_cast<int>(std::lround(pw * n.fill_scale_x)));
+      ph = std::max(1, static_cast<int>(std::lround(ph * n.fill_scale_y)));
+    }
+    wanted.push_back({*src, pw, ph});
+  };
+  walk(stage_node());
+  prefetch_sources(wanted);
 }
 
 bool save_screenshot(const std::string& path) {
@@ -241,8 +465,8 @@ bool save_screenshot(const std::string& path) {
   bool ok = false;
   if (sr) {
     {
-      Renderer r(sr, 1.0f);
-      r.draw();
+      Renderer r(sr, View{});
+      r.draw(false);
       SDL_RenderPresent(sr);
     }
     SDL_DestroyRenderer(sr);

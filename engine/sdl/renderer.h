@@ -1,14 +1,20 @@
-// Draws the scene graph with an SDL renderer: a window's (letterboxed to the logical
-// canvas) or a software one over a surface for screenshots. Everything that is costly to
-// draw is rasterised once at the size it is drawn and reused.
+// Draws the scene graph with an SDL renderer: a window's or a software one over a surface
+// for screenshots. The canvas is centred in the output at the largest scale that shows all
+// of it, and the scene is drawn over the whole output, so a window of another shape shows
+// more of the table's surroundings instead of black bars. Everything that is costly to draw
+// is rasterised once at the size it is drawn and reused; on a target that keeps its pixels
+// only what changed since the last frame is drawn again.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -18,37 +24,90 @@ struct Node;
 
 namespace kavra::engine::sdl {
 
+// Where the canvas falls in the output, in output pixels.
+struct View {
+  float scale = 1;       // output pixels per canvas unit
+  float ox = 0, oy = 0;  // the canvas's top-left corner
+  int w = static_cast<int>(kCanvasW), h = static_cast<int>(kCanvasH);
+
+  static View fit(int w, int h);
+  Point to_canvas(float px, float py) const;
+};
+
+struct Frame {
+  std::vector<SDL_Rect> rects;  // output rectangles drawn; empty when nothing changed
+  // When a playing sprite next shows another frame (clock ms): the next frame is due then.
+  std::optional<std::int64_t> next_sprite_frame;
+};
+
 class Renderer {
  public:
-  // raster_scale: output pixels per canvas unit, so texts and shapes are made crisp.
-  Renderer(SDL_Renderer* r, float raster_scale);
+  Renderer(SDL_Renderer* r, View view);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  void set_raster_scale(float s);
-  // Draws the whole stage; returns true when something is still moving (a sprite plays).
-  bool draw();
+  void set_view(View v);
+  // `keeps_pixels`: the target still holds the last frame drawn, so only the rectangles
+  // that changed are cleared and drawn again, clipped. Otherwise the whole output is drawn.
+  Frame draw(bool keeps_pixels);
   std::size_t cached_textures() const { return cache_.size(); }
+  std::size_t cached_bytes() const { return cache_bytes_; }
 
  private:
   struct Entry {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    std::uint64_t used = 0;  // the frame that last drew it
     std::list<std::string>::iterator lru;
   };
+  // One object as this frame draws it; frames are compared object by object.
+  struct Draw {
+    const Node* node = nullptr;
+    std::string key;
+    SDL_Texture* tex = nullptr;
+    int tw = 0, th = 0;
+    SDL_FRect dst{};
+    double angle = 0;  // turned by the renderer (only where turning is cheap)
+    SDL_FPoint centre{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    Uint8 alpha = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Color tint{255, 255, 255, 255};
+    bool extends = false;  // the picture under the canvas, drawn out into the surroundings
+    SDL_Rect bounds{};
+    std::size_t order = 0;
+    bool same_look(const Draw& o) const;
+  };
+
   SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
                            int* w, int* h);
-  void draw_node(const Node& n, float parent_alpha, bool* moving);
+  void collect(const Node& n, float parent_alpha, Frame* f);
+  void add_draw(const Node& n, float alpha, Frame* f);
+  void paint(const Draw& d);
+  void paint_surroundings(const Draw& d);
+  std::vector<SDL_Rect> damage(bool keeps_pixels);
+  // The unturned picture of a turned one, kept for its next angle (do not free).
+  SDL_Surface* flat_surface(const std::string& key, const std::function<SDL_Surface*()>& make);
   void evict();
+  void drop_cache();
 
   SDL_Renderer* r_;
-  float scale_;
+  View view_;
   // The software renderer turns a texture slowly on every frame; it gets each turned
   // picture made once instead.
   bool prerotate_ = false;
   std::unordered_map<std::string, Entry> cache_;
   std::list<std::string> lru_;
+  std::list<std::pair<std::string, SDL_Surface*>> flats_;
+  std::size_t cache_bytes_ = 0;
+  std::uint64_t frame_ = 0;
+  std::vector<Draw> draws_, last_draws_;
+  bool drawn_once_ = false;
 };
+
+// Starts decoding what the stage shows now at the view's scale, so that the first frame
+// finds it ready (see finish_prefetch).
+void prefetch_stage(const View& view);
 
 }  // namespace kavra::engine::sdl

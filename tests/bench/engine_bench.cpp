@@ -53,11 +53,10 @@ void BM_DrawTableScene(benchmark::State& state) {
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 2220, 1080, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
   {
-    engine::sdl::Renderer renderer(r, 1.0f);
-    renderer.draw();  // the first frame rasterises and caches every texture
+    engine::sdl::Renderer renderer(r, engine::sdl::View{});
+    renderer.draw(false);  // the first frame rasterises and caches every texture
     for (auto _ : state) {
-      SDL_RenderClear(r);
-      renderer.draw();
+      renderer.draw(false);
       SDL_RenderPresent(r);
     }
     state.counters["objects"] = static_cast<double>(engine::stage().children().size());

@@ -1,0 +1,346 @@
+// The benchmark binary's own entry: `kavra_bench --figures` prints the performance figures
+// of the game as one table; any other command line runs the Google benchmarks.
+//
+// The windowed figures come from the real game binary started under the current X display
+// (tools/window-figures.sh brings up Xvfb for them): the time from start to the first
+// painted frame (from the frame trace the window writes), windows mapped (xev on the root),
+// memory and threads from /proc, and the CPU it spends while player one's clock runs and
+// while the opponents bid (found by the log lines that open and close those phases).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/bench/frame_figures.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+// The game binary measured: this build's, or another (an older build to compare) named by
+// KAVRA_FIGURES_GAME.
+std::string game_binary() {
+  const char* other = std::getenv("KAVRA_FIGURES_GAME");
+  return other && *other ? other : KAVRA_GAME_BINARY;
+}
+
+double ms_since(Steady::time_point t0, Steady::time_point t) {
+  return std::chrono::duration<double, std::milli>(t - t0).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+            const std::string& out_file) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+  for (auto& e : extra_env) env_text.push_back(e);
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, (out_file + ".err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// utime + stime of the whole process, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::string s = read_all("/proc/" + std::to_string(pid) + "/stat");
+  auto close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream in(s.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// A "Key: N kB" value of a /proc file, in MiB.
+double proc_mib(const std::string& file, const std::string& key) {
+  std::istringstream in(read_all(file));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+  return -1;
+}
+
+double proc_count(const std::string& file, const std::string& key) {
+  std::istringstream in(read_all(file));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
+  return -1;
+}
+
+struct WindowRun {
+  double first_frame_ms = -1;
+  double windows_mapped = -1;
+  double rss3 = -1, rss20 = -1, dirty20 = -1, threads20 = -1;
+  double waiting_cpu = -1, bidding_cpu = -1;
+};
+
+struct Sample {
+  double t;
+  long ticks;
+};
+
+double cpu_percent(const std::vector<Sample>& s, double a, double b) {
+  auto at = [&](double t) {
+    for (auto& x : s)
+      if (x.t >= t) return x;
+    return s.back();
+  };
+  Sample x = at(a), y = at(b);
+  if (y.t <= x.t) return -1;
+  double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return 100.0 * (y.ticks - x.ticks) * tick_ms / (y.t - x.t);
+}
+
+WindowRun run_window_once(const fs::path& work, int index) {
+  WindowRun r;
+  fs::path dir = work / ("run" + std::to_string(index));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  fs::path trace = dir / "frames.txt", log = dir / "log.txt";
+  pid_t xev = spawn({"xev", "-root", "-event", "substructure"}, {}, (dir / "xev.txt").string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  auto t0 = Steady::now();
+  pid_t pid = spawn(
+      {game_binary(), "--data-dir", (dir / "data").string(), "--seed", "42", "--log", log.string()},
+      {"KAVRA_FRAME_TRACE=" + trace.string()}, (dir / "out.txt").string());
+  if (pid < 0) return r;
+  std::string stat = "/proc/" + std::to_string(pid) + "/status";
+  std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+  std::vector<Sample> samples;
+  std::map<std::size_t, double> line_seen;  // log line number -> when it was first seen
+  std::size_t lines_known = 0;
+  std::vector<std::string> lines;
+  double end_ms = 75000;
+  while (true) {
+    double t = ms_since(t0, Steady::now());
+    if (t > end_ms) break;
+    samples.push_back({t, cpu_ticks(pid)});
+    if (r.rss3 < 0 && t >= 3000) r.rss3 = proc_mib(rollup, "Rss");
+    if (r.rss20 < 0 && t >= 20000) {
+      r.rss20 = proc_mib(rollup, "Rss");
+      r.dirty20 = proc_mib(rollup, "Private_Dirty");
+      r.threads20 = proc_count(stat, "Threads");
+    }
+    std::istringstream in(read_all(log));
+    std::string line;
+    lines.clear();
+    while (std::getline(in, line)) lines.push_back(line);
+    for (; lines_known < lines.size(); ++lines_known) line_seen[lines_known] = t;
+    // Done once the hand after a clock of his that ran out is over.
+    bool expired = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == "Истечение таймера!" && line_seen[i] > 15000) expired = true;
+      if (expired && lines[i] == "-----Начало ИГРЫ-----" && t > 21000) end_ms = std::min(end_ms, t);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  if (xev > 0) {
+    kill(xev, SIGTERM);
+    waitpid(xev, nullptr, 0);
+  }
+
+  // The first frame with anything on the stage.
+  std::istringstream frames(read_all(trace));
+  double when = 0,
+         start_abs = std::chrono::duration<double, std::milli>(t0.time_since_epoch()).count();
+  std::size_t objects = 0;
+  while (frames >> when >> objects)
+    if (objects > 0) {
+      r.first_frame_ms = when - start_abs;
+      break;
+    }
+  std::istringstream xe(read_all(dir / "xev.txt"));
+  std::string word;
+  r.windows_mapped = 0;
+  while (xe >> word)
+    if (word == "MapNotify") r.windows_mapped += 1;
+
+  // His clock: the 10 s that end 2.5 s before a clock of his runs out. The bidding: the
+  // opponents' turns that follow, from their strategies being drawn to the last bet.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "Истечение таймера!" || line_seen[i] < 15000) continue;
+    double exp = line_seen[i];
+    r.waiting_cpu = cpu_percent(samples, exp - 12500, exp - 2500);
+    double a = -1, b = -1;
+    for (std::size_t j = i + 1; j < lines.size() && lines[j] != "-----Начало ИГРЫ-----"; ++j) {
+      if (a < 0 && lines[j].find("средневзвешенная стратегия") != std::string::npos)
+        a = line_seen[j] + 500;
+      if (a >= 0 && lines[j].rfind("Макс ставка", 0) == 0) b = line_seen[j];
+    }
+    if (a >= 0 && b - a > 1000) r.bidding_cpu = cpu_percent(samples, a, b);
+    break;
+  }
+  return r;
+}
+
+struct SimulationRun {
+  double hands_per_cpu_s = -1;
+  double wall_over_cpu = -1;
+};
+
+SimulationRun run_simulation(const fs::path& work, bool blind, bool with_data) {
+  SimulationRun r;
+  std::vector<std::string> argv{game_binary(), "--simulate", "5000",     "--players",
+                                "6",           "--log",      "/dev/null"};
+  if (blind) argv.push_back("--blind");
+  fs::path data = work / "sim-data";
+  if (with_data) {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    argv.push_back("--data-dir");
+    argv.push_back(data.string());
+  }
+  fs::path out = work / "sim.txt";
+  auto t0 = Steady::now();
+  pid_t pid = spawn(argv, {}, out.string());
+  if (pid < 0) return r;
+  waitpid(pid, nullptr, 0);
+  double wall_s = ms_since(t0, Steady::now()) / 1000.0;
+  std::istringstream in(read_all(out));
+  std::string line;
+  double hands = 0, cpu = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("hands played:", 0) == 0) hands = std::stod(line.substr(13));
+    if (line.rfind("cpu time:", 0) == 0) cpu = std::stod(line.substr(9));
+  }
+  if (cpu > 0) {
+    r.hands_per_cpu_s = hands / cpu;
+    r.wall_over_cpu = wall_s / cpu;
+  }
+  return r;
+}
+
+std::string fmt(double v, const char* unit, int decimals = 1) {
+  if (v < 0) return "—";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f%s", decimals, v, unit);
+  return buf;
+}
+
+int print_figures(int runs) {
+  fs::path work = fs::temp_directory_path() / ("kavra-figures-" + std::to_string(getpid()));
+  fs::create_directories(work);
+  std::vector<std::pair<std::string, std::string>> rows;
+  bool windowed = std::getenv("DISPLAY") != nullptr;
+  if (windowed) {
+    std::vector<double> first, maps, rss3, rss20, dirty, threads, wait, bid;
+    for (int i = 0; i < runs; ++i) {
+      WindowRun w = run_window_once(work, i);
+      first.push_back(w.first_frame_ms);
+      maps.push_back(w.windows_mapped);
+      rss3.push_back(w.rss3);
+      rss20.push_back(w.rss20);
+      dirty.push_back(w.dirty20);
+      threads.push_back(w.threads20);
+      wait.push_back(w.waiting_cpu);
+      bid.push_back(w.bidding_cpu);
+    }
+    rows.push_back({"start -> first painted frame", fmt(median(first), " ms", 0)});
+    rows.push_back({"windows mapped at start", fmt(median(maps), "", 0)});
+    rows.push_back(
+        {"RSS at 3 s / 20 s", fmt(median(rss3), "") + " / " + fmt(median(rss20), " MiB")});
+    rows.push_back({"private dirty at 20 s", fmt(median(dirty), " MiB")});
+    rows.push_back({"threads at 20 s", fmt(median(threads), "", 0)});
+    rows.push_back({"CPU, 10 s of his clock running", fmt(median(wait), " %", 2)});
+    rows.push_back({"CPU, opponents bidding", fmt(median(bid), " %", 2)});
+  } else {
+    rows.push_back({"windowed figures", "no DISPLAY: run tools/window-figures.sh"});
+  }
+  FrameFigures f = measure_card_flight();
+  rows.push_back({"card flight at 60 frames/s, ms a frame median / p99",
+                  fmt(f.median_ms, "", 2) + " / " + fmt(f.p99_ms, " ms", 2)});
+  rows.push_back({"his clock headless, CPU", fmt(f.waiting_cpu_percent, " %", 2)});
+  // The best of three: CPU time only grows when other work shares the machine.
+  auto best = [&](bool blind, bool with_data) {
+    SimulationRun b;
+    for (int i = 0; i < 3; ++i) {
+      SimulationRun r = run_simulation(work, blind, with_data);
+      if (r.hands_per_cpu_s > b.hands_per_cpu_s) b.hands_per_cpu_s = r.hands_per_cpu_s;
+      if (r.wall_over_cpu > 0 && (b.wall_over_cpu < 0 || r.wall_over_cpu < b.wall_over_cpu))
+        b.wall_over_cpu = r.wall_over_cpu;
+    }
+    return b;
+  };
+  SimulationRun sighted = best(false, false);
+  SimulationRun blind = best(true, false);
+  SimulationRun stored = best(false, true);
+  rows.push_back({"hands per CPU-second, sighted / blind",
+                  fmt(sighted.hands_per_cpu_s, "", 0) + " / " + fmt(blind.hands_per_cpu_s, "", 0)});
+  rows.push_back({"with a data directory, wall / CPU time", fmt(stored.wall_over_cpu, " x", 2)});
+  fs::remove_all(work);
+
+  std::size_t wide = 0;
+  for (auto& [k, v] : rows) wide = std::max(wide, k.size());
+  std::cout << "| figure" << std::string(wide - 6, ' ') << " | value |\n|"
+            << std::string(wide + 2, '-') << "|-------|\n";
+  for (auto& [k, v] : rows)
+    std::cout << "| " << k << std::string(wide - k.size(), ' ') << " | " << v << " |\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--figures") == 0) {
+      int runs = 5;
+      if (i + 1 < argc) runs = std::max(1, std::atoi(argv[i + 1]));
+      return print_figures(runs);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,171 @@
+// The renderer on an offscreen software target, as the window's software path uses it:
+// where the canvas falls in windows of other shapes, redrawing only what changed (to the
+// same pixels as a whole redraw), the surroundings, multiplied pictures, and a window
+// refused where no real display exists.
+#include "engine/sdl/renderer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/display.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/sdl/app.h"
+
+namespace kavra::engine::sdl {
+namespace {
+
+TEST(View, TheCanvasIsCentredAtTheLargestScaleThatShowsAllOfIt) {
+  struct Case {
+    int w, h;
+    float scale, ox, oy;
+  };
+  const Case cases[] = {
+      {2220, 1080, 1.0f, 0, 0},  // the canvas's own shape
+      {1920, 1080, 1920 / 2220.0f, 0, (1080 - 1080 * 1920 / 2220.0f) / 2},  // 16:9
+      {1440, 1080, 1440 / 2220.0f, 0, (1080 - 1080 * 1440 / 2220.0f) / 2},  // 4:3
+      {2520, 1080, 1.0f, 150, 0},                                           // 21:9
+  };
+  for (const Case& c : cases) {
+    View v = View::fit(c.w, c.h);
+    EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.ox, c.ox, 0.01) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.oy, c.oy, 0.01) << c.w << "x" << c.h;
+    // A click maps back to the canvas point drawn there, inside the canvas and beyond it.
+    for (Point p : {Point{0, 0}, Point{1110, 540}, Point{2220, 1080}, Point{-50, 1200}}) {
+      Point back = v.to_canvas(v.ox + p.x * v.scale, v.oy + p.y * v.scale);
+      EXPECT_NEAR(back.x, p.x, 0.01);
+      EXPECT_NEAR(back.y, p.y, 0.01);
+    }
+  }
+}
+
+// A software renderer over a surface that keeps its pixels between frames.
+struct Target {
+  explicit Target(int w = 2220, int h = 1080) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    sr = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<Renderer>(sr, View::fit(w, h));
+  }
+  ~Target() {
+    renderer.reset();
+    SDL_DestroyRenderer(sr);
+    SDL_FreeSurface(surface);
+  }
+  Uint32 pixel(int x, int y) const {
+    return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sr = nullptr;
+  std::unique_ptr<Renderer> renderer;
+};
+
+class Rendering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RuntimeOptions o;
+    o.resource_dir = KAVRA_ASSET_DIR;
+    runtime_start(o);
+    init_headless();
+  }
+  void TearDown() override { runtime_stop(); }
+};
+
+bool same_pixels(const SDL_Surface* a, const SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                    static_cast<const char*>(b->pixels) + y * b->pitch,
+                    static_cast<std::size_t>(a->w) * 4) != 0)
+      return false;
+  return true;
+}
+
+TEST_F(Rendering, AFrameRedrawsOnlyWhatChangedAndMatchesAWholeRedraw) {
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
+  Obj card = new_rounded_rect(600, 500, 150, 208, 10);
+  card.set_fill(ImageSource::frame("k3-1", "1a"));
+  card.set_stroke(kBlack, 2);
+  Obj label = new_text("5000", 300, 100, 50, kYellow);
+  new_image(ImageSource::frame("picture", "bank"), 1500, 400, 200, 200);
+  Target kept, fresh;
+  EXPECT_EQ(kept.renderer->draw(true).rects.size(), 1u);  // the first frame is whole
+
+  EXPECT_TRUE(kept.renderer->draw(true).rects.empty());  // nothing changed: nothing drawn
+
+  card.set_pos(640, 520);
+  card.set_rotation(15);
+  label.set_text("4900");
+  Frame f = kept.renderer->draw(true);
+  ASSERT_FALSE(f.rects.empty());
+  long long area = 0;
+  for (auto& r : f.rects) area += static_cast<long long>(r.w) * r.h;
+  EXPECT_LT(area, 2220LL * 1080 / 10);  // the card's two places and the label, not the table
+
+  card.to_back();  // under the table now: gone from sight
+  kept.renderer->draw(true);
+  label.remove();
+  kept.renderer->draw(true);
+  card.to_front();
+  kept.renderer->draw(true);
+
+  fresh.renderer->draw(false);
+  EXPECT_TRUE(same_pixels(kept.surface, fresh.surface));
+}
+
+TEST_F(Rendering, TheTableIsDrawnOutIntoTheSurroundingsOfAWiderWindow) {
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
+  Target wide(2520, 1080);  // 21:9: 150 pixels each side
+  wide.renderer->draw(false);
+  Uint32 black = SDL_MapRGBA(wide.surface->format, 0, 0, 0, 255);
+  for (int y : {100, 540, 1000}) {
+    // Drawn out from the edge: the surroundings repeat the canvas's edge pixel.
+    EXPECT_EQ(wide.pixel(0, y), wide.pixel(150, y)) << y;
+    EXPECT_EQ(wide.pixel(149, y), wide.pixel(150, y)) << y;
+    EXPECT_EQ(wide.pixel(2519, y), wide.pixel(2369, y)) << y;
+  }
+  int lit = 0;
+  for (int y = 0; y < 1080; y += 20) lit += wide.pixel(20, y) != black;
+  EXPECT_GT(lit, 0);
+}
+
+TEST_F(Rendering, AMultipliedPictureLeavesWhatLiesOutsideItsShapeAlone) {
+  Obj ground = new_rect(1110, 540, 2220, 1080);
+  ground.set_fill(Color{0.2f, 0.5f, 0.3f, 1});
+  Obj disc = new_circle(1110, 540, 175);
+  disc.set_fill(ImageSource::frame("picture", "def"));
+  disc.set_blend(BlendMode::multiply);
+  Target t;
+  t.renderer->draw(false);
+  Uint32 outside = t.pixel(300, 300);
+  // Every corner of the disc's box is outside the disc.
+  for (auto [x, y] : {std::pair{940, 370}, {1280, 370}, {940, 710}, {1280, 710}})
+    EXPECT_EQ(t.pixel(x, y), outside) << x << "," << y;
+  EXPECT_NE(t.pixel(1110, 540), outside);  // and inside it darkens
+}
+
+TEST(Window, WithoutARealDisplayItSaysSoAndFails) {
+  // SDL would open an invisible window on its dummy driver and let the game play unseen.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  RuntimeOptions o;
+  o.resource_dir = KAVRA_ASSET_DIR;
+  runtime_start(o);
+  clear_log_for_test();
+  testing::internal::CaptureStderr();
+  bool started = false;  // a hand begun unseen would take his stakes
+  int rc = run_window({}, [&] { started = true; });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(rc, 0);
+  EXPECT_FALSE(started);
+  EXPECT_THAT(err, ::testing::HasSubstr("cannot open a window"));
+  EXPECT_THAT(err, ::testing::HasSubstr("--screenshot"));
+  EXPECT_THAT(get_log(), ::testing::HasSubstr("Окно не открылось"));
+  runtime_stop();
+}
+
+}  // namespace
+}  // namespace kavra::engine::sdl

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
       engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
     engine::advance(0);
     bool ok = engine::sdl::save_screenshot(opt.screenshot);
+    app::stop_game();
     engine::runtime_stop();
     engine::prefs_close();
     if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   engine::sdl::WindowOptions wo;
   wo.desktop_settings = ro.data_dir / "desktop.txt";
   int rc = engine::sdl::run_window(wo, start);
+  app::stop_game();
   engine::runtime_stop();
   engine::prefs_close();
   return rc;

@@ -117,7 +117,7 @@ std::string usage() {
          "                       fixing every random draw\n"
          "  --screenshot FILE    run headless on the virtual clock, save the screen as PNG, exit\n"
          "  --at MS              with --screenshot: how long to run first, up to 86400000\n"
-         "                       milliseconds (default 6000: the first hand's cards)\n"
+         "                       milliseconds (default 6000: the screen has settled)\n"
          "  --input FILE         scripted input, one event a line: '500 tap 1110 540',\n"
          "                       '900 key back', '1200 drag 1947 1025 1947 900'; a line that\n"
          "                       does not read stops the game before it starts (exit 2)\n"

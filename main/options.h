@@ -17,7 +17,8 @@ inline constexpr std::int64_t kMaxSeed = 253'402'300'799;
 // Virtual time a headless run or an input script may reach: one day, some 1,900 hands.
 inline constexpr std::int64_t kMaxRunMs = 24 * 60 * 60 * 1000;
 
-// The picture a screenshot takes without --at: the first hand's cards on the table.
+// When a screenshot is taken without --at: the opening screen stands and has settled (a
+// script that taps Play shows the table by then).
 inline constexpr std::int64_t kDefaultScreenshotMs = 6000;
 
 inline constexpr int kMaxSimulatedHands = 100'000'000;

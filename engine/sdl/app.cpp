@@ -546,6 +546,9 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
             case SDL_QUIT:
               request_exit();
               break;
+            case SDL_APP_DIDENTERFOREGROUND:
+              system_event("applicationResume");
+              break;
             case SDL_WINDOWEVENT:
               if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) remember_size();
               mark_scene_dirty();

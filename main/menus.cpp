@@ -66,11 +66,9 @@ void MainMenu::play() {
   shell_.vkl_timer_zapuska_igry();
 }
 
-// The settings screens are not built yet: the entry answers with its click only.
 void MainMenu::settings() {
   if (play_pressed_) return;
-  click();
-  engine::llog("Экран настроек недоступен");
+  shell_.settMenu();
 }
 
 void MainMenu::help() {

@@ -34,6 +34,7 @@ Screen::~Screen() {
 }
 
 void Screen::close() {
+  if (group_) closing();
   scope_.cancel();
   for (auto& a : alerts_) engine::cancel_alert(a);
   alerts_.clear();

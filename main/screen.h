@@ -32,6 +32,9 @@ enum class ScreenKind {
   feedback,
   update,
   topup,
+  settings,
+  ui_settings,
+  game_settings,
 };
 
 class Screen {
@@ -48,6 +51,8 @@ class Screen {
   ScreenKind kind() const { return kind_; }
   engine::Obj group() const { return group_; }
 
+  // What a screen started outside its group and its scope ends here, as it closes.
+  virtual void closing() {}
   // Draws the screen; run once, right after it became the open screen.
   virtual void build() = 0;
   // The back key or arrow while this screen is open; false leaves it to the platform.

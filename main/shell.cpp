@@ -12,6 +12,7 @@
 #include "engine/system.h"
 #include "engine/timer.h"
 #include "main/screens.h"
+#include "main/settings_screens.h"
 #include "main/table_visit.h"
 
 namespace kavra::app {
@@ -120,6 +121,7 @@ void Shell::show_arrow(bool shown) {
 }
 
 void Shell::menu_create() {
+  remove_sample_cards();
   show_background(1);
   show_arrow(true);
   open<MainMenu>();

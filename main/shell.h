@@ -76,6 +76,13 @@ class Shell {
   void popolnenie_s4ota();
   void proverka_novoi_versii_igry();
   void polu4it_soob6eniye();
+  // The settings menu and its two screens (settings_screens.cpp).
+  void settMenu();
+  void show_ui_menu();
+  void show_game_proc_sett();
+  // While set, the user-interface screen's choices change without the click; that screen
+  // clears it once it has preselected the current ones, closing it sets it again.
+  bool mute_click = true;
 
   // Play, and the table's first hand taking the place of the menu.
   void vkl_timer_zapuska_igry();

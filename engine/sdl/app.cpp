@@ -34,9 +34,11 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/photo_picker.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window_sizes.h"
@@ -438,6 +440,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // take its stakes) that nobody sees.
   init_headless();
   set_muted(ds.muted);
+  offer_portal_chooser();
   auto build_first_scene = [&] {
     if (start) start();
     prefetch_stage(View::fit(ds.w, ds.h));
@@ -593,6 +596,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
             case SDL_TEXTINPUT:
               input_text(ev.text.text);
               break;
+            case SDL_DROPFILE:
+              if (ev.drop.file) deliver_dropped_file(ev.drop.file);
+              SDL_free(ev.drop.file);
+              break;
             default:
               break;
           }
@@ -630,6 +637,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   SDL_DestroyWindow(out.win);
   release_sources();
   close_fonts();
+  withdraw_portal_chooser();
   SDL_Quit();
   return 0;
 }

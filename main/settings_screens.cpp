@@ -66,11 +66,6 @@ constexpr float kButtonDx = 230, kPlusSize = 100, kMinusSize = 140;
 constexpr int kMinPlayers = 2, kMaxPlayers = 6;
 constexpr dll::Money kStartBalance = 5000;
 
-// Pictures the disc can show; the same bounds as the table's pictures.
-constexpr int kMaxSide = 8192;
-constexpr long long kMaxPixels = 4096LL * 4096;
-constexpr int kMaxStretch = 16;
-
 void click() {
   engine::sound_play("pereklyu4atel");
 }
@@ -92,15 +87,6 @@ bool is_avatar_name(const std::string& name) {
 
 bool can_raise_min_bet_to(dll::Money balance, dll::Money step) {
   return step > 0 && balance > 10 * step;
-}
-
-bool picture_fits(const fs::path& file) {
-  auto size = engine::image_file_size(file);
-  if (!size) return false;
-  auto [w, h] = *size;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
-  if (static_cast<long long>(w) * h > kMaxPixels) return false;
-  return std::max(w, h) <= kMaxStretch * std::min(w, h);
 }
 
 void naiti_samyy_novyy_file(const std::string& picked) {
@@ -199,12 +185,7 @@ void UiSettings::build() {
   choose_language(lang);
 
   auto avatar = engine::pref_get("AVATAR");
-  std::error_code ec;
-  // Only a plain name of the data directory names an avatar file.
-  bool plain = avatar && !avatar->empty() && avatar->find('/') == std::string::npos &&
-               *avatar != "." && *avatar != "..";
-  if (avatar && (!plain || engine::data_dir().empty() ||
-                 !fs::is_regular_file(engine::data_dir() / *avatar, ec))) {
+  if (avatar && !engine::data_file(*avatar, engine::kMaxPictureFileBytes)) {
     engine::pref_remove("AVATAR");
     llog("Удалили ссылку на файл аватара из настроек.");
     avatar.reset();
@@ -268,10 +249,10 @@ void UiSettings::draw_circle(const std::optional<std::string>& file) {
   circle_.set_name("avatar circle");
   engine::ImageSource picture = engine::ImageSource::frame("picture", "def");
   float r = 1;
-  if (file && !engine::data_dir().empty()) {
+  if (auto found = engine::data_file(file.value_or(""), engine::kMaxPictureFileBytes)) {
     std::error_code ec;
-    fs::path path = fs::absolute(engine::data_dir() / *file, ec);
-    if (auto size = engine::image_file_size(path); size && size->h > 0) {
+    fs::path path = fs::absolute(*found, ec);
+    if (auto size = engine::image_file_size(path, engine::kMaxPictureFileBytes)) {
       picture = engine::ImageSource::file(path.string());
       r = static_cast<float>(size->w) / static_cast<float>(size->h);
     }
@@ -317,11 +298,13 @@ void UiSettings::picked(std::optional<fs::path> file) {
     return;
   }
   auto size = fs::file_size(*file, ec);
-  if (ec || size > kMaxAvatarBytes) {
+  if (ec || size > engine::kMaxPictureFileBytes) {
     show_error(texts::kTooLarge);
     return;
   }
-  if (!picture_fits(*file)) {
+  // The one picture check bounds sides, pixels and stretch, so no decoder is asked for
+  // gigabytes by a disc.
+  if (!engine::image_file_size(*file, engine::kMaxPictureFileBytes)) {
     show_error(texts::kNotAPicture);
     return;
   }

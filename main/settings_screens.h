@@ -23,12 +23,6 @@ inline constexpr std::array<dll::Money, 7> kMinBetLadder = {100,   500,   1000, 
                                                             10000, 50000, 100000};
 bool can_raise_min_bet_to(dll::Money balance, dll::Money step);
 
-// A picked avatar file may be at most this large.
-inline constexpr std::uintmax_t kMaxAvatarBytes = 4'000'000;
-// A PNG or JPEG whose header gives dimensions a disc can show: sides, pixels and stretch
-// bounded, so a decoder is never asked for gigabytes.
-bool picture_fits(const std::filesystem::path& file);
-
 // The cleaning after a pick (`naiti_samyy_novyy_file`): of the avatar files of the data
 // directory only the one just picked stays. The pick itself says which, not modification
 // times, so a clock set back cannot delete it. Only names of the avatar form are touched:

@@ -146,8 +146,9 @@ std::string origin(const std::string& url) {
 void obrezat_avatar(Job& job, const std::string& address) {
   auto avatar = engine::pref_get("AVATAR");
   auto headers = compression_headers("application/json");
-  if (!avatar || !headers || engine::data_dir().empty()) return;
-  auto size = engine::image_file_size(engine::data_dir() / *avatar);
+  if (!avatar || !headers) return;
+  auto path = engine::data_file(*avatar, engine::kMaxPictureFileBytes);
+  auto size = path ? engine::image_file_size(*path, engine::kMaxPictureFileBytes) : std::nullopt;
   if (!size) {
     llog("Не смогли измерить аватар ", *avatar);
     return;

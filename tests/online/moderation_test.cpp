@@ -195,6 +195,24 @@ TEST_F(ModerationTest, ScalingWithoutARememberedKeyLooksItUpFirst) {
   EXPECT_EQ(engine::pref_get("AVATAR"), kPicked);
 }
 
+TEST_F(ModerationTest, ScalingMeasuresOnlyAPlainNameOfTheDataDirectory) {
+  write_text(root_ / "outside.png", tools::sample_png(10, 200, 30, 300));
+  mnt::sdelat_razmer_avatara_350_x_Y();  // remembers the key, so the next upload goes at once
+  run(3);
+  for (const std::string& name :
+       {std::string("../outside.png"), (root_ / "outside.png").string()}) {
+    SCOPED_TRACE(name);
+    engine::pref_set("AVATAR", kPicked);
+    mnt::sdelat_razmer_avatara_350_x_Y();
+    engine::pref_set("AVATAR", name);  // changed while the compressed copy is on its way
+    engine::clear_log_for_test();
+    run(3);
+    EXPECT_TRUE(logged("Не смогли измерить аватар " + name));
+    EXPECT_FALSE(logged("Оптимизация аватара завершена."));
+    EXPECT_EQ(engine::pref_get("AVATAR"), name);
+  }
+}
+
 TEST(ModerationAnswers, MarkersAndTheResizeBody) {
   EXPECT_EQ(mnt::raspoznannyy_tekst(R"({"a":1,"Text":"hello","b":2})"), "hello");
   EXPECT_EQ(mnt::raspoznannyy_tekst(R"(,"Text":"at the start","b")"), std::nullopt);

@@ -333,7 +333,8 @@ TEST_F(SettingsTest, TheDeckCardsStoreTheStyle) {
 
 TEST_F(SettingsTest, AnAvatarNamingAMissingFileIsForgotten) {
   std::ofstream(root_ / "outside.png", std::ios::binary) << png_header(10, 10);
-  for (const char* name : {"avatar_1_2", "../outside.png"}) {
+  for (const std::string& name : {std::string("avatar_1_2"), std::string("../outside.png"),
+                                  (root_ / "outside.png").string()}) {
     SCOPED_TRACE(name);
     engine::pref_set("AVATAR", name);
     engine::clear_log_for_test();

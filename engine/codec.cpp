@@ -161,53 +161,45 @@ std::string md5_hex(std::string_view bytes) {
   return digest_hex(md, bytes);
 }
 
-std::optional<std::string> aes256cbc_decrypt(std::string_view ciphertext, std::string_view key32,
-                                             std::string_view iv16) {
+namespace {
+
+// Both directions differ only in OpenSSL's `enc` flag.
+std::optional<std::string> aes256cbc(std::string_view input, std::string_view key32,
+                                     std::string_view iv16, int enc) {
   if (key32.size() != 32 || iv16.size() != 16) return std::nullopt;
-  if (ciphertext.empty() || ciphertext.size() % 16 != 0) return std::nullopt;
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       &EVP_CIPHER_CTX_free);
   if (!ctx) return std::nullopt;
   const auto* key = reinterpret_cast<const unsigned char*>(key32.data());
   const auto* iv = reinterpret_cast<const unsigned char*>(iv16.data());
-  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv) != 1) {
+  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv, enc) != 1) {
     return std::nullopt;
   }
-  std::string out(ciphertext.size() + 16, '\0');
+  std::string out(input.size() + 16, '\0');
   int written = 0;
   int last = 0;
   auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_DecryptUpdate(ctx.get(), dst, &written,
-                        reinterpret_cast<const unsigned char*>(ciphertext.data()),
-                        static_cast<int>(ciphertext.size())) != 1 ||
-      EVP_DecryptFinal_ex(ctx.get(), dst + written, &last) != 1) {
+  if (EVP_CipherUpdate(ctx.get(), dst, &written,
+                       reinterpret_cast<const unsigned char*>(input.data()),
+                       static_cast<int>(input.size())) != 1 ||
+      EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1) {
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + last));
   return out;
 }
 
+}  // namespace
+
+std::optional<std::string> aes256cbc_decrypt(std::string_view ciphertext, std::string_view key32,
+                                             std::string_view iv16) {
+  if (ciphertext.empty() || ciphertext.size() % 16 != 0) return std::nullopt;
+  return aes256cbc(ciphertext, key32, iv16, 0);
+}
+
 std::optional<std::string> aes256cbc_encrypt(std::string_view plaintext, std::string_view key32,
                                              std::string_view iv16) {
-  if (key32.size() != 32 || iv16.size() != 16) return std::nullopt;
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                      &EVP_CIPHER_CTX_free);
-  if (!ctx) return std::nullopt;
-  const auto* key = reinterpret_cast<const unsigned char*>(key32.data());
-  const auto* iv = reinterpret_cast<const unsigned char*>(iv16.data());
-  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv) != 1) return std::nullopt;
-  std::string out(plaintext.size() + 16, '\0');
-  int written = 0;
-  int last = 0;
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_EncryptUpdate(ctx.get(), dst, &written,
-                        reinterpret_cast<const unsigned char*>(plaintext.data()),
-                        static_cast<int>(plaintext.size())) != 1 ||
-      EVP_EncryptFinal_ex(ctx.get(), dst + written, &last) != 1) {
-    return std::nullopt;
-  }
-  out.resize(static_cast<std::size_t>(written + last));
-  return out;
+  return aes256cbc(plaintext, key32, iv16, 1);
 }
 
 std::string random_bytes(std::size_t count) {

@@ -9,22 +9,14 @@
 #include <fstream>
 
 #include "engine/runtime.h"
+#include "tests/support/picture_bytes.h"
 
 namespace kavra::engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-// A PNG's signature and IHDR chunk, as much as the check reads (plus a few bytes).
-std::string png(std::uint32_t w, std::uint32_t h) {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
-         std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
-}
+using kavra::testing::png_header;
 
 std::string be16(int v) {
   return {static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -41,9 +33,9 @@ TEST(ImageHeader, DimensionsWithinTheBoundsAreRead) {
   struct Case {
     std::string bytes;
     int w, h;
-  } cases[] = {{png(1021, 1677), 1021, 1677},
-               {png(4032, 3024), 4032, 3024},
-               {png(60, 240), 60, 240},
+  } cases[] = {{png_header(1021, 1677), 1021, 1677},
+               {png_header(4032, 3024), 4032, 3024},
+               {png_header(60, 240), 60, 240},
                {jpeg(2220, 1080), 2220, 1080},
                {jpeg(350, 350, 60000), 350, 350}};
   for (auto& c : cases) {
@@ -55,24 +47,25 @@ TEST(ImageHeader, DimensionsWithinTheBoundsAreRead) {
 }
 
 TEST(ImageHeader, OversizedOrUnreadableHeadersAreRefused) {
-  const std::string cases[] = {png(65535, 65535),  // 114 bytes that would ask 16 GB
-                               png(1, 8000),  // a strip that costs gigabytes to stretch over a disc
-                               png(20000, 1),
-                               png(1, 65535),
-                               png(0, 10),
-                               png(5000, 5000),
-                               png(8193, 100),
-                               png(0xFFFFFFFF, 0xFFFFFFFF),
-                               jpeg(65535, 65535),
-                               jpeg(0, 100),
-                               jpeg(100, 1700),
-                               png(100, 100).substr(0, 20),
-                               jpeg(100, 100).substr(0, 40),
-                               std::string("\x89PNG\r\n\x1a\n", 8),
-                               "GIF89a" + std::string(20, '\0'),
-                               std::string("\xFF\xD8\xFF\xD9", 4),
-                               "",
-                               "BM"};
+  const std::string cases[] = {
+      png_header(65535, 65535),  // 114 bytes that would ask 16 GB
+      png_header(1, 8000),       // a strip that costs gigabytes to stretch over a disc
+      png_header(20000, 1),
+      png_header(1, 65535),
+      png_header(0, 10),
+      png_header(5000, 5000),
+      png_header(8193, 100),
+      png_header(0xFFFFFFFF, 0xFFFFFFFF),
+      jpeg(65535, 65535),
+      jpeg(0, 100),
+      jpeg(100, 1700),
+      png_header(100, 100).substr(0, 20),
+      jpeg(100, 100).substr(0, 40),
+      std::string("\x89PNG\r\n\x1a\n", 8),
+      "GIF89a" + std::string(20, '\0'),
+      std::string("\xFF\xD8\xFF\xD9", 4),
+      "",
+      "BM"};
   for (auto& bytes : cases) {
     ImageHeader h = read_image_header(bytes);
     EXPECT_FALSE(h.size) << bytes.size() << " bytes read as " << (h.size ? h.size->w : 0) << "×"
@@ -104,9 +97,9 @@ class DataFiles : public ::testing::Test {
 
 TEST_F(DataFiles, AStoredNameIsAPlainNameOfARegularFileOfBoundedSize) {
   fs::path data = dir_ / "data";
-  write(data / "avatar_1_2", png(350, 350));
+  write(data / "avatar_1_2", png_header(350, 350));
   write(data / "big", std::string(5000, 'x'));
-  write(dir_ / "outside.png", png(350, 350));
+  write(dir_ / "outside.png", png_header(350, 350));
   fs::create_symlink(dir_ / "outside.png", data / "link");
   ASSERT_EQ(::mkfifo((data / "fifo").c_str(), 0600), 0);
   fs::create_directories(data / "folder");
@@ -119,8 +112,8 @@ TEST_F(DataFiles, AStoredNameIsAPlainNameOfARegularFileOfBoundedSize) {
 
 TEST_F(DataFiles, PictureFilesAreReadOnlyWhenTheyPass) {
   fs::path data = dir_ / "data";
-  write(data / "p1.png", png(256, 256) + std::string(100, '\0'));
-  write(data / "huge.png", png(65535, 65535));
+  write(data / "p1.png", png_header(256, 256) + std::string(100, '\0'));
+  write(data / "huge.png", png_header(65535, 65535));
   ASSERT_EQ(::mkfifo((data / "p2.png").c_str(), 0600), 0);
   ASSERT_TRUE(read_image_file(data / "p1.png"));
   EXPECT_EQ(image_file_size(data / "p1.png")->w, 256);

@@ -10,22 +10,19 @@
 #include "engine/runtime.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/screenshot.h"
+#include "tests/support/picture_bytes.h"
 
 namespace kavra::engine {
 namespace {
 
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
+using kavra::testing::png_header;
 
 TEST(RefusedPictures, AHugeHeaderIsRefusedBeforeDecoding) {
   auto dir = std::filesystem::temp_directory_path() / "kavra-huge-picture";
   std::filesystem::create_directories(dir);
   // 114 bytes that would ask for 65535 x 65535 pixels (16 GB) from the decoder.
   std::ofstream(dir / "stol.png", std::ios::binary)
-      << std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(65535) + be32(65535) +
-             std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + std::string(80, '\0');
+      << png_header(65535, 65535) + std::string(80, '\0');
   RuntimeOptions o;
   o.resource_dir = dir;
   runtime_start(o);

@@ -16,6 +16,7 @@
 #include "mig/table.h"
 #include "mnt/moderation.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/picture_bytes.h"
 
 namespace kavra::testing {
 namespace {
@@ -23,16 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace t = app::texts;
 using app::ScreenKind;
-
-// The first bytes of a PNG: enough for the header check, which is all a pick reads.
-std::string png_header(std::uint32_t w, std::uint32_t h) {
-  auto be = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 8), static_cast<char>(v)};
-  };
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
-         std::string("\x08\x02\x00\x00\x00", 5) + be(0);
-}
 
 class SettingsTest : public ShellTest {
  protected:

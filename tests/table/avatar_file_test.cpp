@@ -11,30 +11,22 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "mig/table.h"
+#include "tests/support/picture_bytes.h"
 
 namespace kavra::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-std::string png(std::uint32_t w, std::uint32_t h) {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
-         std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
-}
-
 TEST(AvatarFile, OnlyAPlainNameOfASoundPictureIsShown) {
   std::string pattern = (fs::temp_directory_path() / "kavra-avatar-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   fs::path root = pattern, data = root / "data";
   fs::create_directories(data);
-  std::ofstream(data / "avatar_1_2", std::ios::binary) << png(300, 200);
-  std::ofstream(data / "tall", std::ios::binary) << png(1, 8000);
-  std::ofstream(data / "vast", std::ios::binary) << png(65535, 65535);
-  std::ofstream(root / "outside.png", std::ios::binary) << png(300, 200);
+  std::ofstream(data / "avatar_1_2", std::ios::binary) << png_header(300, 200);
+  std::ofstream(data / "tall", std::ios::binary) << png_header(1, 8000);
+  std::ofstream(data / "vast", std::ios::binary) << png_header(65535, 65535);
+  std::ofstream(root / "outside.png", std::ios::binary) << png_header(300, 200);
   ASSERT_EQ(::mkfifo((data / "fifo").c_str(), 0600), 0);
 
   struct Case {

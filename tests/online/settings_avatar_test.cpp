@@ -10,6 +10,7 @@
 #include "main/shell.h"
 #include "mnt/moderation.h"
 #include "tests/online/online_fixture.h"
+#include "tests/support/alert_text.h"
 
 namespace kavra::testing {
 namespace {
@@ -40,16 +41,6 @@ class SettingsAvatarTest : public OnlineTest {
       engine::advance(100);
     }
   }
-  static bool alert_opens(const Text3& text) {
-    std::string message = tr(text, 0);
-    return !engine::find_all(
-                [&](const engine::Obj& o) {
-                  return o.kind() == engine::Kind::text && o.text().size() > 10 &&
-                         message.rfind(o.text(), 0) == 0;
-                },
-                engine::find_named("alert"))
-                .empty();
-  }
 
   std::unique_ptr<app::Shell> shell_;
 };
@@ -76,7 +67,7 @@ TEST_F(SettingsAvatarTest, RejectedPicturesGiveWayToTheDefault) {
     ASSERT_TRUE(engine::pref_get("AVATAR"));
     EXPECT_TRUE(engine::activity_indicator_showing());
     run(10);
-    EXPECT_TRUE(alert_opens(*c.alert));
+    EXPECT_TRUE(alert_says(*c.alert));
     EXPECT_FALSE(engine::activity_indicator_showing());
     EXPECT_FALSE(engine::pref_get("AVATAR"));
     EXPECT_EQ(ui().circle().fill_image()->name, "def");

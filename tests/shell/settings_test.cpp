@@ -16,6 +16,7 @@
 #include "mig/table.h"
 #include "mnt/moderation.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/alert_text.h"
 #include "tests/support/picture_bytes.h"
 
 namespace kavra::testing {
@@ -84,17 +85,6 @@ class SettingsTest : public ShellTest {
       if (e.path().filename().string().rfind("avatar_", 0) == 0)
         out.push_back(e.path().filename().string());
     return out;
-  }
-  // The alert shows the message wrapped: its first line opens the text.
-  static bool alert_says(const Text3& text) {
-    std::string message = tr(text, 0);
-    return !engine::find_all(
-                [&](const engine::Obj& o) {
-                  return o.kind() == engine::Kind::text && o.text().size() > 10 &&
-                         message.rfind(o.text(), 0) == 0;
-                },
-                engine::find_named("alert"))
-                .empty();
   }
 
   fs::path root_;

@@ -15,6 +15,7 @@
 #include "engine/net.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "tests/support/headless.h"
 #include "tools/local_services/config.h"
 #include "tools/local_services/services.h"
 
@@ -47,12 +48,9 @@ class OnlineTest : public ::testing::Test {
     data_ = root_ / "data";
     served_ = root_ / "served";
     fs::create_directories(data_);
-    engine::RuntimeOptions o;
+    engine::RuntimeOptions o = asset_runtime_options();
     o.virtual_clock = true;
     o.data_dir = data_;
-#ifdef KAVRA_ASSET_DIR
-    o.resource_dir = KAVRA_ASSET_DIR;
-#endif
     engine::runtime_start(o);
     engine::prefs_open(data_);
     engine::clear_log_for_test();
@@ -86,9 +84,7 @@ class OnlineTest : public ::testing::Test {
   void serve(const std::string& relative, const std::string& text) {
     write_text(served_ / relative, text);
   }
-  std::string url(const std::string& path) const {
-    return setup_.base_url + path;
-  }
+  std::string url(const std::string& path) const { return setup_.base_url + path; }
 
   fs::path root_, data_, served_;
   tools::LocalSetup setup_;

@@ -11,6 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "mig/table.h"
+#include "tests/support/headless.h"
 #include "tests/support/picture_bytes.h"
 
 namespace kavra::testing {
@@ -35,12 +36,9 @@ TEST(AvatarFile, OnlyAPlainNameOfASoundPictureIsShown) {
   } cases[] = {{"avatar_1_2", true}, {"../outside.png", false}, {"fifo", false},
                {"tall", false},      {"vast", false},           {"missing", false}};
   for (auto c : cases) {
-    engine::RuntimeOptions o;
+    engine::RuntimeOptions o = asset_runtime_options();
     o.data_dir = data;
     o.simulator = true;
-#ifdef KAVRA_ASSET_DIR
-    o.resource_dir = KAVRA_ASSET_DIR;
-#endif
     engine::runtime_start(o);
     engine::prefs_close();
     engine::pref_set("AVATAR", c.name);

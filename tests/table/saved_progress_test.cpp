@@ -17,6 +17,7 @@
 #include "main/save_notices.h"
 #include "mig/hand.h"
 #include "mig/table.h"
+#include "tests/support/headless.h"
 
 namespace kavra::testing {
 namespace {
@@ -29,12 +30,9 @@ class SavedProgress : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kavra-saves-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    engine::RuntimeOptions o;
+    engine::RuntimeOptions o = asset_runtime_options();
     o.simulator = true;
     o.data_dir = dir_;
-#ifdef KAVRA_ASSET_DIR
-    o.resource_dir = KAVRA_ASSET_DIR;
-#endif
     engine::runtime_start(o);
     dll::declare_stored_numbers();
     app::tell_player_about_saves(false);

@@ -70,6 +70,20 @@ inline constexpr const char* event_unity_completed = "event_unity_completed";
 inline constexpr const char* event_unity_clicked = "event_unity_clicked";
 inline constexpr const char* event_unity_interstitial_shown = "event_unity_interstitial_shown";
 inline constexpr const char* event_admob_interstitial_shown = "event_admob_interstitial_shown";
+// Avatar moderation and scaling: the five resolver lookups of the moderation settings, the
+// key header of the two checks, the compression upload and its headers.
+inline constexpr const char* moderation_key_address = "moderation_key_address";
+inline constexpr const char* moderation_host_address = "moderation_host_address";
+inline constexpr const char* moderation_text_address = "moderation_text_address";
+inline constexpr const char* moderation_adult_address = "moderation_adult_address";
+inline constexpr const char* compression_key_address = "compression_key_address";
+inline constexpr const char* moderation_key_header = "moderation_key_header";
+inline constexpr const char* compression_address = "compression_address";
+inline constexpr const char* compression_fixed_header_name = "compression_fixed_header_name";
+inline constexpr const char* compression_fixed_header_value = "compression_fixed_header_value";
+inline constexpr const char* compression_auth_header = "compression_auth_header";
+inline constexpr const char* compression_auth_prefix = "compression_auth_prefix";
+inline constexpr const char* compression_auth_user = "compression_auth_user";
 }  // namespace setting
 
 // Reads the configuration file at `path`; a missing or malformed file (or key pieces of

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/display_node.h"
+#include "engine/errors.h"
 
 namespace kavra::engine {
 
@@ -34,11 +35,23 @@ TextInputListener g_text;
 // A finger that wanders further than this between down and up is a drag, not a tap.
 constexpr float kTapSlop = 24;
 
+// A listener that throws has handled the event: it goes to the last-resort handler and no
+// further.
+template <class Listener, class... Args>
+bool ask(const Listener& l, const Args&... args) {
+  try {
+    return l && l(args...);
+  } catch (...) {
+    report_unhandled_exception();
+    return true;
+  }
+}
+
 bool deliver_touch(Obj o, const TouchEvent& e) {
   if (!o) return false;
   auto listeners = o.node()->touch;  // a listener may remove its object
   for (auto& l : listeners)
-    if (l && l(o, e)) return true;
+    if (ask(l, o, e)) return true;
   return false;
 }
 
@@ -46,7 +59,7 @@ bool deliver_tap(Obj o, const TapEvent& e) {
   if (!o) return false;
   auto listeners = o.node()->tap;
   for (auto& l : listeners)
-    if (l && l(o, e)) return true;
+    if (ask(l, o, e)) return true;
   return false;
 }
 
@@ -110,14 +123,20 @@ void remove_key_listener(int handle) {
 void input_key(const KeyEvent& e) {
   auto copy = key_listeners();
   for (auto it = copy.rbegin(); it != copy.rend(); ++it)
-    if (it->second && it->second(e)) return;
+    if (ask(it->second, e)) return;
 }
 
 void set_text_input_listener(TextInputListener l) {
   g_text = std::move(l);
 }
 void input_text(const std::string& utf8) {
-  if (g_text) g_text(utf8);
+  if (!g_text) return;
+  auto listener = g_text;  // the listener may replace itself
+  try {
+    listener(utf8);
+  } catch (...) {
+    report_unhandled_exception();
+  }
 }
 bool text_input_wanted() {
   return static_cast<bool>(g_text);

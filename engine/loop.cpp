@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/clock.h"
+#include "engine/errors.h"
 
 namespace kavra::engine {
 
@@ -72,7 +73,11 @@ void Loop::run_due(std::int64_t now) {
     Task fn = std::move(slots_[slot].fn);
     free_slot(slot);
     ++events_run_;
-    fn();
+    try {
+      fn();
+    } catch (...) {
+      report_unhandled_exception();
+    }
   }
 }
 
@@ -95,7 +100,13 @@ void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) {
 }
 
 void Loop::run_frame_hooks(std::int64_t now) {
-  for (auto& h : hooks_) h(now);
+  for (auto& h : hooks_) {
+    try {
+      h(now);
+    } catch (...) {
+      report_unhandled_exception();
+    }
+  }
 }
 
 Loop& loop() {

@@ -87,6 +87,16 @@ bool open_link(const std::string& url) {
   return g_opener(url);
 }
 
+namespace {
+std::function<void(const std::string&)> g_system_event_listener;
+}
+void set_system_event_listener(std::function<void(const std::string&)> listener) {
+  g_system_event_listener = std::move(listener);
+}
+void system_event(const std::string& name) {
+  if (g_system_event_listener) g_system_event_listener(name);
+}
+
 void request_exit() {
   g_exit = true;
 }

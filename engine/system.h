@@ -24,6 +24,11 @@ void set_system_language_source(std::function<std::string()> f);
 void set_link_opener(std::function<bool(const std::string&)> f);
 bool open_link(const std::string& url);
 
+// Application events from the platform ("applicationResume" when a phone brings the app
+// back from the background); one listener, the shell's.
+void set_system_event_listener(std::function<void(const std::string& name)> listener);
+void system_event(const std::string& name);
+
 void request_exit();
 bool exit_requested();
 void clear_exit_request();

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     start();
     engine::advance(opt.at_ms);
     bool ok = engine::sdl::save_screenshot(opt.screenshot);
+    app::stop_game();
     engine::runtime_stop();
     if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
     return ok ? 0 : 1;
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   engine::sdl::WindowOptions wo;
   wo.desktop_settings = ro.data_dir / "desktop.txt";
   int rc = engine::sdl::run_window(wo, start);
+  app::stop_game();
   engine::runtime_stop();
   return rc;
 }

@@ -5,10 +5,17 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "main/gallery.h"
+#include "main/online.h"
+#include "main/shell.h"
 #include "main/simulator.h"
-#include "main/table_visit.h"
 
 namespace kavra::app {
+
+namespace {
+// Not a static object: an exit from inside a library (an X error) must not run the shell's
+// teardown after the engine's own statics are gone.
+Shell* g_shell = nullptr;
+}  // namespace
 
 void load_shared_sounds() {
   engine::sound_load("padeniya_monety", "padenie_monety.wav");
@@ -20,7 +27,14 @@ void load_shared_sounds() {
 }
 
 void start_game(const Options&) {
-  vkl_timer_zapuska_igry();
+  delete g_shell;
+  g_shell = new Shell(make_online());
+  g_shell->start_up();
+}
+
+void stop_game() {
+  delete g_shell;
+  g_shell = nullptr;
 }
 
 int run_simulation(const Options& opt) {

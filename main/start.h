@@ -7,7 +7,9 @@ namespace kavra::app {
 
 // The shared sounds, loaded once at start.
 void load_shared_sounds();
+// Starts into the main menu; stop_game ends the shell before the runtime stops.
 void start_game(const Options& opt);
+void stop_game();
 int run_simulation(const Options& opt);
 
 }  // namespace kavra::app

@@ -1,8 +1,13 @@
-// A table visit: the table is made when the player sits down and thrown away when he
+// A table visit: the table is made when the player presses Play and thrown away when he
 // leaves; a 200 ms poll starts a hand whenever the table allows a new one.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "engine/display.h"
+#include "engine/scope.h"
 
 namespace kavra::mig {
 class Table;
@@ -10,8 +15,23 @@ class Table;
 
 namespace kavra::app {
 
-void vkl_timer_zapuska_igry();
-void leave_table();
-mig::Table* current_table();
+class TableVisit {
+ public:
+  // `before_hand` runs just before each hand starts (the first one replaces the menu).
+  TableVisit(engine::Obj back_arrow, std::function<void()> before_hand);
+  // Leaving: the poll stops and the table removes everything it drew. Stakes in the bank
+  // are lost; the balance is the one the table last stored.
+  ~TableVisit();
+  TableVisit(const TableVisit&) = delete;
+  TableVisit& operator=(const TableVisit&) = delete;
+
+  mig::Table& table() { return *table_; }
+  std::int64_t play_start() const { return play_start_; }  // Unix seconds of the Play press
+
+ private:
+  std::unique_ptr<mig::Table> table_;
+  std::int64_t play_start_ = 0;
+  engine::Scope scope_;  // the poll
+};
 
 }  // namespace kavra::app

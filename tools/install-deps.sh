@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libfontconfig-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libdbus-1-dev dbus-daemon
 )
 
 missing=()

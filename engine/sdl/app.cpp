@@ -33,8 +33,10 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/photo_picker.h"
 #include "engine/runtime.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window_sizes.h"
@@ -440,6 +442,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // take its stakes) that nobody sees.
   init_headless();
   set_muted(ds.muted);
+  offer_portal_chooser();
   auto build_first_scene = [&] {
     if (start) start();
     prefetch_stage(View::fit(ds.w, ds.h));
@@ -548,6 +551,9 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
             case SDL_QUIT:
               request_exit();
               break;
+            case SDL_APP_DIDENTERFOREGROUND:
+              system_event("applicationResume");
+              break;
             case SDL_WINDOWEVENT:
               if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) remember_size();
               mark_scene_dirty();
@@ -592,6 +598,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
             case SDL_TEXTINPUT:
               input_text(ev.text.text);
               break;
+            case SDL_DROPFILE:
+              if (ev.drop.file) deliver_dropped_file(ev.drop.file);
+              SDL_free(ev.drop.file);
+              break;
             default:
               break;
           }
@@ -629,6 +639,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   SDL_DestroyWindow(out.win);
   release_sources();
   close_fonts();
+  withdraw_portal_chooser();
   SDL_Quit();
   return 0;
 }

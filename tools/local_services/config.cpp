@@ -111,6 +111,7 @@ std::optional<engine::Json> local_online_config(const LocalSetup& s) {
   auto pictures = dll::encipher(s.base_url + "/pictures/", s.key);
   if (!pictures) return std::nullopt;
   values[st::picture_base_address] = *pictures;
+  if (!add_moderation_values(values, s)) return std::nullopt;
   return engine::Json{{"key", {s.key.one, s.key.two}}, {"values", values}};
 }
 
@@ -139,11 +140,14 @@ void write_sample_data(const fs::path& dir, const LocalSetup& s, int pictures) {
     write_if_missing(dir / "pictures" / ("p" + std::to_string(n) + ".png"),
                      sample_png(shade, static_cast<unsigned char>(255 - shade), 160));
   }
-  write_if_missing(dir / "moderation" / "text.json", R"({"ParsedResults":[{"ParsedText":""}]})");
-  write_if_missing(dir / "moderation" / "adult.json", R"({"Result":false,"Score":0.01})");
+  write_if_missing(dir / "moderation" / "text.json",
+                   R"({"ParsedResults":[{"ParsedText":"","Text":"","Exit":0}]})");
+  write_if_missing(dir / "moderation" / "adult.json",
+                   R"({"Status":"ok","Result":false,"Score":0.01})");
   write_if_missing(dir / "moderation" / "compress.json",
                    R"({"output":{"ratio":0.5,"url":"{base}/moderation/scaled"}})");
   write_if_missing(dir / "moderation" / "scaled.png", sample_png(200, 120, 40, 350));
+  write_moderation_sample_data(dir, s);
 }
 
 std::string sample_png(unsigned char r, unsigned char g, unsigned char b, int size) {

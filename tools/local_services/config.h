@@ -31,6 +31,11 @@ std::string resolver_answer(const std::string& data);
 // Sample answers, pictures p1.png .. p<count>.png and a developer's message.
 void write_sample_data(const std::filesystem::path& dir, const LocalSetup& setup, int pictures = 8);
 
+// The moderation and compression settings: the addresses and headers enciphered into the
+// configuration's values, and the resolver records of the five moderation lookups.
+bool add_moderation_values(engine::Json& values, const LocalSetup& setup);
+void write_moderation_sample_data(const std::filesystem::path& dir, const LocalSetup& setup);
+
 // A small PNG picture of one colour disc on a darker ground (the sample opponents).
 std::string sample_png(unsigned char r, unsigned char g, unsigned char b, int size = 128);
 

@@ -1,0 +1,162 @@
+// The shell's screens. Each exposes its actions as a few calls that its buttons, the keys
+// and the tests all use.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/widgets.h"
+#include "main/online.h"
+#include "main/screen.h"
+
+namespace kavra::app {
+
+// A column of centred entries that the mouse taps and the keyboard walks: the up and down
+// arrows choose an entry, Enter takes it.
+class EntryMenu : public Screen {
+ public:
+  using Screen::Screen;
+  bool key(const std::string& name) override;
+  int chosen() const { return chosen_; }  // -1 until an arrow key chose one
+
+ protected:
+  void add_entry(const std::string& caption, float y, std::function<void()> fn);
+  std::vector<engine::Obj> entries_;
+  std::vector<std::function<void()>> actions_;
+  int chosen_ = -1;
+};
+
+class MainMenu final : public EntryMenu {
+ public:
+  MainMenu(Shell& shell) : EntryMenu(shell, ScreenKind::menu) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  void play();
+  void settings();
+  void help();
+  bool play_pressed() const { return play_pressed_; }
+
+ private:
+  bool play_pressed_ = false;
+};
+
+class HelpMenu final : public EntryMenu {
+ public:
+  HelpMenu(Shell& shell) : EntryMenu(shell, ScreenKind::help) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+};
+
+class RulesScreen final : public Screen {
+ public:
+  RulesScreen(Shell& shell) : Screen(shell, ScreenKind::rules) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  engine::TextBox box() const { return box_; }
+
+ private:
+  engine::TextBox box_;
+};
+
+class FeedbackScreen final : public Screen {
+ public:
+  FeedbackScreen(Shell& shell) : Screen(shell, ScreenKind::feedback) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  engine::TextBox message_box() const { return message_; }
+  // The send arrow, pressed and released (`otpravit_email`).
+  void otpravit_email();
+  // The confirmation's answer.
+  void confirm_send(bool send);
+
+ private:
+  engine::TextBox annotation_, message_;
+  engine::Obj arrow_;
+  bool pressed_ = false;
+};
+
+class TopUpScreen final : public Screen {
+ public:
+  TopUpScreen(Shell& shell) : Screen(shell, ScreenKind::topup) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  // A tap on the bonus number.
+  void zabrat_bonusy();
+  // A tap on the rewarded row when it offers a view.
+  void pokaz_reklamy();
+  std::int64_t bonus() const { return bonus_; }
+  int views() const { return views_; }
+  engine::Obj balance_label() const { return balance_; }
+  engine::Obj bonus_label() const { return bonus_label_; }
+  engine::Obj reward_label() const { return reward_; }
+
+ private:
+  void build_bonus();
+  void build_rewarded_row();
+  void show_bonus();
+  void narisovat_popolneniye_s4ota(std::int64_t amount);
+  void set_reward_text(const std::string& t, bool offers_view);
+  void aktivirovat_knopku_reklamy(const engine::TimerTick& tick);
+  void proverit_prosmotrena_li_reklama();
+  void load_first_service();
+  void zagruzka_reklamy_unity();
+  // The loading rule common to both services, by the phase at the moment.
+  void load_by_phase(AdService& ads);
+
+  engine::Obj balance_, bonus_label_, reward_;
+  std::int64_t bonus_ = 0;
+  int views_ = 0;
+  std::int64_t shown_balance_ = 0;  // what the balance label shows, for the count-up
+  engine::Timer readiness_, reward_check_, count_up_;
+};
+
+class RatingDialog final : public Screen {
+ public:
+  RatingDialog(Shell& shell) : Screen(shell, ScreenKind::rating) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  // The first touch on the stars, at canvas x.
+  void touch_stars(float x);
+  // The question's buttons: left "OK", right "Cancel".
+  void answer(bool left);
+  int rating() const { return rating_; }
+  bool asking() const { return asking_; }
+
+ private:
+  void ask();
+  std::vector<engine::Obj> stars_;
+  int rating_ = -1;
+  bool asking_ = false;
+};
+
+class UpdatePrompt final : public Screen {
+ public:
+  UpdatePrompt(Shell& shell, long long version)
+      : Screen(shell, ScreenKind::update), pdv_(version) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  void answer(bool install);
+
+ private:
+  long long pdv_;
+};
+
+class MessageScreen final : public Screen {
+ public:
+  MessageScreen(Shell& shell, std::string message, std::string digest)
+      : Screen(shell, ScreenKind::message),
+        message_(std::move(message)),
+        digest_(std::move(digest)) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  // "Delete message".
+  void delete_message();
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_, digest_;
+};
+
+}  // namespace kavra::app

@@ -1,0 +1,346 @@
+// Start-up and the way through every screen and back, by taps, the back key and the arrow.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/log.h"
+#include "engine/timer.h"
+#include "engine/transition.h"
+#include "main/table_visit.h"
+#include "mig/table.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace kavra::testing {
+namespace {
+
+using app::ScreenKind;
+namespace t = app::texts;
+
+int screen_groups_on_stage(const app::Shell& s) {
+  int n = 0;
+  for (auto& child : engine::stage().children())
+    if (s.screen() && child == s.screen()->group()) ++n;
+  return n;
+}
+
+TEST_F(ShellTest, StartUpShowsTheMainMenuOverTheBackgroundWithTheArrow) {
+  start_app();
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_TRUE(engine::find_text("Kavra card game"));
+  EXPECT_TRUE(engine::find_text("Play"));
+  EXPECT_TRUE(engine::find_text("Settings"));
+  EXPECT_TRUE(engine::find_text("Help"));
+  ASSERT_TRUE(shell->m_back_g);
+  EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 1);
+  ASSERT_TRUE(shell->strelka);
+  EXPECT_FLOAT_EQ(shell->strelka.y(), engine::kCanvasH / 2);
+  EXPECT_EQ(online->fetches, 1);
+  engine::advance(5000);
+  EXPECT_EQ(online->downloads, 1);
+}
+
+TEST_F(ShellTest, TheInstallationIdIsMadeOnceAndKept) {
+  start_app();
+  auto id = engine::pref_get("rnd_id_sost");
+  ASSERT_TRUE(id);
+  EXPECT_GE(id->size(), 2u);
+  EXPECT_LE(id->size(), 10u);
+  EXPECT_EQ(id->find_first_not_of("0123456789"), std::string::npos);
+  engine::advance(3000);
+  start_app();
+  EXPECT_EQ(engine::pref_get("rnd_id_sost"), id);
+}
+
+TEST_F(ShellTest, TapsAndTheBackKeyGoThroughEveryHelpScreenAndBack) {
+  start_app();
+  struct Step {
+    const Text3* tap;  // nothing: the back key
+    ScreenKind then;
+  };
+  const Step steps[] = {
+      {&t::kHelp, ScreenKind::help}, {&t::kRulesTitle, ScreenKind::rules},
+      {nullptr, ScreenKind::help},   {&t::kTopUpTitle, ScreenKind::topup},
+      {nullptr, ScreenKind::help},   {&t::kFeedbackTitle, ScreenKind::feedback},
+      {nullptr, ScreenKind::help},   {nullptr, ScreenKind::menu},
+  };
+  for (const Step& s : steps) {
+    if (s.tap)
+      ASSERT_TRUE(tap_text(*s.tap)) << tr(*s.tap, 0);
+    else
+      back();
+    engine::advance(100);
+    ASSERT_TRUE(showing(s.then)) << static_cast<int>(s.then);
+    EXPECT_EQ(screen_groups_on_stage(*shell), 1);
+  }
+  // Every screen closed removed its texts: only the menu's are left.
+  EXPECT_FALSE(engine::find_text(tr(t::kHelpTitle, 0)));
+  EXPECT_FALSE(engine::find_text(tr(t::kBonusCaption, 0)));
+}
+
+TEST_F(ShellTest, TheArrowGoesBackLikeTheKeyAndStandsWhereEachScreenWantsIt) {
+  start_app();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kRulesTitle));
+  EXPECT_FLOAT_EQ(shell->strelka.y(), 100);
+  EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 0.5f);
+  ASSERT_TRUE(touch_named("back arrow"));
+  EXPECT_TRUE(showing(ScreenKind::help));
+  EXPECT_FLOAT_EQ(shell->strelka.y(), engine::kCanvasH / 2);
+  EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 1);
+  ASSERT_TRUE(tap_text(t::kFeedbackTitle));
+  EXPECT_FLOAT_EQ(shell->strelka.y(), 110);
+  ASSERT_TRUE(touch_named("back arrow"));
+  ASSERT_TRUE(touch_named("back arrow"));
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_FALSE(engine::exit_requested());
+}
+
+TEST_F(ShellTest, OnTheMainMenuTheKeyIsLeftToThePlatformAndTheArrowLeaves) {
+  start_app();
+  bool reached_platform = false;
+  int below = engine::add_key_listener([&](const engine::KeyEvent& e) {
+    reached_platform |= e.name == "back";
+    return false;
+  });
+  // Listeners added later are asked first: let the shell's stand above this one.
+  start_app();
+  back();
+  EXPECT_TRUE(reached_platform);
+  EXPECT_FALSE(engine::exit_requested());
+  ASSERT_TRUE(touch_named("back arrow"));
+  EXPECT_TRUE(engine::exit_requested());
+  engine::remove_key_listener(below);
+}
+
+TEST_F(ShellTest, TheMenuWorksWithArrowsAndEnter) {
+  start_app();
+  press("down");
+  press("down");
+  press("down");
+  EXPECT_EQ(shell->screen_as<app::MainMenu>()->chosen(), 2);
+  press("enter");
+  EXPECT_TRUE(showing(ScreenKind::help));
+  press("up");
+  press("enter");
+  EXPECT_TRUE(showing(ScreenKind::feedback));
+}
+
+TEST_F(ShellTest, SoundsClickOncePerStep) {
+  start_app();
+  int before = engine::sound_play_count("pereklyu4atel");
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kRulesTitle));
+  back();
+  back();
+  EXPECT_EQ(engine::sound_play_count("pereklyu4atel") - before, 4);
+}
+
+// The table ------------------------------------------------------------------------------
+
+class TableVisitTest : public ShellTest {
+ protected:
+  void play() {
+    ASSERT_TRUE(tap_text(t::kPlay));
+    EXPECT_EQ(engine::find_text("Play").fill_color(), engine::kRed);
+    engine::advance(300);
+    ASSERT_TRUE(shell->igra_aktivna);
+    ASSERT_TRUE(shell->visit());
+  }
+};
+
+TEST_F(TableVisitTest, PlayReplacesTheMenuWithTheTableAndKeepsTheArrow) {
+  engine::pref_set("S4_I1", "5000");
+  start_app();
+  play();
+  EXPECT_FALSE(shell->screen());
+  EXPECT_FALSE(engine::find_text("Kavra card game"));
+  EXPECT_FALSE(shell->m_back_g);
+  EXPECT_TRUE(shell->strelka);
+  engine::advance(20000);
+  EXPECT_TRUE(shell->strelka) << "the hands keep the back arrow";
+  EXPECT_TRUE(engine::find_named("table"));
+}
+
+TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
+  engine::pref_set("S4_I1", "5000");
+  start_app();
+  play();
+  engine::advance(60000);  // hands are being played: fees, bets, payouts
+  // Leave while money stands in the bank.
+  for (int i = 0; i < 600 && shell->visit()->table().bank == 0; ++i) engine::advance(100);
+  ASSERT_GT(shell->visit()->table().bank, 0);
+  std::int64_t stored = balance();
+  back();
+  EXPECT_FALSE(shell->igra_aktivna);
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_FALSE(engine::find_named("table"));
+  EXPECT_EQ(engine::timers_alive(), 0u) << "the table's timers were all cancelled";
+  EXPECT_EQ(engine::transitions_alive(), 0u);
+  EXPECT_EQ(balance(), stored) << "nothing is refunded";
+  EXPECT_FALSE(engine::exit_requested());
+  EXPECT_FLOAT_EQ(shell->strelka.alpha(), 1);
+  engine::advance(60000);
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_EQ(balance(), stored);
+  // A second visit starts a fresh table.
+  play();
+  EXPECT_EQ(shell->visit()->table().otigrannyh_igr, 0);
+}
+
+// Whatever the table was doing (dealing, flying coins, bidding, playing a round, paying),
+// nothing of it runs after leaving.
+TEST_F(TableVisitTest, LeavingAtAnyMomentLeavesNothingRunning) {
+  start_app();
+  for (std::int64_t at = 300; at < 40'000; at += 1700) {
+    play();
+    engine::advance(at);
+    back();
+    ASSERT_TRUE(showing(ScreenKind::menu)) << at;
+    EXPECT_EQ(engine::transitions_alive(), 0u) << at;
+    engine::advance(20'000);
+    // A seat's turn light may blink out its last half-seconds on a removed picture; the
+    // polls without end, the hand's steps and the rounds are gone.
+    EXPECT_EQ(engine::timers_alive(), 0u) << at;
+    EXPECT_TRUE(showing(ScreenKind::menu)) << at;
+    EXPECT_FALSE(engine::find_named("table")) << at;
+  }
+}
+
+TEST_F(TableVisitTest, LeavingBeforeTwoHundredSecondsGoesStraightToTheMenu) {
+  start_app();
+  play();
+  engine::advance(199'000);
+  back();
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_FALSE(engine::pref_get("LOY"));
+}
+
+TEST_F(TableVisitTest, LeavingAfterTwoHundredSecondsAsksForARatingWithTheArrowHidden) {
+  start_app();
+  play();
+  engine::advance(201'000);
+  back();
+  EXPECT_TRUE(showing(ScreenKind::rating));
+  EXPECT_FLOAT_EQ(shell->strelka.alpha(), 0);
+  EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 0.5f);
+  EXPECT_FALSE(touch_named("back arrow") && !showing(ScreenKind::rating))
+      << "the hidden arrow does nothing";
+  back();
+  EXPECT_EQ(engine::pref_get("LOY"), "0");
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_FLOAT_EQ(shell->strelka.alpha(), 1);
+  EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 1);
+}
+
+TEST_F(TableVisitTest, AnAdvertisementSeenLatelyOrARatingGivenSkipsTheRating) {
+  engine::pref_set("VPR", std::to_string(kStart + 100));
+  start_app();
+  play();
+  engine::advance(250'000);  // 150 s after the advertisement
+  back();
+  EXPECT_TRUE(showing(ScreenKind::menu));
+
+  engine::pref_set("LOY", "4");
+  engine::pref_remove("VPR");
+  next_ads = true;
+  start_app();
+  online->second.interstitial = true;
+  play();
+  engine::advance(250'000);
+  back();
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_EQ(online->second.interstitials_shown, 1);
+  EXPECT_EQ(engine::pref_get_int("VPR"), engine::unix_seconds());
+  EXPECT_EQ(engine::pref_get("KPR"), "0");
+}
+
+TEST_F(TableVisitTest, ReturningFromTheBackgroundEndsTheVisit) {
+  start_app();
+  play();
+  engine::advance(10000);
+  engine::system_event("applicationResume");
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 1);
+  // In a menu it keeps the screen open.
+  ASSERT_TRUE(tap_text(t::kHelp));
+  shell->onSystemEvent("applicationResume");
+  EXPECT_TRUE(showing(ScreenKind::help));
+}
+
+TEST_F(ShellTest, ReturningFromTheBackgroundShowsALoadedInterstitialOnceRated) {
+  next_ads = true;
+  start_app();
+  online->first.interstitial = true;
+  engine::system_event("applicationResume");
+  EXPECT_EQ(online->first.interstitials_shown, 0) << "never rated";
+  engine::pref_set("LOY", "5");
+  engine::system_event("applicationResume");
+  EXPECT_EQ(online->first.interstitials_shown, 1);
+  EXPECT_EQ(engine::pref_get("KPR"), "0");
+  EXPECT_TRUE(showing(ScreenKind::menu));
+}
+
+TEST_F(TableVisitTest, APlayerAtNoCoinsFindsTheBonusFromTheMenu) {
+  engine::pref_set("S4_I1", "0");
+  start_app();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kTopUpTitle));
+  ASSERT_TRUE(engine::tap_object(engine::find_named("bonus")));
+  EXPECT_EQ(balance(), 2000);
+  back();
+  back();
+  play();
+  EXPECT_EQ(shell->visit()->table().get_s4ot_1_igroka(), 2000);
+}
+
+// Errors ---------------------------------------------------------------------------------
+
+TEST_F(ShellTest, AnUnhandledErrorIsLoggedAndMailedOnlyFromTheLatestVersion) {
+  start_app();
+  int code = engine::version_code().value_or(0);
+  struct Case {
+    std::optional<int> pdv;
+    bool mailed;
+  };
+  for (Case c : {Case{std::nullopt, true}, Case{code, true}, Case{code + 1, false}}) {
+    if (c.pdv)
+      engine::pref_set("PDV", std::to_string(*c.pdv));
+    else
+      engine::pref_remove("PDV");
+    online->mails.clear();
+    shell->myUnhandledErrorListener("boom");
+    EXPECT_NE(engine::get_log().find("СЛОВИЛИ ОШИБКУ: boom"), std::string::npos);
+    ASSERT_EQ(online->mails.size(), c.mailed ? 1u : 0u) << c.pdv.value_or(-1);
+    if (c.mailed) {
+      EXPECT_EQ(online->mails[0].subject, "Перехвачена ошибка");
+      EXPECT_FALSE(online->mails[0].notify);
+    }
+  }
+}
+
+TEST_F(ShellTest, AnExceptionEscapingACallbackIsCaughtLoggedAndMailed) {
+  start_app();
+  engine::timer_after(10, [] { throw std::runtime_error("a broken step"); });
+  engine::advance(10);
+  EXPECT_NE(engine::get_log().find("СЛОВИЛИ ОШИБКУ: a broken step"), std::string::npos);
+  ASSERT_EQ(online->mails.size(), 1u);
+  EXPECT_EQ(online->mails[0].subject, "Перехвачена ошибка");
+  // The game goes on: the menu still answers.
+  ASSERT_TRUE(tap_text(t::kHelp));
+  EXPECT_TRUE(showing(ScreenKind::help));
+}
+
+TEST_F(ShellTest, InTheSimulatorErrorsAreLoggedButNotMailed) {
+  engine::RuntimeOptions o = engine::runtime_options();
+  o.simulator = true;
+  engine::runtime_start(o);
+  start_app();
+  shell->myUnhandledErrorListener("");
+  EXPECT_NE(engine::get_log().find("СЛОВИЛИ ОШИБКУ: _"), std::string::npos);
+  EXPECT_TRUE(online->mails.empty());
+}
+
+}  // namespace
+}  // namespace kavra::testing

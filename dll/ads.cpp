@@ -207,11 +207,11 @@ bool nado_zagruzit_mezhstranichnuyu(const UsloviyaMezhstranichnoi& u) {
          long_since_last && u.loy;
 }
 
-engine::Timer zagruzit_reklamu_admob(const UsloviyaMezhstranichnoi& u) {
-  if (!nado_zagruzit_mezhstranichnuyu(u)) return {};
+void zagruzit_reklamu_admob(engine::Scope& owner, const UsloviyaMezhstranichnoi& u) {
+  if (!nado_zagruzit_mezhstranichnuyu(u)) return;
   std::string placement = value_of(setting::unity_placement_interstitial);
   if (unity_ads() && !unity_ads()->is_loaded(placement)) unity_ads()->load(placement);
-  return engine::timer_after(kFirstServiceFallbackMs, [placement] {
+  owner.after(kFirstServiceFallbackMs, [placement] {
     std::string kind = value_of(setting::admob_kind_interstitial);
     bool second_has = unity_ads() && unity_ads()->is_loaded(placement);
     if (second_has || !admob() || admob()->is_loaded(kind)) return;
@@ -219,14 +219,14 @@ engine::Timer zagruzit_reklamu_admob(const UsloviyaMezhstranichnoi& u) {
   });
 }
 
-engine::Timer zagruzit_reklamu_admob(int nomer_igry) {
+void zagruzit_reklamu_admob(engine::Scope& owner, int nomer_igry) {
   UsloviyaMezhstranichnoi u;
   u.android_device = engine::platform() == "android" && engine::environment() == "device";
   u.nomer_igry = nomer_igry;
   u.vpr = engine::pref_get_int("VPR");
   u.seichas = engine::unix_seconds();
   u.loy = engine::pref_get("LOY").has_value();
-  return zagruzit_reklamu_admob(u);
+  zagruzit_reklamu_admob(owner, u);
 }
 
 }  // namespace kavra::dll

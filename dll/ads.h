@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/timer.h"
+#include "engine/scope.h"
 
 namespace kavra::dll {
 
@@ -126,9 +126,9 @@ struct UsloviyaMezhstranichnoi {
 bool nado_zagruzit_mezhstranichnuyu(const UsloviyaMezhstranichnoi& u);
 
 // At the start of a hand: when the conditions hold (and the first service is set up),
-// loads the second service's interstitial if not loaded, and after 15000 ms the first
-// service's if neither has one. Returns the timer for its owner to cancel.
-engine::Timer zagruzit_reklamu_admob(int nomer_igry);
-engine::Timer zagruzit_reklamu_admob(const UsloviyaMezhstranichnoi& u);
+// loads the second service's interstitial if not loaded, and after 15000 ms, on the
+// owner's scope, the first service's if neither has one.
+void zagruzit_reklamu_admob(engine::Scope& owner, int nomer_igry);
+void zagruzit_reklamu_admob(engine::Scope& owner, const UsloviyaMezhstranichnoi& u);
 
 }  // namespace kavra::dll

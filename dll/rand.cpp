@@ -3,7 +3,9 @@
 // alone; the first window value inside the range wins.
 #include "dll/rand.h"
 
-#include <string>
+#include <array>
+#include <charconv>
+#include <string_view>
 
 #include "engine/clock.h"
 #include "engine/codec.h"
@@ -21,20 +23,23 @@ constexpr int kLastStart = 60;
 long long g_counter = 0;
 RandScript* g_script = nullptr;
 
-int hex_digit(char c) {
-  return c <= '9' ? c - '0' : c - 'a' + 10;
-}
-
 int window_width(int max) {
   if (max > 255) return 4;
   if (max > 15) return 2;
   return 1;
 }
 
-std::optional<int> first_fitting_window(const std::string& digest, int width, int min, int max) {
+// The hex digits of the digest, read straight from its bytes: the text itself is never needed.
+std::optional<int> first_fitting_window(const std::array<unsigned char, 32>& digest, int width,
+                                        int min, int max) {
+  std::array<int, 64> digits{};
+  for (int i = 0; i < 32; ++i) {
+    digits[2 * i] = digest[i] >> 4;
+    digits[2 * i + 1] = digest[i] & 15;
+  }
   for (int start = 0; start < kLastStart; ++start) {
     int value = 0;
-    for (int i = 0; i < width; ++i) value = value * 16 + hex_digit(digest[start + i]);
+    for (int i = 0; i < width; ++i) value = value * 16 + digits[start + i];
     if (value >= min && value <= max) return value;
   }
   return std::nullopt;
@@ -51,10 +56,13 @@ std::optional<int> from_digests(int min, int max) {
   int width = window_width(max);
   for (long long attempt = 0; attempt < attempts; ++attempt) {
     ++g_counter;
-    std::string digest =
-        engine::sha256_hex(std::to_string(g_counter) + std::to_string(engine::unix_seconds()));
-    if (digest.size() != 64) return std::nullopt;
-    if (auto value = first_fitting_window(digest, width, min, max)) return value;
+    // Both numbers fit in 20 digits each; the text is built in place, not on the heap.
+    std::array<char, 48> text{};
+    char* end = std::to_chars(text.data(), text.data() + 24, g_counter).ptr;
+    end = std::to_chars(end, text.data() + text.size(), engine::unix_seconds()).ptr;
+    auto digest = engine::sha256(std::string_view(text.data(), end - text.data()));
+    if (!digest) return std::nullopt;
+    if (auto value = first_fitting_window(*digest, width, min, max)) return value;
   }
   return std::nullopt;
 }

@@ -47,6 +47,10 @@ struct TableMoney {
 using Winners = std::array<int, 4>;
 
 inline std::string card_key(int seat, int slot) {
+  // Seats and slots are single digits at every table; the hand looks keys up constantly.
+  if (seat >= 0 && seat <= 9 && slot >= 0 && slot <= 9) {
+    return {'i', static_cast<char>('0' + seat), static_cast<char>('0' + slot)};
+  }
   return "i" + std::to_string(seat) + std::to_string(slot);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "engine/log.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 std::filesystem::path g_dir;
 
+// Descriptors are a few kilobytes; a frame larger than any sheet is damage.
+constexpr std::uintmax_t kMaxDescriptorBytes = 1 << 20;
+constexpr int kMaxFrameSide = 16384;
+
 struct Atlas {
   std::string image;
   std::map<std::string, AtlasFrame> frames;
@@ -20,29 +25,76 @@ struct Atlas {
 std::map<std::string, std::optional<Atlas>> g_atlases;
 std::set<std::string> g_reported;
 
+std::optional<int> coordinate(const nlohmann::json& frame, const char* key) {
+  auto it = frame.find(key);
+  if (it == frame.end()) return 0;
+  if (!it->is_number_integer()) return std::nullopt;
+  auto v = it->get<long long>();
+  if (v < 0 || v > kMaxFrameSide) return std::nullopt;
+  return static_cast<int>(v);
+}
+
 std::optional<Atlas> load(const std::string& name) {
   auto path = resource_path(name + ".json");
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     llog("Нет описания атласа: ", path.string());
     return std::nullopt;
   }
-  auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("frames")) {
-    llog("Повреждено описание атласа: ", path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string why;
+  auto d = parse_atlas_descriptor(text.str(), name + ".png", &why);
+  if (!d) {
+    llog("Повреждено описание атласа: ", path.string(), ": ", why);
     return std::nullopt;
   }
   Atlas a;
-  a.image = resource_path(j.value("image", name + ".png")).string();
-  for (auto& [k, f] : j["frames"].items()) {
-    if (!f.is_object()) continue;
-    a.frames[k] =
-        AtlasFrame{a.image, f.value("x", 0), f.value("y", 0), f.value("w", 0), f.value("h", 0)};
-  }
+  a.image = resource_path(d->image).string();
+  for (auto& [k, f] : d->frames) a.frames[k] = AtlasFrame{a.image, f.x, f.y, f.w, f.h};
   return a;
 }
 
 }  // namespace
+
+std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
+                                                      const std::string& default_image,
+                                                      std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<AtlasDescriptor> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (text.size() > kMaxDescriptorBytes) return fail("слишком большое");
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail("не JSON-объект");
+  auto frames = j.find("frames");
+  if (frames == j.end() || !frames->is_object()) return fail("нет кадров");
+  AtlasDescriptor d;
+  d.image = default_image;
+  if (auto image = j.find("image"); image != j.end()) {
+    if (!image->is_string()) return fail("имя листа не текст");
+    d.image = image->get<std::string>();
+  }
+  // The sheet sits beside its descriptor: a plain file name.
+  if (d.image.empty() || d.image == "." || d.image == ".." ||
+      d.image.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+    return fail("имя листа не простое");
+  for (auto& [k, f] : frames->items()) {
+    std::optional<int> x, y, w, h;
+    if (f.is_object()) {
+      x = coordinate(f, "x");
+      y = coordinate(f, "y");
+      w = coordinate(f, "w");
+      h = coordinate(f, "h");
+    }
+    if (!x || !y || !w || !h) {
+      llog("Повреждён кадр атласа, пропущен: ", k);
+      continue;
+    }
+    d.frames[k] = AtlasFrame{d.image, *x, *y, *w, *h};
+  }
+  return d;
+}
 
 void atlas_set_resource_dir(const std::filesystem::path& dir) {
   if (dir != g_dir) g_atlases.clear();
@@ -73,33 +125,6 @@ std::optional<AtlasFrame> atlas_frame(const std::string& atlas, const std::strin
 
 void atlas_release_all() {
   g_atlases.clear();
-}
-
-std::optional<std::pair<int, int>> image_file_size(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  unsigned char h[32] = {};
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  auto be32 = [&](int i) { return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3]; };
-  if (in.gcount() >= 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G')
-    return std::pair{be32(16), be32(20)};
-  if (h[0] == 0xFF && h[1] == 0xD8) {
-    // Walk the JPEG segments to the first start-of-frame marker.
-    in.clear();
-    in.seekg(2);
-    while (in) {
-      unsigned char m[4];
-      if (!in.read(reinterpret_cast<char*>(m), 4) || m[0] != 0xFF) return std::nullopt;
-      int len = (m[2] << 8) | m[3];
-      if (m[1] >= 0xC0 && m[1] <= 0xCF && m[1] != 0xC4 && m[1] != 0xC8 && m[1] != 0xCC) {
-        unsigned char s[5];
-        if (!in.read(reinterpret_cast<char*>(s), 5)) return std::nullopt;
-        return std::pair{(s[3] << 8) | s[4], (s[1] << 8) | s[2]};
-      }
-      in.seekg(len - 2, std::ios::cur);
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace kavra::engine

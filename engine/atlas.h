@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavra::engine {
 
@@ -13,14 +15,22 @@ struct AtlasFrame {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A descriptor as read: the sheet's file name (beside the descriptor) and its frames. Text
+// that is not a descriptor gives nothing, with the reason; a frame whose fields are not
+// whole numbers within a sheet's size is left out (and logged), so it draws nothing.
+struct AtlasDescriptor {
+  std::string image;
+  std::map<std::string, AtlasFrame> frames;  // image fields hold the sheet's file name
+};
+std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
+                                                      const std::string& default_image,
+                                                      std::string* why = nullptr);
+
 void atlas_set_resource_dir(const std::filesystem::path& dir);
 const std::filesystem::path& resource_dir();
 std::filesystem::path resource_path(const std::string& name);
 
 std::optional<AtlasFrame> atlas_frame(const std::string& atlas, const std::string& frame);
 void atlas_release_all();
-
-// Width and height of a PNG or JPEG file read from its header, without decoding it.
-std::optional<std::pair<int, int>> image_file_size(const std::filesystem::path& path);
 
 }  // namespace kavra::engine

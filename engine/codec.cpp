@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -133,6 +134,22 @@ std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes) {
+  static const EVP_MD* md = fetched("SHA256");
+  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                           &EVP_MD_CTX_free);
+  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
+  unsigned size = 0;
+  if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), out.data(), &size) != 1 || size != 32) {
+    return std::nullopt;
+  }
+  std::array<unsigned char, 32> digest{};
+  std::copy_n(out.begin(), 32, digest.begin());
+  return digest;
+}
 
 std::string sha256_hex(std::string_view bytes) {
   static const EVP_MD* md = fetched("SHA256");

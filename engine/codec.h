@@ -3,6 +3,7 @@
 // throws: a malformed input gives no value.
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ std::string base64_encode(std::string_view bytes);
 std::optional<std::string> base64_decode(std::string_view text);
 
 std::string sha256_hex(std::string_view bytes);
+// The raw 32 bytes, for callers that read digits many times a second and need no text.
+std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes);
 std::string md5_hex(std::string_view bytes);
 
 // PKCS#7 padded CBC. Nothing when the key is not 32 bytes, the IV not 16, the ciphertext

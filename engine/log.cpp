@@ -2,7 +2,9 @@
 // short: past 2500 bytes only its tail from the 2000th byte on is kept.
 #include "engine/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace kavra::engine {
@@ -63,9 +65,8 @@ void llog_line(std::string_view text) {
   s.buffer.push_back('\n');
   trim(s.buffer);
   if (s.console) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
   }
   if (s.file) {
     std::fwrite(text.data(), 1, text.size(), s.file);
@@ -92,14 +93,24 @@ void log_to_console(bool on) {
   s.console = on;
 }
 
-void log_to_file(const std::string& path) {
+std::string log_to_file(const std::string& path) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.file) {
     std::fclose(s.file);
     s.file = nullptr;
   }
-  if (!path.empty()) s.file = std::fopen(path.c_str(), "a");
+  if (path.empty()) return {};
+  s.file = std::fopen(path.c_str(), "a");
+  return s.file ? std::string() : std::strerror(errno);
+}
+
+std::string log_file_check() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.file) return {};
+  if (std::fflush(s.file) == 0 && !std::ferror(s.file)) return {};
+  return errno ? std::strerror(errno) : "write error";
 }
 
 void log_flush_each_line(bool on) {

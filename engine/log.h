@@ -46,9 +46,13 @@ void llog(const Args&... args) {
 std::string get_log();
 void clear_log_for_test();
 
-// Sinks. The console shows the log only on the developer's device or in the simulator.
+// Sinks. The console (standard error, so that standard output stays the program's own)
+// shows the log only on the developer's device or in the simulator.
 void log_to_console(bool on);
-void log_to_file(const std::string& path);  // empty path closes the file
+// Appends to the file; an empty path closes it. Returns why the file cannot be opened.
+std::string log_to_file(const std::string& path);
+// Flushes the file: why what was written did not reach it (a full disk), else empty.
+std::string log_file_check();
 // On by default, so a crash loses no line; a long simulation turns it off for speed.
 void log_flush_each_line(bool on);
 

@@ -7,8 +7,10 @@
 #include "engine/input.h"
 #include "engine/loop.h"
 #include "engine/net.h"
+#include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
+#include "engine/widget_internal.h"
 
 namespace kavra::engine {
 
@@ -25,6 +27,7 @@ void runtime_start(const RuntimeOptions& options) {
   loop().clear();
   reset_stage();
   reset_input();
+  widget_detail::forget_notices();
   audio_reset_counts();
   g_options = options;
   if (options.virtual_clock) {
@@ -43,6 +46,7 @@ void runtime_start(const RuntimeOptions& options) {
 }
 
 void runtime_stop() {
+  prefs_flush();
   cancel_all_timers_and_transitions();
   net_cancel_all();
   loop().clear();
@@ -71,6 +75,7 @@ void advance(std::int64_t ms) {
   }
   g_virtual->set_ms(end);
   loop().run_frame_hooks(end);
+  prefs_flush();
 }
 
 void pump() {
@@ -78,6 +83,7 @@ void pump() {
   std::int64_t now = now_ms();
   loop().run_due(now);
   loop().run_frame_hooks(now);
+  prefs_flush();
 }
 
 void cancel_all_timers_and_transitions() {

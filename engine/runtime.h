@@ -23,8 +23,9 @@ void runtime_stop();
 bool runtime_virtual();
 const RuntimeOptions& runtime_options();
 
-// Virtual clock only: moves time forward by `ms`, running every due event at its own time
-// and keeping transitions in step, without sleeping.
+// One loop turn each. Virtual clock only: moves time forward by `ms`, running every due
+// event at its own time and keeping transitions in step, without sleeping. The preference
+// changes of a turn are written at its end.
 void advance(std::int64_t ms);
 // Real clock: runs what is due now and moves the transitions to now.
 void pump();

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/runtime.h"
 
 namespace kavra::engine {
@@ -60,8 +61,8 @@ std::string device_id() {
   if (!file.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(data_dir(), ec);
-    std::ofstream out(file);
-    out << id << "\n";
+    if (auto why = write_file_atomic(file, id + "\n"); !why.empty())
+      llog("Не смогли записать device_id: ", why);
   }
   return cached = id;
 }

@@ -22,4 +22,7 @@ void text_box_upkeep(std::vector<Obj>& layers);
 void activity_upkeep(std::vector<Obj>& layers);
 void alert_upkeep(std::vector<Obj>& layers);
 
+// A fresh runtime starts with no notice pending.
+void forget_notices();
+
 }  // namespace kavra::engine::widget_detail

@@ -3,6 +3,7 @@
 // on the event thread like everything else and can be driven by scripted input in tests.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,15 @@ AlertHandle show_alert(std::string title, std::string message, std::vector<std::
 void cancel_alert(AlertHandle handle);
 bool alert_showing();                  // any alert
 Obj alert_object(AlertHandle handle);  // its group, for tests and screenshots
+
+// A one-button notice over whatever is on screen, in the player's language: each text is
+// its English, Russian and Chinese form, picked by `lang` (0, 1, 2). `detail` (a path, a
+// system error) is added below the message as it stands. It stays until OK is pressed,
+// coming back at once when a screen clears the stage under it.
+using NoticeTexts = std::array<const char*, 3>;
+void show_notice(const NoticeTexts& title, const NoticeTexts& message, int lang,
+                 const std::string& detail = "");
+bool notice_showing();  // one is up and not yet answered
 
 // Text boxes ----------------------------------------------------------------------------
 

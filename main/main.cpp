@@ -1,5 +1,6 @@
 // The game binary: a window for the player; headless screenshots, scripted input and
 // simulations for developers.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dll/stored_numbers.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -15,6 +17,7 @@
 #include "engine/system.h"
 #include "main/gallery.h"
 #include "main/options.h"
+#include "main/save_notices.h"
 #include "main/scripted_input.h"
 #include "main/start.h"
 
@@ -41,6 +44,22 @@ fs::path default_resource_dir(const char* argv0) {
   return fs::path(KAVRA_DEFAULT_ASSET_DIR);
 }
 
+// The descriptors and the table picture; with none of them the table would be blank.
+bool any_asset(const fs::path& dir) {
+  std::error_code ec;
+  for (const char* name : {"picture.json", "k3-1.json", "k3-2.json", "rm-1.json", "rm-2.json",
+                           "small_clock.json", "stol.jpg"})
+    if (fs::exists(dir / name, ec)) return true;
+  return false;
+}
+
+constexpr std::int64_t kScreenshotTurnMs = 100;
+
+int fail(const std::string& why, int code = 1) {
+  std::cerr << "kavra: " << why << "\n";
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,11 +79,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  app::InputScript script;
+  if (!opt.input_file.empty()) {
+    script = app::read_input_script(opt.input_file);
+    if (!script.error.empty()) return fail(script.error, 2);
+  }
+
   engine::RuntimeOptions ro;
   ro.data_dir = opt.data_dir.empty() ? default_data_dir() : fs::path(opt.data_dir);
   ro.resource_dir = default_resource_dir(argv[0]);
   ro.simulator = opt.simulator;
-  bool headless = !opt.screenshot.empty() || opt.simulate.has_value();
+  bool headless = opt.headless();
+  if (!opt.simulate && !any_asset(ro.resource_dir))
+    return fail("no game assets in " + ro.resource_dir.string() +
+                " (build them with tools/play.sh)");
   ro.virtual_clock = headless;
   if (opt.seed) {
     ro.start_unix_seconds = *opt.seed;
@@ -74,17 +102,26 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::create_directories(ro.data_dir, ec);
-  if (!opt.log_file.empty()) engine::log_to_file(opt.log_file);
+  if (!opt.log_file.empty()) {
+    std::string why = engine::log_to_file(opt.log_file);
+    if (why.empty()) {
+      engine::llog("Запуск kavra ", engine::version_name());
+      why = engine::log_file_check();
+    }
+    if (!why.empty()) return fail("cannot write the log " + opt.log_file + ": " + why);
+  }
   engine::runtime_start(ro);
+  dll::declare_stored_numbers();
+  app::tell_player_about_saves(opt.simulate.has_value());
   // A simulation never touches the player's own preferences unless told where to keep them.
   if (!opt.simulate || !opt.data_dir.empty()) engine::prefs_open(ro.data_dir);
   if (const char* dev = std::getenv("KAVRA_DEVELOPER_DEVICE_ID"); dev && engine::device_id() == dev)
     engine::log_to_console(true);
 
   if (opt.simulate) {
-    if (opt.log_file.empty()) engine::log_to_console(true);
     engine::log_flush_each_line(false);
     int rc = app::run_simulation(opt);
+    engine::prefs_close();
     engine::log_to_file("");
     return rc;
   }
@@ -95,16 +132,21 @@ int main(int argc, char** argv) {
       app::show_card_gallery();
     else
       app::start_game(opt);
-    if (!opt.input_file.empty()) app::schedule_input_script(opt.input_file);
+    app::schedule_input(script.events);
   };
 
   if (!opt.screenshot.empty()) {
     engine::sdl::init_headless();
     start();
-    engine::advance(opt.at_ms);
+    // In turns as a window takes them, so that what a turn decides (a failed save's
+    // notice) is on the picture.
+    for (std::int64_t t = 0; t < opt.screenshot_ms(); t += kScreenshotTurnMs)
+      engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
+    engine::advance(0);
     bool ok = engine::sdl::save_screenshot(opt.screenshot);
     app::stop_game();
     engine::runtime_stop();
+    engine::prefs_close();
     if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
     return ok ? 0 : 1;
   }
@@ -114,5 +156,6 @@ int main(int argc, char** argv) {
   int rc = engine::sdl::run_window(wo, start);
   app::stop_game();
   engine::runtime_stop();
+  engine::prefs_close();
   return rc;
 }

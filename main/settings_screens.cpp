@@ -12,6 +12,7 @@
 #include "dll/short_format.h"
 #include "engine/atlas.h"
 #include "engine/audio.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/photo_picker.h"
 #include "engine/prefs.h"
@@ -270,9 +271,9 @@ void UiSettings::draw_circle(const std::optional<std::string>& file) {
   if (file && !engine::data_dir().empty()) {
     std::error_code ec;
     fs::path path = fs::absolute(engine::data_dir() / *file, ec);
-    if (auto size = engine::image_file_size(path); size && size->second > 0) {
+    if (auto size = engine::image_file_size(path); size && size->h > 0) {
       picture = engine::ImageSource::file(path.string());
-      r = static_cast<float>(size->first) / static_cast<float>(size->second);
+      r = static_cast<float>(size->w) / static_cast<float>(size->h);
     }
   }
   circle_.set_fill(picture);

@@ -47,17 +47,20 @@ int run_simulation(const Options& opt) {
             << "house profit:      " << s.house_profit << "\n"
             << "budget at start:   " << s.budget_start << "\n"
             << "budget at end:     " << s.budget_end << "\n"
-            << "brought by arrivals: " << s.arrived << "\n"
+            << "brought by arrivals: " << s.arrived << " (bonus top-ups for the bot: " << s.topups
+            << ")\n"
             << "taken by leavers:  " << s.departed << "\n"
             << "arrival banks:     " << s.arrival_banks << "\n"
             << "virtual time:      " << s.virtual_ms / 1000 << " s\n"
             << "loop events:       " << s.events << "\n"
             << "cpu time:          " << s.cpu_seconds << " s\n";
   if (s.stalled) std::cout << "STALLED: a hand did not end in time\n";
+  if (s.stuck)
+    std::cout << "TABLE CANNOT GO ON: no hand was dealt in the last tries (too few players)\n";
   bool books_balance = s.books_balance();
   if (!books_balance) std::cout << "MONEY NOT CONSERVED\n";
   std::cout << s.key_values() << "\n";
-  return s.stalled || !books_balance ? 1 : 0;
+  return s.stalled || s.stuck || !books_balance ? 1 : 0;
 }
 
 }  // namespace kavra::app

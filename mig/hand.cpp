@@ -106,8 +106,7 @@ void Hand::start() {
   t.vis.deck_image.remove();
   t.vis.deck_image = {};
   engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
-  // Its late load captures nothing of the table; leaving the table cancels it with the rest.
-  dll::zagruzit_reklamu_admob(t.otigrannyh_igr);
+  dll::zagruzit_reklamu_admob(t.scope, t.otigrannyh_igr);
 
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives
   // the hand as the rules want.

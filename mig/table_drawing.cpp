@@ -12,6 +12,7 @@
 #include "dll/turn_light.h"
 #include "engine/atlas.h"
 #include "engine/audio.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/system.h"
@@ -215,12 +216,12 @@ void Table::pokazat_avatar_1_igroka() {
   if (t_mesto_igroka_pustoe[1]) return;
   ImageSource picture = ui("def");
   float pw = 350, ph = 350;
-  if (auto avatar = engine::pref_get("AVATAR"); avatar && !engine::data_dir().empty()) {
-    auto path = engine::data_dir() / *avatar;
-    if (auto size = engine::image_file_size(path)) {
-      picture = ImageSource::file(path.string());
-      pw = static_cast<float>(size->first);
-      ph = static_cast<float>(size->second);
+  if (auto path = engine::data_file(engine::pref_get("AVATAR").value_or(""),
+                                    engine::kMaxPictureFileBytes)) {
+    if (auto size = engine::image_file_size(*path, engine::kMaxPictureFileBytes)) {
+      picture = ImageSource::file(path->string());
+      pw = static_cast<float>(size->w);
+      ph = static_cast<float>(size->h);
     }
   }
   vis.foto[1].remove();

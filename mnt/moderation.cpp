@@ -11,6 +11,7 @@
 #include "dll/resolver.h"
 #include "engine/atlas.h"
 #include "engine/codec.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/loop.h"
 #include "engine/net.h"
@@ -157,7 +158,7 @@ void obrezat_avatar(Job& job, const std::string& address) {
   r.method = "POST";
   r.url = address;
   r.headers = std::move(*headers);
-  r.body = telo_razmera(size->first, size->second);
+  r.body = telo_razmera(size->w, size->h);
   r.download_name = name;
   r.max_bytes = engine::kNetPictureMaxBytes;
   req_id = engine::net_request(std::move(r), job.scope.guard([name](const engine::NetResponse& a) {

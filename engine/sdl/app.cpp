@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -34,6 +35,7 @@
 #include "engine/log.h"
 #include "engine/loop.h"
 #include "engine/photo_picker.h"
+#include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/portal.h"
@@ -88,15 +90,11 @@ void write_settings(const std::filesystem::path& p, const DesktopSettings& s) {
   if (p.empty()) return;
   std::error_code ec;
   std::filesystem::create_directories(p.parent_path(), ec);
-  auto tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp);
-    out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
-        << s.muted << "\nrenderer " << s.renderer << "\n";
-    if (!out) return;
-  }
-  std::filesystem::rename(tmp, p, ec);
+  std::ostringstream out;
+  out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
+      << s.muted << "\nrenderer " << s.renderer << "\n";
+  if (auto why = write_file_atomic(p, out.str()); !why.empty())
+    llog("Не смогли записать ", p.filename().string(), ": ", why);
 }
 
 std::string key_name(const SDL_Keysym& k) {

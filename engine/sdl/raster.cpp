@@ -14,6 +14,7 @@
 
 #include "engine/atlas.h"
 #include "engine/clock.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/sdl/fonts.h"
 
@@ -52,7 +53,16 @@ float kept_scale(float need) {
 // given (a file picture drawn at one size); nullptr when it cannot be read. Safe on any
 // thread.
 SDL_Surface* decode(const std::string& path, float* keep, int want_w = 0, int want_h = 0) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  // Only bytes whose header passed reach the decoder, so a header claiming 65535 x 65535
+  // costs nothing.
+  std::string why;
+  auto bytes = read_image_file(path, kMaxImageFileBytes, &why);
+  if (!bytes) {
+    if (why != kNoImageFile) llog("Картинка не принята: ", path, ": ", why);
+    return nullptr;
+  }
+  SDL_Surface* raw =
+      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
   if (!raw) return nullptr;
   SDL_Surface* rgba = raw;
   if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {

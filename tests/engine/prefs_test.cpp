@@ -3,10 +3,14 @@
 #include "engine/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -26,6 +30,8 @@ class PrefsTest : public ::testing::Test {
     clear_log_for_test();
   }
   void TearDown() override {
+    prefs_fail_writes_for_test("");
+    prefs_on_problem({});
     prefs_close();
     set_clock(nullptr);
     std::error_code ec;
@@ -33,8 +39,24 @@ class PrefsTest : public ::testing::Test {
   }
 
   fs::path file() const { return dir_ / kPrefsFileName; }
+  fs::path previous() const { return dir_ / kPrefsPreviousName; }
+  fs::path aside_dir() const { return dir_ / kPrefsDamagedDir; }
   void write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::size_t aside_count() const {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = fs::directory_iterator(aside_dir(), ec); !ec && it != fs::directory_iterator();
+         ++it)
+      ++n;
+    return n;
   }
 
   VirtualClock clock_{1700000000};
@@ -89,8 +111,7 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     write(file(), damaged);
     prefs_open(dir_);
     EXPECT_FALSE(pref_get("S4_I1")) << damaged;
-    fs::path aside = dir_ / (std::string(kPrefsFileName) + ".damaged-1700000000");
-    EXPECT_TRUE(fs::exists(aside)) << damaged;
+    EXPECT_EQ(read(aside_dir() / "app.json.1700000000"), damaged);
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_NE(get_log().find("повреждён"), std::string::npos);
     // The store is usable at once and writes a fresh file.
@@ -99,7 +120,7 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     prefs_open(dir_);
     EXPECT_EQ(pref_get("S4_I1"), "5000");
     prefs_close();
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
   }
 }
 
@@ -108,11 +129,8 @@ TEST_F(PrefsTest, TwoDamagedFilesInOneSecondAreBothKept) {
   prefs_open(dir_);
   write(file(), "}");
   prefs_open(dir_);
-  int aside = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    aside += entry.path().filename().string().find(".damaged-") != std::string::npos;
-  }
-  EXPECT_EQ(aside, 2);
+  EXPECT_EQ(read(aside_dir() / "app.json.1700000000"), "{");
+  EXPECT_EQ(read(aside_dir() / "app.json.1700000000-2"), "}");
 }
 
 TEST_F(PrefsTest, InterruptedWriteKeepsTheLastGoodValue) {
@@ -149,6 +167,163 @@ TEST_F(PrefsTest, MissingDataDirectoryIsCreated) {
   prefs_close();
   prefs_open(nested);
   EXPECT_EQ(pref_get("LOY"), "1");
+}
+
+// Two generations: the newest readable one is used; unreadable ones are kept aside.
+TEST_F(PrefsTest, ADamagedFileFallsBackToThePreviousGeneration) {
+  prefs_open(dir_);
+  pref_set("S4_I1", "7300");
+  prefs_flush();
+  pref_set("S4_I1", "7400");
+  prefs_close();
+  EXPECT_NE(read(previous()).find("7300"), std::string::npos);
+
+  // One byte that is not UTF-8, in a key nobody reads.
+  write(file(), "{\"app\":{\"GOR\":\"\xff\",\"S4_I1\":\"7400\"}}");
+  std::vector<PrefsProblem> told;
+  prefs_on_problem([&](PrefsProblem p, const std::string&) { told.push_back(p); });
+  prefs_open(dir_);
+  EXPECT_EQ(pref_get("S4_I1"), "7300");
+  EXPECT_EQ(told, std::vector<PrefsProblem>{PrefsProblem::previous_taken});
+  EXPECT_EQ(aside_count(), 1u);
+  // The generation taken is written back as the newest at the end of the turn.
+  prefs_flush();
+  EXPECT_NE(read(file()).find("7300"), std::string::npos);
+}
+
+TEST_F(PrefsTest, WhenNoGenerationReadsThePlayerIsToldAndBothAreKept) {
+  write(file(), "{");
+  write(previous(), "{\"app\":");
+  std::vector<PrefsProblem> told;
+  prefs_on_problem([&](PrefsProblem p, const std::string&) { told.push_back(p); });
+  prefs_open(dir_);
+  EXPECT_FALSE(pref_get("S4_I1"));
+  EXPECT_EQ(told, std::vector<PrefsProblem>{PrefsProblem::unreadable});
+  EXPECT_EQ(aside_count(), 2u);
+}
+
+// A stored number outside what the game can hold damages the file; it is never replaced.
+TEST_F(PrefsTest, DeclaredNumbersOutsideTheirRangeDamageTheFile) {
+  prefs_expect_number("S4_I1", 0, 1'000'000'000'000'000);
+  const char* bad[] = {"\"12345.5\"",
+                       "\"+12345\"",
+                       "\" 12345\"",
+                       "1e30",
+                       "12345.5",
+                       "\"-5\"",
+                       "\"9223372036854775807\"",
+                       "\"\"",
+                       "\"abc\""};
+  for (const char* value : bad) {
+    write(previous(), "{\"app\":{\"S4_I1\":\"4000\"}}");
+    write(file(), std::string("{\"app\":{\"S4_I1\":") + value + "}}");
+    prefs_open(dir_);
+    EXPECT_EQ(pref_get("S4_I1"), "4000") << value;
+    prefs_close();
+    fs::remove_all(aside_dir());
+  }
+  for (const char* good : {"\"0\"", "\"1000000000000000\"", "250"}) {
+    write(file(), std::string("{\"app\":{\"S4_I1\":") + good + "}}");
+    prefs_open(dir_);
+    EXPECT_TRUE(pref_get_int("S4_I1")) << good;
+    EXPECT_EQ(aside_count(), 0u) << good;
+    prefs_close();
+  }
+}
+
+TEST_F(PrefsTest, AFileBeyondTheBoundIsDamaged) {
+  std::string big =
+      "{\"app\":{\"S4_I1\":\"4000\",\"X\":\"" + std::string(kPrefsMaxBytes, 'a') + "\"}}";
+  write(file(), big);
+  prefs_open(dir_);
+  EXPECT_FALSE(pref_get("S4_I1"));
+  EXPECT_EQ(aside_count(), 1u);
+}
+
+TEST_F(PrefsTest, AFileThatIsNotRegularIsSetAsideWithoutOpeningIt) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  prefs_open(dir_);  // would hang in open() on a FIFO
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_EQ(aside_count(), 1u);
+}
+
+// Changes of one loop turn make one write: the previous generation is the state before
+// the turn, not one of its steps.
+TEST_F(PrefsTest, ChangesOfATurnAreWrittenOnce) {
+  prefs_open(dir_);
+  pref_set("S4_I1", "100");
+  prefs_flush();
+  pref_set("S4_I1", "200");
+  pref_set("S4_I1", "300");
+  pref_set("KSI", "1");
+  EXPECT_EQ(read(file()), "{\"app\":{\"S4_I1\":\"100\"}}");
+  prefs_flush();
+  EXPECT_EQ(read(file()), "{\"app\":{\"KSI\":\"1\",\"S4_I1\":\"300\"}}");
+  EXPECT_EQ(read(previous()), "{\"app\":{\"S4_I1\":\"100\"}}");
+}
+
+// A save that fails is told once, logged every time, tried again at the next change, and
+// the file on disk stays the last good one.
+TEST_F(PrefsTest, AFailingSaveIsToldOnceAndKeepsTheOldFile) {
+  enum class Break { injected, directory_is_a_file, read_only_directory };
+  for (Break how : {Break::injected, Break::directory_is_a_file, Break::read_only_directory}) {
+    if (how == Break::read_only_directory && ::geteuid() == 0) continue;  // root writes anyway
+    fs::path dir = dir_ / ("case" + std::to_string(static_cast<int>(how)));
+    prefs_open(dir);
+    pref_set("S4_I1", "5000");
+    ASSERT_TRUE(prefs_flush());
+    std::vector<std::string> told;
+    prefs_on_problem([&](PrefsProblem p, const std::string& why) {
+      EXPECT_EQ(p, PrefsProblem::cannot_save);
+      told.push_back(why);
+    });
+    fs::path moved = dir;
+    moved += ".real";
+    if (how == Break::injected) prefs_fail_writes_for_test("No space left on device");
+    if (how == Break::directory_is_a_file) {
+      fs::rename(dir, moved);
+      write(dir, "");
+    }
+    if (how == Break::read_only_directory)
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    clear_log_for_test();
+    pref_set("S4_I1", "4900");
+    EXPECT_FALSE(prefs_flush());
+    pref_set("S4_I1", "4800");
+    EXPECT_FALSE(prefs_flush());
+    EXPECT_TRUE(prefs_flush()) << "no change, no new try";
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(pref_get("S4_I1"), "4800");
+    std::string log = get_log();
+    EXPECT_NE(log.find("не смогли записать"), log.rfind("не смогли записать"))
+        << "each failure logged";
+
+    prefs_fail_writes_for_test("");
+    if (how == Break::directory_is_a_file) {
+      fs::remove(dir);
+      fs::rename(moved, dir);
+    }
+    if (how == Break::read_only_directory) fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_NE(read(dir / kPrefsFileName).find("5000"), std::string::npos);
+    pref_set("S4_I1", "4700");
+    EXPECT_TRUE(prefs_flush());
+    EXPECT_NE(read(dir / kPrefsFileName).find("4700"), std::string::npos);
+    prefs_on_problem({});
+    prefs_close();
+  }
+}
+
+TEST_F(PrefsTest, AtomicWriteReplacesAWholeFileOrNothing) {
+  fs::path path = dir_ / "desktop.txt";
+  write(path, "width 1480\n");
+  EXPECT_EQ(write_file_atomic(path, "width 1600\n"), "");
+  EXPECT_EQ(read(path), "width 1600\n");
+  prefs_fail_writes_for_test("No space left on device");
+  EXPECT_EQ(write_file_atomic(path, "width 1700\n"), "No space left on device");
+  EXPECT_EQ(read(path), "width 1600\n");
+  EXPECT_FALSE(fs::exists(dir_ / "desktop.txt.tmp"));
+  prefs_fail_writes_for_test("");
+  EXPECT_NE(write_file_atomic(dir_ / "missing" / "x.txt", "x"), "");
 }
 
 }  // namespace

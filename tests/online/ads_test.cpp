@@ -220,26 +220,27 @@ TEST_F(AdsTest, InterstitialsLoadFromTheFourthHandWhenEveryConditionHolds) {
   EXPECT_TRUE(with([](auto& u) { u.vpr = 1000 - 181; }));
 
   rec.calls.clear();
-  auto timer = dll::zagruzit_reklamu_admob(ok);
+  engine::Scope owner;
+  dll::zagruzit_reklamu_admob(owner, ok);
   EXPECT_EQ(rec.calls, std::vector<std::string>{"second load Interstitial_Android"});
   engine::advance(15000);
   EXPECT_EQ(rec.calls.back(), "first load interstitial unit-i MA");
 
   // A second-service interstitial that loads within 15 s keeps the first from loading.
   rec.calls.clear();
-  timer = dll::zagruzit_reklamu_admob(ok);
+  dll::zagruzit_reklamu_admob(owner, ok);
   rec.loaded.insert("second Interstitial_Android");
   engine::advance(15000);
   EXPECT_EQ(rec.calls, std::vector<std::string>{"second load Interstitial_Android"});
   // Already loaded: nothing to load now, and the first waits for nothing.
   rec.calls.clear();
-  timer = dll::zagruzit_reklamu_admob(ok);
+  dll::zagruzit_reklamu_admob(owner, ok);
   engine::advance(15000);
   EXPECT_TRUE(rec.calls.empty());
-  // The owner that cancels the timer stops the late load.
+  // An owner that ends (the table left) stops the late load.
   rec.loaded.clear();
-  timer = dll::zagruzit_reklamu_admob(ok);
-  timer.cancel();
+  dll::zagruzit_reklamu_admob(owner, ok);
+  owner.cancel();
   engine::advance(15000);
   EXPECT_EQ(rec.calls, std::vector<std::string>{"second load Interstitial_Android"});
 }
@@ -250,7 +251,8 @@ TEST_F(AdsTest, NoInterstitialWithoutTheFirstServiceOrOnThisDesktop) {
   dll::nastroit_reklamu_i_analitiku();
   engine::pref_set("LOY", "1");
   rec.calls.clear();
-  dll::zagruzit_reklamu_admob(5);  // this platform is not an Android device
+  engine::Scope owner;
+  dll::zagruzit_reklamu_admob(owner, 5);  // this platform is not an Android device
   engine::advance(20000);
   EXPECT_TRUE(rec.calls.empty());
 }

@@ -40,6 +40,20 @@ TEST_F(RemoteTest, TheFourFetchesStoreTheirValues) {
   EXPECT_NE(engine::get_log().find("№ последней доступной версии: 12\n"), std::string::npos);
 }
 
+TEST_F(RemoteTest, AnswersThatNameTheServerFollowItToAnotherPort) {
+  // The data folder outlives a run of the local services; the next run has another port.
+  tools::LocalServices next(served_, setup_.mail_header, setup_.mail_key);
+  ASSERT_NE(next.start(), 0);
+  engine::Json config = *tools::local_online_config(setup_);
+  config["values"][dll::setting::url_bk_address] =
+      *dll::encipher(next.base_url() + "/resolve?type=TXT&name=picture-base", setup_.key);
+  write_text(root_ / "next.json", config.dump());
+  dll::online_config_open(root_ / "next.json");
+  dll::polu4it_URL_bazy_kartinok();
+  finish();
+  EXPECT_EQ(pref_get("URL_BK"), next.base_url() + "/pictures/");
+}
+
 TEST_F(RemoteTest, BadAnswersLeaveTheStoredValuesAsTheyWere) {
   const std::vector<std::pair<const char*, std::string>> bad{
       {"not JSON", "<html>bad gateway</html>"},

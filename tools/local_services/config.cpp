@@ -122,8 +122,7 @@ std::string resolver_answer(const std::string& data) {
 }
 
 void write_sample_data(const fs::path& dir, const LocalSetup& s, int pictures) {
-  write_if_missing(dir / "resolver" / "picture-base.json",
-                   resolver_answer(s.base_url + "/pictures/"));
+  write_if_missing(dir / "resolver" / "picture-base.json", resolver_answer("{base}/pictures/"));
   write_if_missing(dir / "resolver" / "picture-count.json",
                    resolver_answer(std::to_string(pictures)));
   write_if_missing(dir / "resolver" / "latest-version.json", resolver_answer("2"));

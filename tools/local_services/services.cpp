@@ -81,6 +81,20 @@ struct LocalServices::Impl {
     EVP_PKEY_free(key);
   }
 
+  // A JSON answer whose "{base}" stands for this server's address, so answers that name
+  // the server stay true whatever port it listens on.
+  void serve_with_base(httplib::Response& res, const fs::path& p) {
+    auto body = read_file(p);
+    if (!body) {
+      res.status = 404;
+      return;
+    }
+    std::string base = (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
+    for (auto at = body->find("{base}"); at != std::string::npos; at = body->find("{base}", at))
+      body->replace(at, 6, base);
+    res.set_content(*body, "application/json");
+  }
+
   void routes() {
     make_server();
     httplib::Server& server = *server_;
@@ -99,7 +113,7 @@ struct LocalServices::Impl {
         res.set_content(R"({"Status":3})", "application/json");
         return;
       }
-      serve_file(res, p, "application/json");
+      serve_with_base(res, p);
     });
     server.Get("/geo", [this](const httplib::Request&, httplib::Response& res) {
       serve_file(res, dir / "geo.txt", "application/json");
@@ -131,15 +145,7 @@ struct LocalServices::Impl {
       });
     }
     server.Post("/moderation/compress", [this](const httplib::Request&, httplib::Response& res) {
-      auto body = read_file(dir / "moderation" / "compress.json");
-      if (!body) {
-        res.status = 404;
-        return;
-      }
-      std::string base = "http://127.0.0.1:" + std::to_string(port);
-      for (auto at = body->find("{base}"); at != std::string::npos; at = body->find("{base}"))
-        body->replace(at, 6, base);
-      res.set_content(*body, "application/json");
+      serve_with_base(res, dir / "moderation" / "compress.json");
     });
     server.Post("/moderation/scaled", [this](const httplib::Request&, httplib::Response& res) {
       serve_file(res, dir / "moderation" / "scaled.png", "image/png");

@@ -1,14 +1,15 @@
 // The local services: one HTTP server on 127.0.0.1 that plays every remote endpoint of the
 // game from a data folder, so the online features can be tried and tested on one machine
 // with no outside address. Layout of the folder:
-//   resolver/<record>.json   resolver answers, served as they stand (GET /resolve?name=...);
-//                            a record "msg-..." without its own file falls back to msg.json
+//   resolver/<record>.json   resolver answers (GET /resolve?name=...), "{base}" standing
+//                            for the server's address; a record "msg-..." without its own
+//                            file falls back to msg.json
 //   geo.txt                  the geographic lookup's answer (GET /geo)
 //   pictures/<file>          the picture store (GET /pictures/<file>)
 //   mail/                    reports received (POST /mail), one file each, in order
 //   moderation/text.json, adult.json, compress.json, scaled.png
-//                            text recognition, adult-content check, compression (its
-//                            "{base}" is replaced by the server's address) and the scaled
+//                            text recognition, adult-content check, compression (with
+//                            "{base}" as in the resolver's answers) and the scaled
 //                            picture (POST /moderation/text, /adult, /compress, /scaled)
 // Two test endpoints help the failure tests: /test/stall answers after a long wait, and
 // /test/big?bytes=N answers N bytes.

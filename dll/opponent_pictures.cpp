@@ -14,8 +14,13 @@ std::optional<std::filesystem::path> in_data_dir(int n) {
 
 }  // namespace
 
+// Appended rather than "p" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+// put before a temporary string.
 std::string picture_file_name(int n) {
-  return "p" + std::to_string(n) + ".png";
+  std::string name = "p";
+  name += std::to_string(n);
+  name += ".png";
+  return name;
 }
 
 OpponentPictures::OpponentPictures()

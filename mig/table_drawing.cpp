@@ -35,6 +35,10 @@ ImageSource ui(const char* frame) {
   return ImageSource::frame("picture", frame);
 }
 constexpr float kAvatarRadius = 175;
+// The backing disc under a dimmed seat's picture, which is multiplied with it: a black one
+// would leave a black disc where the darkened portrait belongs, so it is the dark grey the
+// portrait is darkened to.
+constexpr engine::Color kDimmedBacking{0.4f, 0.4f, 0.4f, 1};
 
 }  // namespace
 
@@ -199,7 +203,7 @@ void Table::dim_seat(int seat) {
     vis.chyornaya_podlozhka_avatara[seat].remove();
     vis.chyornaya_podlozhka_avatara[seat] =
         engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-    vis.chyornaya_podlozhka_avatara[seat].set_fill(kBlack);
+    vis.chyornaya_podlozhka_avatara[seat].set_fill(kDimmedBacking);
     vis.chyornaya_podlozhka_avatara[seat].to_back();
     vis.stol.to_back();
   }

@@ -37,6 +37,7 @@
 #include "engine/photo_picker.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/scope.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
@@ -511,7 +512,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     write_settings(options.desktop_settings, ds);
     mark_scene_dirty();
   };
-  int shell_keys = add_key_listener([&](const KeyEvent& e) {
+  // The window's own keys refer to this function's locals: the scope removes the listener
+  // before they go, so a later run of the loop (tests, a second window) meets no stale one.
+  Scope window_keys;
+  window_keys.on_key([&](const KeyEvent& e) {
     if (!e.down) return false;
     if (e.name == "f11" || (e.name == "enter" && e.alt)) {
       toggle_fullscreen();
@@ -525,7 +529,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     }
     return false;
   });
-  (void)shell_keys;
 
   FrameTrace trace;
   bool mouse_down = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -101,6 +102,43 @@ TEST_F(Portraits, OfflineEveryOpponentShowsHisPortraitAndTheTurnLightFindsIt) {
     const bool yellow = p[0] > 200 && p[1] > 200 && p[2] < 90;
     EXPECT_EQ(yellow, seat == lit)
         << "seat " << seat << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
+  SDL_FreeSurface(shot);
+}
+
+// A seat that sits out with a backing disc under its multiplied picture (seats 3 to 5)
+// shows its portrait darkened, not a plain dark disc.
+TEST_F(Portraits, ASeatThatSitsOutShowsItsPortraitDarkened) {
+  ASSERT_TRUE(start_full_table());
+  play_hand();
+  engine::advance(100);
+  for (int seat = 2; seat <= 6; ++seat) {
+    table->t_sbrosil_karty[seat] = true;
+    table->pokazat_s4eta_igrokov(seat);
+  }
+  const std::string file = std::string(KAVRA_BINARY_DIR) + "/table-portraits-dimmed.png";
+  engine::sdl::init_headless();
+  ASSERT_TRUE(engine::sdl::save_screenshot(file));
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  ASSERT_TRUE(raw);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  for (int seat = 3; seat <= 5; ++seat) {
+    // The disc's middle, below the balance label: lit pixels of more than one colour.
+    int lit = 0;
+    std::set<std::uint32_t> colours;
+    for (int dy = -60; dy <= 60; dy += 4) {
+      for (int dx = -60; dx <= 60; dx += 4) {
+        const int x = static_cast<int>(dll::geo::seat_x(seat)) + dx;
+        const int y = static_cast<int>(dll::geo::seat_y(seat)) + dy;
+        if (x < 0 || y < 0 || x >= shot->w || y >= shot->h) continue;
+        const auto* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+        if (std::max({p[0], p[1], p[2]}) > 24) ++lit;
+        colours.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+      }
+    }
+    EXPECT_GT(lit, 100) << "seat " << seat << " is a dark disc";
+    EXPECT_GT(colours.size(), 20u) << "seat " << seat << " is a plain disc";
   }
   SDL_FreeSurface(shot);
 }

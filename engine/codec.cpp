@@ -120,32 +120,32 @@ const EVP_MD* fetched(const char* name) {
 
 // One context per thread, reused: allocating a context per digest costs about as much as
 // the digest itself.
-std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
+// The digest's length, 0 when it could not be made.
+unsigned digest_into(const EVP_MD* md, std::string_view bytes,
+                     std::array<unsigned char, EVP_MAX_MD_SIZE>& out) {
   thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
                                                                            &EVP_MD_CTX_free);
-  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
   unsigned size = 0;
   if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
       EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
       EVP_DigestFinal_ex(ctx.get(), out.data(), &size) != 1) {
-    return {};
+    return 0;
   }
-  return to_hex(out.data(), size);
+  return size;
+}
+
+std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
+  const unsigned size = digest_into(md, bytes, out);
+  return size ? to_hex(out.data(), size) : std::string{};
 }
 
 }  // namespace
 
 std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes) {
   static const EVP_MD* md = fetched("SHA256");
-  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                           &EVP_MD_CTX_free);
   std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
-  unsigned size = 0;
-  if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), out.data(), &size) != 1 || size != 32) {
-    return std::nullopt;
-  }
+  if (digest_into(md, bytes, out) != 32) return std::nullopt;
   std::array<unsigned char, 32> digest{};
   std::copy_n(out.begin(), 32, digest.begin());
   return digest;

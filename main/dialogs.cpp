@@ -166,15 +166,8 @@ void Shell::polu4it_soob6eniye() {
 void MessageScreen::build() {
   shell_.show_background(0.5f);
   text(tr(texts::kMessageTitle, shell_.ui_lang), kCanvasW / 2, kMessageTitleY, kTitleSize, kOrange);
-  engine::TextBoxOptions o;
-  o.editable = false;
-  o.multiline = true;
-  o.font_size = kEntrySize;
-  o.text = message_;
-  o.text_color = engine::kYellow;
-  o.background = engine::Color{0, 0, 0, 0};
-  o.parent = group_;
-  engine::new_text_box(kCanvasW / 2 + 50, kCanvasH / 2 - 50, kMessageBoxW, kCanvasH / 2 + 50, o);
+  read_only_box(group_, kCanvasW / 2 + 50, kCanvasH / 2 - 50, kMessageBoxW, kCanvasH / 2 + 50,
+                message_, kEntrySize);
   button(tr(texts::kDeleteMessage, shell_.ui_lang), kCanvasW / 2, kCanvasH / 2 + kDeleteDy,
          kDeleteW, kDeleteH, kOrange, kOrange, [this] { delete_message(); });
 }

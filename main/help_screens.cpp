@@ -19,22 +19,13 @@ namespace {
 constexpr float kTitleY = 100;
 constexpr float kRulesArrowY = 100, kFeedbackArrowY = 110;
 constexpr float kBoxTextSize = 54;
-constexpr engine::Color kClear{0, 0, 0, 0};
 
 void click() {
   engine::sound_play("pereklyu4atel");
 }
 
-engine::TextBox read_only_box(Obj parent, float w, float h, const std::string& text) {
-  engine::TextBoxOptions o;
-  o.editable = false;
-  o.multiline = true;
-  o.font_size = kBoxTextSize;
-  o.text = text;
-  o.text_color = engine::kYellow;
-  o.background = kClear;
-  o.parent = parent;
-  return engine::new_text_box(kCanvasW / 2, kCanvasH / 2 + 50, w, h, o);
+engine::TextBox help_box(Obj parent, float w, float h, const std::string& text) {
+  return read_only_box(parent, kCanvasW / 2, kCanvasH / 2 + 50, w, h, text, kBoxTextSize);
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ void RulesScreen::build() {
   shell_.show_background(0.5f);
   int lang = shell_.ui_lang;
   text(tr(texts::kRulesTitle, lang), kCanvasW / 2, kTitleY, kTitleSize, kOrange);
-  box_ = read_only_box(group_, kCanvasW, kCanvasH - 250, texts::rules_text(lang));
+  box_ = help_box(group_, kCanvasW, kCanvasH - 250, texts::rules_text(lang));
 }
 
 bool RulesScreen::back(bool) {
@@ -63,8 +54,7 @@ void FeedbackScreen::build() {
   shell_.show_background(0.5f);
   int lang = shell_.ui_lang;
   text(tr(texts::kFeedbackTitle, lang), kCanvasW / 2, kTitleY, kTitleSize, kOrange);
-  annotation_ =
-      read_only_box(group_, kCanvasW - 10, kCanvasH - 260, texts::feedback_annotation(lang));
+  annotation_ = help_box(group_, kCanvasW - 10, kCanvasH - 260, texts::feedback_annotation(lang));
 
   engine::TextBoxOptions o;
   o.editable = true;

@@ -25,6 +25,19 @@ Arrow new_arrow(const char* frame, float x, float y, Obj parent) {
   return a;
 }
 
+engine::TextBox read_only_box(Obj parent, float x, float y, float w, float h,
+                              const std::string& text, float font_size) {
+  engine::TextBoxOptions o;
+  o.editable = false;
+  o.multiline = true;
+  o.font_size = font_size;
+  o.text = text;
+  o.text_color = engine::kYellow;
+  o.background = engine::Color{0, 0, 0, 0};
+  o.parent = parent;
+  return engine::new_text_box(x, y, w, h, o);
+}
+
 Screen::Screen(Shell& shell, ScreenKind kind) : shell_(shell), kind_(kind) {
   group_ = engine::new_group();
 }

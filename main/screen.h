@@ -23,6 +23,11 @@ struct Arrow {
 };
 Arrow new_arrow(const char* frame, float x, float y, engine::Obj parent = {});
 
+// A box of yellow text on no background that scrolls but cannot be edited: the rules, the
+// feedback note and the developer's message.
+engine::TextBox read_only_box(engine::Obj parent, float x, float y, float w, float h,
+                              const std::string& text, float font_size);
+
 enum class ScreenKind {
   menu,
   rules,

@@ -64,6 +64,18 @@ class Portraits : public TableTest {
   static std::string portrait(int n) {
     return engine::resource_path(dll::picture_file_name(n)).string();
   }
+  // Saves the table as a picture in the build folder and reads it back as RGBA pixels;
+  // null when either step failed. The caller frees it.
+  static SDL_Surface* screenshot_rgba(const std::string& name) {
+    const std::string file = std::string(KAVRA_BINARY_DIR) + "/" + name;
+    engine::sdl::init_headless();
+    if (!engine::sdl::save_screenshot(file)) return nullptr;
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return nullptr;
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    return shot;
+  }
 };
 
 TEST_F(Portraits, OfflineEveryOpponentShowsHisPortraitAndTheTurnLightFindsIt) {
@@ -85,14 +97,9 @@ TEST_F(Portraits, OfflineEveryOpponentShowsHisPortraitAndTheTurnLightFindsIt) {
     numbers.insert(picture_number(seat));
   }
   EXPECT_EQ(numbers.size(), 5u);
-  const std::string file = std::string(KAVRA_BINARY_DIR) + "/table-portraits.png";
-  engine::sdl::init_headless();
-  ASSERT_TRUE(engine::sdl::save_screenshot(file));
   // On screen the light is a yellow band round the lit seat's ring, and only there.
-  SDL_Surface* raw = IMG_Load(file.c_str());
-  ASSERT_TRUE(raw);
-  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
+  SDL_Surface* shot = screenshot_rgba("table-portraits.png");
+  ASSERT_TRUE(shot);
   for (int seat = 2; seat <= 6; ++seat) {
     // Beside the ring on the side towards the middle of the table, clear of the held cards.
     const float x = dll::geo::seat_x(seat) + (dll::geo::seat_x(seat) < dll::geo::cx ? 170 : -170);
@@ -116,13 +123,8 @@ TEST_F(Portraits, ASeatThatSitsOutShowsItsPortraitDarkened) {
     table->t_sbrosil_karty[seat] = true;
     table->pokazat_s4eta_igrokov(seat);
   }
-  const std::string file = std::string(KAVRA_BINARY_DIR) + "/table-portraits-dimmed.png";
-  engine::sdl::init_headless();
-  ASSERT_TRUE(engine::sdl::save_screenshot(file));
-  SDL_Surface* raw = IMG_Load(file.c_str());
-  ASSERT_TRUE(raw);
-  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
+  SDL_Surface* shot = screenshot_rgba("table-portraits-dimmed.png");
+  ASSERT_TRUE(shot);
   for (int seat = 3; seat <= 5; ++seat) {
     // The disc's middle, below the balance label: lit pixels of more than one colour.
     int lit = 0;

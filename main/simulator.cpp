@@ -69,7 +69,7 @@ class Bot {
         // Looking at the cards (or staying blind) comes before the answer, as for a player.
         if (look_) h.narisovat_1_igrok_beryot_katy_so_stola();
         mig::Money offer = h.amount_offered();
-        mig::Money balance = t.s4ot_igrokov[1];
+        mig::Money balance = t.money.s4ot_igrokov[1];
         int choice = draw(1, 20);
         if (choice <= 2)
           h.player_fold();
@@ -124,13 +124,13 @@ std::function<void()>& glance_hook() {
 // the bonus as money that arrived at the table.
 void top_up_if_short(mig::Table& t, SimulationSummary& s) {
   dll::Money needed = 3 * t.min_stavka;
-  if (t.is_kavra || t.s4ot_igrokov[1] >= needed) return;
+  if (t.is_kavra || t.money.s4ot_igrokov[1] >= needed) return;
   dll::Money added = 0;
-  while (t.s4ot_igrokov[1] + added < needed) added += kTopUpBonus;
-  t.s4ot_igrokov[1] += added;
+  while (t.money.s4ot_igrokov[1] + added < needed) added += kTopUpBonus;
+  t.money.s4ot_igrokov[1] += added;
   t.arrived += added;
   ++s.topups;
-  engine::pref_set("S4_I1", std::to_string(t.s4ot_igrokov[1]));
+  engine::pref_set("S4_I1", std::to_string(t.money.s4ot_igrokov[1]));
   engine::llog("Пополнение счёта бонусом: ", added);
 }
 
@@ -212,7 +212,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   s.arrived = table->arrived;
   s.departed = table->departed;
   s.arrival_banks = table->arrival_banks;
-  s.house_profit = table->pribyl_casino;
+  s.house_profit = table->money.pribyl_casino;
   s.virtual_ms = engine::now_ms() - t0;
   s.events = engine::loop().events_run();
   engine::cancel_all_timers_and_transitions();

@@ -46,8 +46,8 @@ void Hand::imitaciya_prisoedineniya() {
 
   // No balance is charged for this bank: the opponents' balances are fresh draws of the
   // arrival anyway. The books count it as money that came with the table.
-  t.bank = static_cast<Money>(a.size()) * t.min_stavka * 2;
-  t.arrival_banks += t.bank;
+  t.money.bank = static_cast<Money>(a.size()) * t.min_stavka * 2;
+  t.arrival_banks += t.money.bank;
   t.show_bank_picture(/*arrival_scene=*/true);
 
   for (int seat : a) {

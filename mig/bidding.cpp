@@ -41,7 +41,7 @@ dll::BiddingTable bidding_table(const Bidding& h) {
   dll::BiddingTable bt;
   bt.t_sbrosil_karty = t.t_sbrosil_karty;
   bt.t_mesto_igroka_pustoe = t.t_mesto_igroka_pustoe;
-  bt.s4ot_igrokov = t.s4ot_igrokov;
+  bt.s4ot_igrokov = t.money.s4ot_igrokov;
   bt.tabl_kart_igrokov = t.tabl_kart_igrokov;
   bt.kozyr = t.kozyr.value_or("");
   bt.min_stavka = t.min_stavka;
@@ -64,7 +64,7 @@ void store(Bidding& h, const dll::Recommendations& rec) {
 
 int money_count(const Table& t) {
   return dll::kol_igrokov_so_s4Yotom_bolee_nulia(t.t_mesto_igroka_pustoe, t.t_sbrosil_karty,
-                                                 t.s4ot_igrokov);
+                                                 t.money.s4ot_igrokov);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ int Bidding::active_with_money_count() const {
 int Bidding::next_with_money(int seat) const {
   auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, seat, t.t_mesto_igroka_pustoe);
   bool skip_broke = active_with_money_count() > 1;
-  for (int guard = 0; next && skip_broke && t.s4ot_igrokov[*next] <= 0 && guard < 6; ++guard)
+  for (int guard = 0; next && skip_broke && t.money.s4ot_igrokov[*next] <= 0 && guard < 6; ++guard)
     next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, *next, t.t_mesto_igroka_pustoe);
   return next.value_or(0);
 }
@@ -99,7 +99,7 @@ void Bidding::torgi() {
     llog("Нет игроков с деньгами для торгов. Пропускаем торги. ", with_money);
     for (int seat : active) t.t_uveli4iv6ih_stavk_igr[seat] = 0;
     for (int seat : active) {
-      if (t.s4ot_igrokov[seat] > 0) {
+      if (t.money.s4ot_igrokov[seat] > 0) {
         t.posledniy_kto_uveli4il_stavku = seat;
         llog("Последний кто увеличил ставку: И", seat);
         break;
@@ -203,7 +203,7 @@ void Bidding::turn_step() {
   predostavit_e6o_odin_hod_igroku[n] = false;
   int last = t.posledniy_kto_uveli4il_stavku;
 
-  if (t.s4ot_igrokov[n] <= 0) {
+  if (t.money.s4ot_igrokov[n] <= 0) {
     int with_money = active_with_money_count();
     bool last_in = last == 0 || !t.t_sbrosil_karty[last];
     if (last != n && last_in && with_money > 1) {
@@ -213,7 +213,7 @@ void Bidding::turn_step() {
       end_with_split();
     } else if (with_money == 1) {
       for (int seat = 1; seat <= 6; ++seat) {
-        if (t.is_active(seat) && t.s4ot_igrokov[seat] > 0) {
+        if (t.is_active(seat) && t.money.s4ot_igrokov[seat] > 0) {
           t.posledniy_kto_uveli4il_stavku = seat;
           break;
         }
@@ -236,7 +236,7 @@ void Bidding::turn_step() {
     end_with_split();
     return;
   }
-  if (t.s4ot_igrokov[n] < 1) {
+  if (t.money.s4ot_igrokov[n] < 1) {
     turn_step();
     return;
   }
@@ -273,7 +273,7 @@ std::optional<int> Bidding::oprosit_igroka() {
 bool Bidding::vse_li_stavki_uravneny() const {
   if (raund_stavok <= 1) return false;
   for (int seat = 1; seat <= 6; ++seat)
-    if (t.is_active(seat) && t.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
+    if (t.is_active(seat) && t.money.s4ot_igrokov[seat] > 0 && bet_of(t, seat) != t.max_tek_stavka)
       return false;
   return true;
 }
@@ -288,7 +288,7 @@ void Bidding::computer_turn() {
                          bets_of(t)};
   store(*this, dll::corrections_before_move(recommendations_of(*this), turn, bt));
 
-  Money b0 = bet_of(t, n), m0 = t.max_tek_stavka, bank0 = t.bank;
+  Money b0 = bet_of(t, n), m0 = t.max_tek_stavka, bank0 = t.money.bank;
   int l0 = t.posledniy_kto_uveli4il_stavku;
   bool blind = t.stavki_vslepuyu && !h.igrok_posmotrel_svoi_karty[n];
   Money m = m0, b = b0, half = 0;
@@ -302,10 +302,11 @@ void Bidding::computer_turn() {
     b = 0;
   }
 
-  dll::MoveResult r = dll::torgi_igroka(r_stavka[n], m, n, l0, t.s4ot_igrokov[n], t.bank, b);
+  dll::MoveResult r =
+      dll::torgi_igroka(r_stavka[n], m, n, l0, t.money.s4ot_igrokov[n], t.money.bank, b);
   t.t_sbrosil_karty[n] = r.folded;
-  t.s4ot_igrokov[n] = r.balance;
-  t.bank = r.bank;
+  t.money.s4ot_igrokov[n] = r.balance;
+  t.money.bank = r.bank;
   Money paid = r.bank - bank0;
   if (!blind) {
     t.max_tek_stavka = r.max_tek_stavka;
@@ -325,8 +326,8 @@ void Bidding::computer_turn() {
     }
     t.t_uveli4iv6ih_stavk_igr[n] = counted;
   }
-  llog("Макс ставка = ", t.max_tek_stavka, ", банк = ", t.bank, ", счёт И", n, " = ",
-       t.s4ot_igrokov[n], ", последний кто увеличил = И", t.posledniy_kto_uveli4il_stavku);
+  llog("Макс ставка = ", t.max_tek_stavka, ", банк = ", t.money.bank, ", счёт И", n, " = ",
+       t.money.s4ot_igrokov[n], ", последний кто увеличил = И", t.posledniy_kto_uveli4il_stavku);
 
   if (r.folded) {
     h.narisovat_igrok_sbrosil_karty(n);
@@ -357,7 +358,7 @@ void Bidding::forsiruem_pereklyu4enie_na_igroka_1() {
 }
 
 void Bidding::esli_u_vseh_igrokov_net_deneg_to_propuskaem_torgi() {
-  if (active_with_money_count() > 0 || t.bank <= 0) return;
+  if (active_with_money_count() > 0 || t.money.bank <= 0) return;
   llog("Нет игроков с деньгами - торги пропускаем");
   if (t.posledniy_kto_uveli4il_stavku == 0) {
     for (int r = 1; r <= 3; ++r) {
@@ -384,10 +385,11 @@ void Bidding::end_with_split() {
   timer_2.cancel();
   if (t.igr == 1 && !t.t_sbrosil_karty[1]) apply_pending_bet();
   pending_bet.reset();
-  dll::BankSplit s = dll::neskolko_bankov(t.money(), bets_of(t), t.posledniy_kto_uveli4il_stavku,
+  dll::BankSplit s = dll::neskolko_bankov(t.money, bets_of(t), t.posledniy_kto_uveli4il_stavku,
                                           t.t_sbrosil_karty, t.t_id_igroka, t.t_mesto_igroka_pustoe,
                                           t.stavki_vslepuyu, byli_uzhe_stavki_vslepuyu);
-  t.set_money(s.money);
+  t.money = s.money;
+  t.store_balance_of_player_one();
   for (int seat = 1; seat <= 6; ++seat)
     if (t.t_uveli4iv6ih_stavk_igr[seat]) t.t_uveli4iv6ih_stavk_igr[seat] = s.stavki[seat];
   if (s.vozvrat && s.vozvrat->amount > 0) {

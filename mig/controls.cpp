@@ -66,8 +66,8 @@ Money full_call(const Controls& h) {
 
 Money slider_amount(const Controls& h, int position) {
   const Table& t = h.t;
-  return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(t.s4ot_igrokov[1], t.dnevnoi_oborot,
-                                                              position, t.min_stavka, full_call(h));
+  return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(
+      t.money.s4ot_igrokov[1], t.dnevnoi_oborot, position, t.min_stavka, full_call(h));
 }
 
 void set_amount_text(Table& t, Money amount) {
@@ -143,7 +143,7 @@ void Controls::show_bidding_controls(Money to_call) {
   engine::sound_play("kolokol4ik");
   t.round().set_ostanovit_4asy(false);
   pokazat_4asy();
-  pokazat_polzunok(to_call, t.s4ot_igrokov[1]);
+  pokazat_polzunok(to_call, t.money.s4ot_igrokov[1]);
   awaiting_ = Awaiting::bid;
   add_keys();
 }
@@ -241,7 +241,7 @@ void Controls::pokazat_polzunok(Money first_amount, Money balance) {
 void Controls::allin() {
   slider_position_ = kSliderTop;
   t.vis.slider_knob.set_y(kKnobHighest);
-  set_amount_text(t, allin_amount(t.s4ot_igrokov[1], t.dnevnoi_oborot));
+  set_amount_text(t, allin_amount(t.money.s4ot_igrokov[1], t.dnevnoi_oborot));
 }
 
 void Controls::remove_controls() {
@@ -265,15 +265,15 @@ void Controls::remove_controls() {
 void Controls::nazhatie_na_sinuu_knopku() {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return;
   Money x = read_amount(t.vis.bet_amount_text);
-  if (x < 0 || x > t.s4ot_igrokov[1]) {
-    llog("Ставка И1 больше его счёта: ", x, ", счёт = ", t.s4ot_igrokov[1]);
-    x = std::clamp<Money>(x, 0, t.s4ot_igrokov[1]);
+  if (x < 0 || x > t.money.s4ot_igrokov[1]) {
+    llog("Ставка И1 больше его счёта: ", x, ", счёт = ", t.money.s4ot_igrokov[1]);
+    x = std::clamp<Money>(x, 0, t.money.s4ot_igrokov[1]);
   }
 
   if (t.pereklu4atel == Phase::start) {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
-    t.s4ot_igrokov[1] -= x;
-    t.bank += x;
+    t.money.s4ot_igrokov[1] -= x;
+    t.money.bank += x;
     t.show_label(1, "+" + std::to_string(x), timing::label_shown);
     remove_controls();
     t.round().set_ostanovit_4asy(true);
@@ -294,8 +294,8 @@ void Controls::nazhatie_na_sinuu_knopku() {
     return;
   }
   llog("И1 сделал ставку ", x);
-  t.s4ot_igrokov[1] -= x;
-  t.bank += x;
+  t.money.s4ot_igrokov[1] -= x;
+  t.money.bank += x;
   Money counted = x;
   if (blind) {
     counted = 2 * x;

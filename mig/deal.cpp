@@ -20,7 +20,7 @@ using engine::llog;
 
 void Hand::logika_razda4i_kart() {
   if (t.kozyr) return;  // reached by more than one path
-  llog("Банк = ", t.bank);
+  llog("Банк = ", t.money.bank);
   for (int seat = 1; seat <= 6; ++seat) {
     if (!t.is_active(seat)) continue;
     karty_igroka[seat].clear();

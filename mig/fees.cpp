@@ -18,9 +18,9 @@ using engine::llog;
 void Hand::sbor_deneg_dlya_prisoedineniya() {
   if (!t.is_kavra) {
     for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
-      Money fee = std::min(t.min_stavka, t.s4ot_igrokov[seat]);
-      t.s4ot_igrokov[seat] -= fee;
-      t.bank += fee;
+      Money fee = std::min(t.min_stavka, t.money.s4ot_igrokov[seat]);
+      t.money.s4ot_igrokov[seat] -= fee;
+      t.money.bank += fee;
       t.show_label(seat, "+" + std::to_string(fee), timing::label_shown);
       t.brosit_monetu_v_bank(seat);
     }
@@ -29,9 +29,9 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     return;
   }
 
-  llog("В начале игры банк = ", t.bank);
-  Money total = t.bank;
-  for (Money side : t.t_bankov) total += side;
+  llog("В начале игры банк = ", t.money.bank);
+  Money total = t.money.bank;
+  for (Money side : t.money.t_bankov) total += side;
   auto losers = dll::polu4it_tabl_proigrav6ih(t.t_pobeditelei);
   auto not_folded = t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
   bool someone_left_out = false;
@@ -50,7 +50,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     if (t.t_sbrosil_karty[seat]) continue;
 
     if (seat == 1) {
-      if (fee <= t.s4ot_igrokov[1]) {
+      if (fee <= t.money.s4ot_igrokov[1]) {
         asking_player_one = true;
         controls.kavra_fee_ = fee;
       } else {
@@ -67,7 +67,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     if (passes) {
       t.show_label(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
       llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
-    } else if (t.s4ot_igrokov[seat] - fee > t.min_reserve()) {
+    } else if (t.money.s4ot_igrokov[seat] - fee > t.min_reserve()) {
       voiti_v_igru_kavra(seat, fee, k);
       continue;
     } else {
@@ -85,7 +85,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
     llog("Обновлённый список игроков:");
     for (int seat = 1; seat <= 6; ++seat)
       if (!t.t_mesto_igroka_pustoe[seat])
-        llog("И", seat, " = ", t.s4ot_igrokov[seat], left_out[seat] ? " (не допущен)" : "");
+        llog("И", seat, " = ", t.money.s4ot_igrokov[seat], left_out[seat] ? " (не допущен)" : "");
   }
 
   if (asking_player_one)
@@ -98,9 +98,9 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
   auto label = std::make_shared<Obj>();
   scope.after(static_cast<std::int64_t>(k) * timing::kavra_join_step, [this, seat, fee, label] {
-    if (t.t_mesto_igroka_pustoe[seat] || t.s4ot_igrokov[seat] < fee) return;
-    t.s4ot_igrokov[seat] -= fee;
-    t.bank += fee;
+    if (t.t_mesto_igroka_pustoe[seat] || t.money.s4ot_igrokov[seat] < fee) return;
+    t.money.s4ot_igrokov[seat] -= fee;
+    t.money.bank += fee;
     llog("С И", seat, " взяли комиссию ", fee);
     t.pokazat_text_stavki_igroka(seat, false, fee);
     *label = t.vis.text_stavki_igroka[seat];

@@ -56,8 +56,8 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     // Settled at the fold: a payout that follows at once (his clock folding him with one
     // opponent left) must find the award already out of the bank. The coin shows it later.
     Money award = three_sevens_award();
-    t.bank -= award;
-    t.s4ot_igrokov[n] += award;
+    t.money.bank -= award;
+    t.money.s4ot_igrokov[n] += award;
     if (n == 1) t.store_balance_of_player_one();
     llog("И", n, " получил премию за три семёрки: ", award);
     t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
@@ -68,14 +68,15 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     });
   }
 
-  if (n != 1 && t.s4ot_igrokov[n] < t.min_reserve()) {
+  if (n != 1 && t.money.s4ot_igrokov[n] < t.min_reserve()) {
     int seconds = dll::rand(1, 8).value_or(1);
     // The table's timer: the player may leave after the hand is over.
     Table* table = &t;
     t.scope.after(static_cast<std::int64_t>(seconds) * timing::departure_unit, [table, n] {
-      if (table->t_mesto_igroka_pustoe[n] || table->s4ot_igrokov[n] >= table->min_reserve()) return;
+      if (table->t_mesto_igroka_pustoe[n] || table->money.s4ot_igrokov[n] >= table->min_reserve())
+        return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
-           table->s4ot_igrokov[n]);
+           table->money.s4ot_igrokov[n]);
       table->vacate_seat(n);
       table->remove_seat_images(n);
     });
@@ -91,7 +92,7 @@ Money Hand::three_sevens_award() const {
   if (!torgi_okon4eny)
     for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
       reserved += t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
-  Money free = std::max<Money>(t.bank - reserved, 0);
+  Money free = std::max<Money>(t.money.bank - reserved, 0);
   return std::clamp<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, 0, free);
 }
 
@@ -152,7 +153,7 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
   if (t.vis.slider_track || t.vis.bet_amount_text) {
     Money call = t.max_tek_stavka - t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
     if (call <= 0) call = t.min_stavka;
-    controls.pokazat_polzunok(call, t.s4ot_igrokov[1]);
+    controls.pokazat_polzunok(call, t.money.s4ot_igrokov[1]);
   }
   scope.after(timing::look_along_after_player_one, [this] { vse_igroki_berut_karty(); });
 }

@@ -32,13 +32,13 @@ void log_seats(const Table& t) {
     std::string mark = t.t_mesto_igroka_pustoe[seat] ? " (место пустое)"
                        : t.t_sbrosil_karty[seat]     ? " (не играет)"
                                                      : "";
-    llog("И", seat, ": счёт = ", t.s4ot_igrokov[seat], ", id = ", t.t_id_igroka[seat], mark);
+    llog("И", seat, ": счёт = ", t.money.s4ot_igrokov[seat], ", id = ", t.t_id_igroka[seat], mark);
   }
 }
 
 void remove_insolvent(Table& t, bool with_fold_flags) {
   auto gone = dll::udalit_neplatyozhesposobnyh_igrokov(
-      t.s4ot_igrokov, t.min_stavka, t.t_mesto_igroka_pustoe,
+      t.money.s4ot_igrokov, t.min_stavka, t.t_mesto_igroka_pustoe,
       with_fold_flags ? std::optional<dll::Seats<bool>>(t.t_sbrosil_karty) : std::nullopt,
       t.is_kavra, t.t_pobeditelei);
   for (int seat : gone) {
@@ -84,7 +84,7 @@ void Hand::start() {
   karty_igroka = {};
   t.tabl_kart_igrokov.clear();
   t.t_sbrosil_karty.fill(false);
-  t.komissia_banka = t.min_stavka;
+  t.money.komissia_banka = t.min_stavka;
   koloda = dll::peremeshat_karty();
   igrok_kotoryy_hodit_pervym = dll::naiti_igroka_kotoryy_v_torgah_hodit_pervym(
       t.t_pobeditelei, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);

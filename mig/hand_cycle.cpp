@@ -28,7 +28,7 @@ void Hand::start_bidding_poll() {
 void Hand::torgi_zaver6ilis() {
   if (t.pereklu4atel != Phase::bidding_over) return;
   t.pereklu4atel = Phase::trick_rounds;
-  llog("Банк = ", t.bank);
+  llog("Банк = ", t.money.bank);
   auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
   if (t.stavki_vslepuyu)
     for (int seat : active)
@@ -40,10 +40,10 @@ void Hand::torgi_zaver6ilis() {
 
   std::vector<int> in;
   for (int seat : active)
-    if (t.t_uveli4iv6ih_stavk_igr[seat] || (t.is_kavra && t.s4ot_igrokov[seat] == 0))
+    if (t.t_uveli4iv6ih_stavk_igr[seat] || (t.is_kavra && t.money.s4ot_igrokov[seat] == 0))
       in.push_back(seat);
   llog("Игроков осталось в игре: ", static_cast<int>(in.size()));
-  if (active.size() < 3) t.komissia_banka = 0;
+  if (active.size() < 3) t.money.komissia_banka = 0;
   for (int seat : active)
     llog("Стоимость карт И", seat, " = ",
          dll::pos4etat_stoimost_kart_igroka(karty_igroka[seat], t.kozyr.value_or("")));
@@ -58,11 +58,11 @@ void Hand::torgi_zaver6ilis() {
       if (!active.empty()) {
         winner = active.back();
       } else {
-        t.pribyl_casino += t.bank;
-        for (Money side : t.t_bankov) t.pribyl_casino += side;
-        t.bank = 0;
-        t.t_bankov.clear();
-        t.spisok_sredstv_v_bankah.clear();
+        t.money.pribyl_casino += t.money.bank;
+        for (Money side : t.money.t_bankov) t.money.pribyl_casino += side;
+        t.money.bank = 0;
+        t.money.t_bankov.clear();
+        t.money.spisok_sredstv_v_bankah.clear();
         t.is_kavra = false;
         t.o4istit_stol();
         return;
@@ -116,7 +116,7 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.ui_lang = t.ui_lang;
   a.karty_igroka = &karty_igroka;
   a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
-  a.s4ot_igrokov = &t.s4ot_igrokov;
+  a.s4ot_igrokov = &t.money.s4ot_igrokov;
   a.six_on_stage_caption = !arrival_scene;
   round.play_round(a);
 }
@@ -194,9 +194,9 @@ void clear_round_objects(Table& t) {
   t.max_tek_stavka = 0;
   t.t_uveli4iv6ih_stavk_igr = {};
   if (!t.is_kavra) {
-    t.bank = 0;
-    t.t_bankov.clear();
-    t.spisok_sredstv_v_bankah.clear();
+    t.money.bank = 0;
+    t.money.t_bankov.clear();
+    t.money.spisok_sredstv_v_bankah.clear();
   }
   t.pereklu4atel = Phase::start;
   t.igr = 1;

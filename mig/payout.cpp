@@ -15,10 +15,11 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::end_with_payout(int round) {
-  auto p = dll::settle_payout(round, t.t_pobeditelei, t.money(), t.t_sbrosil_karty, t.t_id_igroka,
+  auto p = dll::settle_payout(round, t.t_pobeditelei, t.money, t.t_sbrosil_karty, t.t_id_igroka,
                               t.t_mesto_igroka_pustoe);
   t.is_kavra = false;
-  t.set_money(p.money);
+  t.money = p.money;
+  t.store_balance_of_player_one();
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");
     t.o4istit_stol();
@@ -52,9 +53,9 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
                           .x = geo::seat_x(winner),
                           .y = geo::seat_y(winner)})
       .call([this, winner, shown_gain] {
-        t.vis.text_s40t_1_go_igroka.set_text(std::to_string(t.s4ot_igrokov[1]));
+        t.vis.text_s40t_1_go_igroka.set_text(std::to_string(t.money.s4ot_igrokov[1]));
         if (winner == 1) {
-          float x = geo::own_star_x_for(t.s4ot_igrokov[1]);
+          float x = geo::own_star_x_for(t.money.s4ot_igrokov[1]);
           for (auto& [r, star] : t.vis.text_zvyozdo4ka_nad_igrokom)
             if (t.t_pobeditelei[r] == 1) star.set_x(x);
         }

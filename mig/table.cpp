@@ -35,7 +35,7 @@ Money read_money_pref(const char* key, Money fallback) {
 
 Table::Table() {
   t_mesto_igroka_pustoe.fill(true);
-  s4ot_igrokov[1] = read_money_pref("S4_I1", 5000);
+  money.s4ot_igrokov[1] = read_money_pref("S4_I1", 5000);
   max_koli4_igrokov = static_cast<int>(read_money_pref("MAX_KOL_IGR", 6));
   round_ = std::make_unique<pr::Round>();
 }
@@ -69,23 +69,22 @@ void Table::reinicial() {
     min_stavka = *min_pref;
   }
 
+  // A visit starts with empty banks and no house profit.
+  dll::TableMoney fresh;
   for (int seat = 2; seat <= 6; ++seat)
-    s4ot_igrokov[seat] = dll::rand(6, 100).value_or(6) * min_stavka;
-  s4ot_igrokov[1] = stored_balance;
+    fresh.s4ot_igrokov[seat] = dll::rand(6, 100).value_or(6) * min_stavka;
+  fresh.s4ot_igrokov[1] = stored_balance;
   for (int seat = 1; seat <= 6; ++seat)
-    if (t_mesto_igroka_pustoe[seat]) s4ot_igrokov[seat] = 0;
+    if (t_mesto_igroka_pustoe[seat]) fresh.s4ot_igrokov[seat] = 0;
+  fresh.komissia_banka = min_stavka;
+  money = fresh;
   t_id_igroka = dll::first_player_ids(t_mesto_igroka_pustoe);
 
   t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = std::vector<int>{};
   dnevnoi_oborot = 100 * min_stavka;
-  komissia_banka = min_stavka;
-  pribyl_casino = 0;
   is_kavra = false;
-  bank = 0;
   mozhno_uzhe_povtoryat = true;
   t_pobeditelei = {};
-  t_bankov.clear();
-  spisok_sredstv_v_bankah.clear();
 
   auto blind = pref_get("ST_VS");
   if (!blind) pref_set("ST_VS", "0");
@@ -94,7 +93,7 @@ void Table::reinicial() {
 
 void Table::set_s4ot_1_igroka(Money amount) {
   if (amount < 100000) return;
-  s4ot_igrokov[1] = amount;
+  money.s4ot_igrokov[1] = amount;
 }
 
 // The previous hand ends here, with its round and everything they had started: what must
@@ -119,28 +118,14 @@ pr::Round& Table::reload_round() {
 
 void Table::vacate_seat(int seat) {
   if (seat < 2 || seat > 6 || t_mesto_igroka_pustoe[seat]) return;
-  departed += s4ot_igrokov[seat];
+  departed += money.s4ot_igrokov[seat];
   ++departures;
-  s4ot_igrokov[seat] = 0;
+  money.s4ot_igrokov[seat] = 0;
   t_mesto_igroka_pustoe[seat] = true;
 }
 
-dll::TableMoney Table::money() const {
-  return {s4ot_igrokov, bank, t_bankov, spisok_sredstv_v_bankah, komissia_banka, pribyl_casino};
-}
-
-void Table::set_money(const dll::TableMoney& m) {
-  s4ot_igrokov = m.s4ot_igrokov;
-  bank = m.bank;
-  t_bankov = m.t_bankov;
-  spisok_sredstv_v_bankah = m.spisok_sredstv_v_bankah;
-  komissia_banka = m.komissia_banka;
-  pribyl_casino = m.pribyl_casino;
-  store_balance_of_player_one();
-}
-
 Money Table::budzhet() const {
-  return dll::budzhet(s4ot_igrokov, bank, t_bankov, pribyl_casino);
+  return dll::budzhet(money.s4ot_igrokov, money.bank, money.t_bankov, money.pribyl_casino);
 }
 
 }  // namespace kavra::mig

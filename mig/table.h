@@ -73,7 +73,7 @@ class Table {
 
   bool get_mozhno_uzhe_povtoryat() const { return mozhno_uzhe_povtoryat; }
   void set_mozhno_uzhe_povtoryat(bool v) { mozhno_uzhe_povtoryat = v; }
-  Money get_s4ot_1_igroka() const { return s4ot_igrokov[1]; }
+  Money get_s4ot_1_igroka() const { return money.s4ot_igrokov[1]; }
   // Replaces player one's balance; ignored below 100000 (the top-up's sizes).
   void set_s4ot_1_igroka(Money amount);
 
@@ -115,28 +115,21 @@ class Table {
   // A seat becomes empty: its player takes his balance with him.
   void vacate_seat(int seat);
   Money budzhet() const;
-  // The money record the rules take and return; storing it back stores player one's
-  // balance too, in the step that changed it.
-  dll::TableMoney money() const;
-  void set_money(const dll::TableMoney& m);
   bool is_active(int seat) const {
     return dll::is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat);
   }
 
   // Module state.
-  Seats<Money> s4ot_igrokov{};
+  // Balances, banks, contributions, commission and house profit: handed whole to the rules
+  // that move money and assigned back whole from their results.
+  dll::TableMoney money;
   Seats<bool> t_mesto_igroka_pustoe{};
   Seats<bool> t_sbrosil_karty{};
   Seats<int> t_id_igroka{};
   dll::Winners t_pobeditelei{};
   Money min_stavka = 0;
   Money dnevnoi_oborot = 0;
-  Money komissia_banka = 0;
-  Money pribyl_casino = 0;
   bool is_kavra = false;
-  Money bank = 0;
-  std::vector<Money> t_bankov;  // side bank n at index n - 1
-  dll::Contributions spisok_sredstv_v_bankah;
   int max_koli4_igrokov = 6;
   bool stavki_vslepuyu = false;
   int type_kart_rus = 0;

@@ -107,8 +107,9 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   vis.deck_image.set_name("deck");
   if (stavki_vslepuyu) vis.deck_image.set_scale(0.8f);
   vis.text_s40t_1_go_igroka.remove();
-  vis.text_s40t_1_go_igroka = engine::new_text(std::to_string(s4ot_igrokov[1]), geo::balance_x,
-                                               geo::balance_y, geo::caption_font, kYellow);
+  vis.text_s40t_1_go_igroka =
+      engine::new_text(std::to_string(money.s4ot_igrokov[1]), geo::balance_x, geo::balance_y,
+                       geo::caption_font, kYellow);
   vis.text_s40t_1_go_igroka.set_name("player one balance");
 }
 
@@ -183,7 +184,7 @@ void Table::pokazat_s4eta_igrokov(int seat) {
   bool created = false;
   if (!vis.text_s4ot[seat]) {
     vis.text_s4ot[seat] =
-        engine::new_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]), geo::seat_x(seat),
+        engine::new_text(dll::sokra6ennyy_format_s4ota(money.s4ot_igrokov[seat]), geo::seat_x(seat),
                          geo::balance_label_y(seat), 50, kYellow);
     vis.text_s4ot[seat].set_name("balance " + std::to_string(seat));
     created = true;
@@ -239,7 +240,7 @@ void Table::pokazat_avatar_1_igroka() {
   for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][1].to_front();
 
   bool admitted = dll::player_one_admitted(
-      s4ot_igrokov[1], min_stavka, is_kavra, bank, t_pobeditelei,
+      money.s4ot_igrokov[1], min_stavka, is_kavra, money.bank, t_pobeditelei,
       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
   if (!admitted) {
     t_sbrosil_karty[1] = true;
@@ -267,10 +268,10 @@ void Table::udalit_avatary_u6ed6ih_igrokov() {
 }
 
 void Table::dobavit_avatary_novyh_igrokov() {
-  auto a = dll::dobavit_igroka(s4ot_igrokov, min_stavka, t_id_igroka, max_koli4_igrokov,
+  auto a = dll::dobavit_igroka(money.s4ot_igrokov, min_stavka, t_id_igroka, max_koli4_igrokov,
                                t_mesto_igroka_pustoe, t_sbrosil_karty);
   for (int seat : a.filled) arrived += a.s4ot_igrokov[seat];
-  s4ot_igrokov = a.s4ot_igrokov;
+  money.s4ot_igrokov = a.s4ot_igrokov;
   t_id_igroka = a.t_id_igroka;
   t_mesto_igroka_pustoe = a.t_mesto_igroka_pustoe;
   t_sbrosil_karty = a.t_sbrosil_karty;
@@ -281,14 +282,14 @@ void Table::dobavit_avatary_novyh_igrokov() {
 }
 
 void Table::refresh_balance(int seat) {
-  vis.text_s4ot[seat].set_text(dll::sokra6ennyy_format_s4ota(s4ot_igrokov[seat]));
-  if (seat == 1) vis.text_s40t_1_go_igroka.set_text(std::to_string(s4ot_igrokov[1]));
+  vis.text_s4ot[seat].set_text(dll::sokra6ennyy_format_s4ota(money.s4ot_igrokov[seat]));
+  if (seat == 1) vis.text_s40t_1_go_igroka.set_text(std::to_string(money.s4ot_igrokov[1]));
 }
 
 // Player one's balance is stored in the step that changes it, never when its coin lands:
 // leaving the table during a flight must not undo a payment.
 void Table::store_balance_of_player_one() {
-  engine::pref_set("S4_I1", std::to_string(s4ot_igrokov[1]));
+  engine::pref_set("S4_I1", std::to_string(money.s4ot_igrokov[1]));
 }
 
 void Table::show_bank_picture(bool arrival_scene) {
@@ -301,7 +302,8 @@ void Table::show_bank_picture(bool arrival_scene) {
 void Table::show_bank_amount() {
   vis.bank_amount_label.remove();
   float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
-  vis.bank_amount_label = engine::new_text(std::to_string(bank), x, geo::bank_label_y, 50, kYellow);
+  vis.bank_amount_label =
+      engine::new_text(std::to_string(money.bank), x, geo::bank_label_y, 50, kYellow);
   vis.bank_amount_label.set_name("bank amount");
   Obj label = vis.bank_amount_label;
   scope.after(timing::bank_amount_shown, [label]() mutable { label.remove(); });

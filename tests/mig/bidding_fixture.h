@@ -44,13 +44,12 @@ class BiddingFixture : public testing::HeadlessTest {
     table_ = std::make_unique<Table>();
     Table& tb = *table_;
     tb.t_mesto_igroka_pustoe.fill(true);
-    tb.s4ot_igrokov = {};
+    tb.money = {};
+    tb.money.komissia_banka = min;
     tb.t_id_igroka = {};
     tb.min_stavka = min;
     tb.dnevnoi_oborot = 100 * min;
-    tb.komissia_banka = min;
     tb.stavki_vslepuyu = blind;
-    tb.bank = 0;
     tb.kozyr = "5a";
     hand_ = std::make_unique<Hand>(tb);
     Hand& hd = *hand_;
@@ -63,7 +62,7 @@ class BiddingFixture : public testing::HeadlessTest {
                                        {"4a", "4b", "4c"}};
     for (const SeatSetup& s : seats) {
       tb.t_mesto_igroka_pustoe[s.seat] = false;
-      tb.s4ot_igrokov[s.seat] = s.balance;
+      tb.money.s4ot_igrokov[s.seat] = s.balance;
       tb.t_id_igroka[s.seat] = s.seat;
       for (int slot = 1; slot <= 3; ++slot) {
         dll::CardCode c = kCards[s.seat][slot - 1];

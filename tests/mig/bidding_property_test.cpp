@@ -37,11 +37,11 @@ class BiddingMoneyTest : public BiddingFixture {
   void expect_sound(Money budget, int game) {
     EXPECT_EQ(t->budzhet() + t->departed, budget) << "game " << game;
     for (int seat = 1; seat <= 6; ++seat) {
-      EXPECT_GE(t->s4ot_igrokov[seat], 0) << "game " << game << ", seat " << seat;
+      EXPECT_GE(t->money.s4ot_igrokov[seat], 0) << "game " << game << ", seat " << seat;
       EXPECT_GE(bet(seat), 0) << "game " << game << ", seat " << seat;
     }
-    EXPECT_GE(t->bank, 0) << "game " << game;
-    for (Money side : t->t_bankov) EXPECT_GE(side, 0) << "game " << game;
+    EXPECT_GE(t->money.bank, 0) << "game " << game;
+    for (Money side : t->money.t_bankov) EXPECT_GE(side, 0) << "game " << game;
   }
 };
 
@@ -56,7 +56,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
     int first = seats[pick(0, static_cast<int>(seats.size()) - 1)].seat;
     sit(seats, first, /*blind=*/game % 2 == 1);
     deal(rng);
-    t->bank = 100 * static_cast<Money>(seats.size());
+    t->money.bank = 100 * static_cast<Money>(seats.size());
     Money budget = t->budzhet();
 
     h->bidding.torgi();
@@ -70,7 +70,7 @@ TEST_F(BiddingMoneyTest, MoneyIsConservedAndEveryBiddingEnds) {
           h->player_fold();
         } else {
           if (t->stavki_vslepuyu && choice <= 5) h->narisovat_1_igrok_beryot_katy_so_stola();
-          h->player_bet(pick(0, static_cast<int>(t->s4ot_igrokov[1])));
+          h->player_bet(pick(0, static_cast<int>(t->money.s4ot_igrokov[1])));
         }
       }
       if (h->awaiting() == Awaiting::nothing) letting_clock_run = false;

@@ -39,7 +39,7 @@ TEST_F(BiddingTest, EverybodyButOneFoldsEndsAtTheNextTurnStepWithoutSplit) {
   engine::advance(1);
   EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(t->t_pobeditelei[1], 2);
-  EXPECT_TRUE(t->t_bankov.empty());
+  EXPECT_TRUE(t->money.t_bankov.empty());
   EXPECT_EQ(bet(2), 200);  // a split would have handed his unmatched stake back
   EXPECT_EQ(t->budzhet(), budget);
 }
@@ -49,8 +49,8 @@ TEST_F(BiddingTest, BlindComputerOpensWithTheMinimumCountedTwice) {
   h->bidding.torgi();
   recommend({{2, 3000}, {3, 3000}});
   engine::advance(2000);
-  EXPECT_EQ(t->s4ot_igrokov[2], 10000 - 100);
-  EXPECT_EQ(t->bank, 100);
+  EXPECT_EQ(t->money.s4ot_igrokov[2], 10000 - 100);
+  EXPECT_EQ(t->money.bank, 100);
   EXPECT_EQ(bet(2), 200);
   EXPECT_EQ(t->max_tek_stavka, 200);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 2);
@@ -71,7 +71,7 @@ TEST_F(BiddingTest, AllInPlayerOneIsPassedOverWhileTwoComputersRaise) {
   EXPECT_EQ(h->amount_offered(), 300);
   EXPECT_FALSE(t->vis.slider_knob);  // nothing to choose: the button stakes it all
   h->player_bet(300);
-  EXPECT_EQ(t->s4ot_igrokov[1], 0);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 0);
   recommend({{2, 8000}, {3, 16000}});
 
   for (int i = 0; i < 100 && t->pereklu4atel < mig::Phase::bidding_over; ++i) {
@@ -80,9 +80,9 @@ TEST_F(BiddingTest, AllInPlayerOneIsPassedOverWhileTwoComputersRaise) {
   }
   EXPECT_GE(t->pereklu4atel, mig::Phase::bidding_over);
   // Side bank 1 holds his level from all three; the two who went on agree on the rest.
-  EXPECT_EQ(t->t_bankov, (std::vector<Money>{900, 31400}));
-  EXPECT_EQ(t->spisok_sredstv_v_bankah.at({1, 1}), 300);
-  EXPECT_EQ(t->bank, 0);
+  EXPECT_EQ(t->money.t_bankov, (std::vector<Money>{900, 31400}));
+  EXPECT_EQ(t->money.spisok_sredstv_v_bankah.at({1, 1}), 300);
+  EXPECT_EQ(t->money.bank, 0);
   EXPECT_EQ(bet(1), 0);  // all of his stake went into side bank 1
   EXPECT_EQ(t->budzhet(), budget);
 }
@@ -98,7 +98,7 @@ TEST_F(BiddingTest, PendingBetIsAppliedExactlyOnceAtTheNextTurnStep) {
   h->player_bet(300);
   EXPECT_EQ(h->bidding.pending_bet, 300);
   EXPECT_EQ(bet(1), 0);
-  EXPECT_EQ(t->s4ot_igrokov[1], 9700);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 9700);
 
   dll::RandScript calls({1, 1});  // both anti-bluff checks leave the call as it is
   engine::advance(2499);
@@ -118,7 +118,7 @@ TEST_F(BiddingTest, PendingBetIsAppliedExactlyOnceAtTheNextTurnStep) {
   EXPECT_EQ(bet(1), 300);
   EXPECT_EQ(bet(2), 300);
   EXPECT_EQ(bet(3), 300);
-  EXPECT_EQ(t->s4ot_igrokov[1], 9700);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 9700);
 }
 
 // At player one's turn every bet of a player with money equals the highest bet: from round
@@ -131,7 +131,7 @@ TEST_F(BiddingTest, AllBetsEqualAtHisTurnEndFromRoundTwo) {
     for (int seat : {1, 2, 3}) t->t_uveli4iv6ih_stavk_igr[seat] = 400;
     t->max_tek_stavka = 400;
     t->posledniy_kto_uveli4il_stavku = 3;
-    t->bank = 1200;
+    t->money.bank = 1200;
     t->igr = 3;
     h->bidding.obra6eniya = 1;
     h->bidding.raund_stavok = round;
@@ -181,7 +181,7 @@ TEST_F(BiddingTest, BlindCallOfAnOddGapIsRoundedUpAndCountsAsACall) {
   t->t_uveli4iv6ih_stavk_igr[3] = 301;  // an all-in of an odd balance, say
   t->max_tek_stavka = 301;
   t->posledniy_kto_uveli4il_stavku = 3;
-  t->bank = 301;
+  t->money.bank = 301;
   h->igrok_posmotrel_svoi_karty[3] = true;
   h->bidding.r_stavka[2] = 151;  // "pay exactly the blind view"
   h->bidding.budet_li_igrok_smotret_svoi_katry = {};
@@ -191,7 +191,7 @@ TEST_F(BiddingTest, BlindCallOfAnOddGapIsRoundedUpAndCountsAsACall) {
   dll::RandScript no_look({0});  // his chance to plan a look: no
   h->bidding.turn_step();
   EXPECT_EQ(t->igr, 2);
-  EXPECT_EQ(t->s4ot_igrokov[2], 10000 - 151);
+  EXPECT_EQ(t->money.s4ot_igrokov[2], 10000 - 151);
   EXPECT_EQ(bet(2), 301);
   EXPECT_EQ(t->max_tek_stavka, 301);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 3);
@@ -219,7 +219,7 @@ TEST_F(BiddingTest, TurnTimerRunningOutEndsTheBiddingWithTheSplit) {
 
 TEST_F(BiddingTest, NobodyWithMoneyAtTheStartSkipsTheBidding) {
   sit({{1, 0}, {2, 0}, {3, 0}}, 2);
-  t->bank = 900;
+  t->money.bank = 900;
   t->is_kavra = true;
   t->t_pobeditelei = {0, 2, 3, 1};
   h->bidding.torgi();
@@ -234,7 +234,7 @@ TEST_F(BiddingTest, NobodyWithMoneyAtTheStartSkipsTheBidding) {
 
 TEST_F(BiddingTest, FewerThanTwoWithMoneySkipTheBiddingAtOnce) {
   sit({{1, 0}, {2, 5000}, {3, 0}}, 2);
-  t->bank = 300;
+  t->money.bank = 300;
   h->bidding.torgi();
   EXPECT_EQ(t->pereklu4atel, mig::Phase::trick_rounds);
   EXPECT_EQ(t->posledniy_kto_uveli4il_stavku, 2);

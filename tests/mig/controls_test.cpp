@@ -128,7 +128,7 @@ TEST_F(ControlsTest, BlindTurnOffersHalfTheCallUntilHeLooks) {
   key("down");
   EXPECT_EQ(amount(), "400");
   h->player_bet(400);
-  EXPECT_EQ(t->s4ot_igrokov[1], 9600);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 9600);
   EXPECT_EQ(h->bidding.pending_bet, 800);
   EXPECT_TRUE(h->bidding.byli_uzhe_stavki_vslepuyu);
 }
@@ -151,7 +151,7 @@ TEST_F(ControlsTest, BetLabelIsRedOnlyForARaise) {
     SCOPED_TRACE(c.pay);
     his_turn(10000, c.max, c.own, c.blind);
     h->player_bet(c.pay);
-    EXPECT_EQ(t->s4ot_igrokov[1], 10000 - c.pay);
+    EXPECT_EQ(t->money.s4ot_igrokov[1], 10000 - c.pay);
     EXPECT_EQ(h->bidding.pending_bet, c.counted);
     EXPECT_EQ(t->vis.text_stavki_igroka[1].text(), "+" + std::to_string(c.pay));
     EXPECT_EQ(t->vis.text_stavki_igroka[1].fill_color(), c.red ? engine::kRed : engine::kYellow);
@@ -220,7 +220,7 @@ class KavraPromptTest : public ControlsTest {
     t->tabl_kart_igrokov.clear();
     h->karty_igroka = {};
     h->koloda = dll::peremeshat_karty();
-    t->bank = 2000;
+    t->money.bank = 2000;
     h->controls.show_kavra_prompt(fee);
     ASSERT_EQ(h->awaiting(), Awaiting::kavra_join);
   }
@@ -238,8 +238,8 @@ TEST_F(KavraPromptTest, ShowsTheFeeWithoutSlider) {
 TEST_F(KavraPromptTest, JoiningPaysTheFeeAndDeals) {
   prompt(1000);
   h->player_join_kavra(true);
-  EXPECT_EQ(t->s4ot_igrokov[1], 4000);
-  EXPECT_EQ(t->bank, 3000);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 4000);
+  EXPECT_EQ(t->money.bank, 3000);
   EXPECT_FALSE(t->t_sbrosil_karty[1]);
   EXPECT_TRUE(t->kozyr.has_value());
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
@@ -253,7 +253,7 @@ TEST_F(KavraPromptTest, NoPressWithinFifteenSecondsPassesAndDeals) {
   EXPECT_EQ(h->awaiting(), Awaiting::kavra_join);
   engine::advance(1);
   EXPECT_TRUE(t->t_sbrosil_karty[1]);
-  EXPECT_EQ(t->s4ot_igrokov[1], 5000);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 5000);
   EXPECT_TRUE(t->kozyr.has_value());
   EXPECT_EQ(t->vis.text_stavki_igroka[1].text(), "I pass");
   engine::advance(1000);

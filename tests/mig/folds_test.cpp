@@ -49,22 +49,22 @@ TEST_F(FoldTest, ThreeSevensAwardIsPaidAtTheFoldFromWhatTheStakesLeaveFree) {
     SCOPED_TRACE(c.name);
     sit(c.seats, 2);
     t->max_koli4_igrokov = 6;
-    t->bank = c.bank;
+    t->money.bank = c.bank;
     for (auto [seat, stake] : c.stakes) t->t_uveli4iv6ih_stavk_igr[seat] = stake;
     t->max_tek_stavka = 300;
     t->posledniy_kto_uveli4il_stavku = 2;
     h->karty_igroka[1] = kThreeSevens;
     Money budget = t->budzhet();
-    Money before = t->s4ot_igrokov[1];
+    Money before = t->money.s4ot_igrokov[1];
 
     t->t_sbrosil_karty[1] = true;
     h->narisovat_igrok_sbrosil_karty(1);
-    EXPECT_EQ(t->s4ot_igrokov[1], before + c.award) << "paid in the step of the fold";
-    EXPECT_EQ(t->bank, c.bank - c.award);
+    EXPECT_EQ(t->money.s4ot_igrokov[1], before + c.award) << "paid in the step of the fold";
+    EXPECT_EQ(t->money.bank, c.bank - c.award);
     EXPECT_EQ(engine::pref_get_int("S4_I1"), before + c.award);
 
     h->bidding.end_with_split();
-    EXPECT_GE(t->bank, 0);
+    EXPECT_GE(t->money.bank, 0);
     EXPECT_EQ(t->budzhet(), budget);
     engine::advance(10'000);
   }
@@ -75,8 +75,8 @@ TEST_F(FoldTest, ThreeSevensAwardIsPaidAtTheFoldFromWhatTheStakesLeaveFree) {
 TEST_F(FoldTest, TheAwardIsSettledBeforeAPayoutCanTakeTheBank) {
   sit({{1, 5000}, {2, 5000}}, 2);
   t->max_koli4_igrokov = 6;
-  t->bank = 1000;
-  t->komissia_banka = 0;
+  t->money.bank = 1000;
+  t->money.komissia_banka = 0;
   t->pereklu4atel = mig::Phase::trick_rounds;
   h->torgi_okon4eny = true;
   h->karty_igroka[1] = kThreeSevens;
@@ -90,8 +90,8 @@ TEST_F(FoldTest, TheAwardIsSettledBeforeAPayoutCanTakeTheBank) {
   h->end_with_payout(1);
   engine::advance(3000);
 
-  EXPECT_EQ(t->s4ot_igrokov[1], 5000 + 500);
-  EXPECT_EQ(t->s4ot_igrokov[2], 5000 + 500);
+  EXPECT_EQ(t->money.s4ot_igrokov[1], 5000 + 500);
+  EXPECT_EQ(t->money.s4ot_igrokov[2], 5000 + 500);
   EXPECT_NE(engine::get_log().find("И1 получил премию за три семёрки: 500"), std::string::npos);
   EXPECT_EQ(t->budzhet(), budget);
 }
@@ -111,7 +111,7 @@ TEST_F(FoldTest, AnOpponentShortOfMoneyLeavesUnlessTheAwardKeepsHim) {
     SCOPED_TRACE(c.name);
     sit({{1, 5000}, {2, 5000}, {3, c.balance}}, 2);
     t->max_koli4_igrokov = 6;
-    t->bank = 600;
+    t->money.bank = 600;
     if (c.three_sevens) h->karty_igroka[3] = kThreeSevens;
     Money budget = t->budzhet() + t->departed;
     {

@@ -51,9 +51,9 @@ struct Watch {
       fault("phase " + std::to_string(last_phase) + " -> " + std::to_string(ph));
     last_phase = ph;
     for (int s = 1; s <= 6; ++s)
-      if (t.s4ot_igrokov[s] < 0) fault("negative balance at seat " + std::to_string(s));
-    if (t.bank < 0) fault("negative bank");
-    for (auto b : t.t_bankov)
+      if (t.money.s4ot_igrokov[s] < 0) fault("negative balance at seat " + std::to_string(s));
+    if (t.money.bank < 0) fault("negative bank");
+    for (auto b : t.money.t_bankov)
       if (b < 0) fault("negative side bank");
     std::set<dll::CardCode> cards;
     for (auto& [k, c] : t.tabl_kart_igrokov) {
@@ -66,7 +66,7 @@ struct Watch {
       const auto& win = t.t_pobeditelei;
       if (win[1] == win[2] || win[2] == win[3] || win[1] == win[3] || win[1] == 0)
         fault("a Kavra without three different winners");
-      if (t.bank <= 0 && t.t_bankov.empty()) fault("a Kavra that lost its bank");
+      if (t.money.bank <= 0 && t.money.t_bankov.empty()) fault("a Kavra that lost its bank");
     }
   }
 

@@ -167,8 +167,8 @@ TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   play();
   engine::advance(60000);  // hands are being played: fees, bets, payouts
   // Leave while money stands in the bank.
-  for (int i = 0; i < 600 && shell->visit()->table().bank == 0; ++i) engine::advance(100);
-  ASSERT_GT(shell->visit()->table().bank, 0);
+  for (int i = 0; i < 600 && shell->visit()->table().money.bank == 0; ++i) engine::advance(100);
+  ASSERT_GT(shell->visit()->table().money.bank, 0);
   std::int64_t stored = balance();
   back();
   EXPECT_FALSE(shell->igra_aktivna);

@@ -63,7 +63,7 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   auto name = dll::zna4enie_karty(*table->kozyr);
   EXPECT_TRUE(engine::find_text(name.text));
   EXPECT_TRUE(table->vis.small_trump);
-  EXPECT_EQ(table->bank, table->min_stavka * static_cast<dll::Money>(active.size()));
+  EXPECT_EQ(table->money.bank, table->min_stavka * static_cast<dll::Money>(active.size()));
 
   engine::sdl::init_headless();
   std::string png =
@@ -108,7 +108,7 @@ TEST_F(TableTest, StartsFromStoredPreferencesWithTheAutomaticMinimumBet) {
   engine::pref_set("S4_I1", "5001");
   table->reinicial();
   EXPECT_EQ(table->min_stavka, 500);
-  EXPECT_EQ(table->s4ot_igrokov[1], 5001);
+  EXPECT_EQ(table->money.s4ot_igrokov[1], 5001);
   EXPECT_FALSE(table->t_mesto_igroka_pustoe[4]);
   EXPECT_TRUE(table->t_mesto_igroka_pustoe[2]);
   EXPECT_EQ(table->dnevnoi_oborot, 50000);
@@ -117,7 +117,7 @@ TEST_F(TableTest, StartsFromStoredPreferencesWithTheAutomaticMinimumBet) {
 
 TEST_F(TableTest, PlayerOneShortOfMoneySitsOutWithTheCaption) {
   start(false);
-  table->s4ot_igrokov[1] = 3 * table->min_stavka - 1;
+  table->money.s4ot_igrokov[1] = 3 * table->min_stavka - 1;
   play_hand();
   EXPECT_TRUE(table->t_sbrosil_karty[1]);
   EXPECT_TRUE(engine::find_text("Insufficient funds!"));

@@ -15,7 +15,7 @@ TEST_F(TableTest, PlayerOnesEntryFeeIsStoredBeforeItsCoinLands) {
   start(false);
   play_hand();
   engine::advance(1000);  // the fees are taken; the coins are in flight for 500 ms
-  dll::Money balance = table->s4ot_igrokov[1];
+  dll::Money balance = table->money.s4ot_igrokov[1];
   ASSERT_FALSE(table->t_sbrosil_karty[1]);
   EXPECT_EQ(balance, 5000 - table->min_stavka);
   EXPECT_EQ(engine::pref_get_int("S4_I1"), balance);

@@ -19,12 +19,12 @@ class Outcome : public TableTest {
     for (int s = 1; s <= 6; ++s) {
       table->t_mesto_igroka_pustoe[s] = false;
       table->t_sbrosil_karty[s] = false;
-      table->s4ot_igrokov[s] = 10000;
+      table->money.s4ot_igrokov[s] = 10000;
       table->t_id_igroka[s] = s;
     }
     table->min_stavka = 100;
-    table->komissia_banka = 100;
-    table->bank = 1200;
+    table->money.komissia_banka = 100;
+    table->money.bank = 1200;
     table->pereklu4atel = mig::Phase::trick_rounds;
     table->set_mozhno_uzhe_povtoryat(false);  // a hand is under way
     hand = std::make_unique<mig::Hand>(*table);
@@ -58,8 +58,8 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
   engine::advance(1000);
   if (e.paid_seat) {
     EXPECT_EQ(table->payouts, 1);
-    EXPECT_EQ(table->s4ot_igrokov[e.paid_seat], 10000 + 1200 - 100);
-    EXPECT_EQ(table->pribyl_casino, 100);
+    EXPECT_EQ(table->money.s4ot_igrokov[e.paid_seat], 10000 + 1200 - 100);
+    EXPECT_EQ(table->money.pribyl_casino, 100);
     std::string log = engine::get_log();
     auto first = log.find("ПрибыльК: 100");
     EXPECT_NE(first, std::string::npos);
@@ -68,11 +68,11 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
     EXPECT_FALSE(table->get_mozhno_uzhe_povtoryat());
     engine::advance(2500);
     EXPECT_TRUE(table->get_mozhno_uzhe_povtoryat());
-    EXPECT_EQ(table->bank, 0);
+    EXPECT_EQ(table->money.bank, 0);
   } else {
     EXPECT_EQ(table->kavras, 1);
     EXPECT_TRUE(table->is_kavra);
-    EXPECT_EQ(table->bank, 1200);
+    EXPECT_EQ(table->money.bank, 1200);
     EXPECT_TRUE(table->get_mozhno_uzhe_povtoryat());
     EXPECT_EQ(table->t_pobeditelei, e.winners);
   }
@@ -87,8 +87,8 @@ TEST_F(Outcome, KavraJoiningFeesAreTheWholeOrHalfTheStakes) {
   in_rounds();
   table->is_kavra = true;
   table->pereklu4atel = mig::Phase::start;
-  table->bank = 1000;
-  table->t_bankov = {300};
+  table->money.bank = 1000;
+  table->money.t_bankov = {300};
   table->t_pobeditelei = {0, 1, 4, 6};
   // Seat 2 played the last hand to its end; seats 3 and 5 had folded.
   table->t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = std::vector<int>{1, 2, 4, 6};
@@ -98,10 +98,10 @@ TEST_F(Outcome, KavraJoiningFeesAreTheWholeOrHalfTheStakes) {
     hand->sbor_deneg_dlya_prisoedineniya();
   }
   engine::advance(2000);
-  EXPECT_EQ(table->s4ot_igrokov[2], 10000 - 650);
-  EXPECT_EQ(table->s4ot_igrokov[3], 10000 - 1300);
-  EXPECT_EQ(table->s4ot_igrokov[5], 10000 - 1300);
-  EXPECT_EQ(table->bank, 1000 + 650 + 1300 + 1300);
+  EXPECT_EQ(table->money.s4ot_igrokov[2], 10000 - 650);
+  EXPECT_EQ(table->money.s4ot_igrokov[3], 10000 - 1300);
+  EXPECT_EQ(table->money.s4ot_igrokov[5], 10000 - 1300);
+  EXPECT_EQ(table->money.bank, 1000 + 650 + 1300 + 1300);
   EXPECT_EQ(total(), before);
   // Player one won a round: he plays without being asked, and the deal has begun.
   EXPECT_TRUE(table->kozyr);
@@ -111,18 +111,18 @@ TEST_F(Outcome, AnOddTotalGivesTheLowerHalfAndALoserWhoCannotPayPlaysNot) {
   in_rounds();
   table->is_kavra = true;
   table->pereklu4atel = mig::Phase::start;
-  table->bank = 1301;
-  table->t_bankov = {};
+  table->money.bank = 1301;
+  table->money.t_bankov = {};
   table->t_pobeditelei = {0, 1, 4, 6};
   table->t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra = std::vector<int>{1, 2, 3, 4, 5, 6};
-  table->s4ot_igrokov[3] = 650 + 300;  // exactly the fee and three minimum bets: not enough
+  table->money.s4ot_igrokov[3] = 650 + 300;  // exactly the fee and three minimum bets: not enough
   {
     dll::RandScript nobody_passes({1, 1, 1});
     hand->sbor_deneg_dlya_prisoedineniya();
   }
   engine::advance(2000);
-  EXPECT_EQ(table->s4ot_igrokov[2], 10000 - 650);
-  EXPECT_EQ(table->s4ot_igrokov[3], 950);
+  EXPECT_EQ(table->money.s4ot_igrokov[2], 10000 - 650);
+  EXPECT_EQ(table->money.s4ot_igrokov[3], 950);
   EXPECT_TRUE(table->t_sbrosil_karty[3]);
 }
 
@@ -135,7 +135,7 @@ TEST_F(Outcome, AfterTheBiddingTwoPlayersPayNoCommissionAndASecondCallDoesNothin
   table->pereklu4atel = mig::Phase::bidding_over;
   hand->torgi_zaver6ilis();
   EXPECT_EQ(table->pereklu4atel, mig::Phase::trick_rounds);
-  EXPECT_EQ(table->komissia_banka, 0);
+  EXPECT_EQ(table->money.komissia_banka, 0);
   table->t_pobeditelei[1] = 2;  // as if round 1 had been published
   hand->torgi_zaver6ilis();
   EXPECT_EQ(table->t_pobeditelei[1], 2);
@@ -150,7 +150,7 @@ TEST_F(Outcome, OnePlayerLeftAfterTheBiddingTakesTheWholeBank) {
   dll::Money before = total();
   hand->torgi_zaver6ilis();
   EXPECT_EQ(table->t_pobeditelei[1], 1);
-  EXPECT_EQ(table->s4ot_igrokov[1], 10000 + 1200);
+  EXPECT_EQ(table->money.s4ot_igrokov[1], 10000 + 1200);
   EXPECT_EQ(total(), before);
 }
 

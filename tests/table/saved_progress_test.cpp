@@ -145,7 +145,7 @@ TEST_F(SavedProgress, StoredNumbersBeyondTheTablesRangeAreRefused) {
     EXPECT_EQ(alerts_titled("Saved progress restored"), 2) << "the player is told";
     table = std::make_unique<mig::Table>();
     table->reinicial();
-    EXPECT_EQ(table->s4ot_igrokov[1], 7000);
+    EXPECT_EQ(table->money.s4ot_igrokov[1], 7000);
     EXPECT_EQ(table->min_stavka, 100);
     play_hands(1);
     EXPECT_EQ(engine::pref_get("KSI"), "4");

@@ -71,7 +71,7 @@ TEST_F(Screens, ABlindTurnOffersHisFaceDownCards) {
 
 TEST_F(Screens, TheKavraPromptAsksForTheJoiningFee) {
   start(false);
-  table->s4ot_igrokov[1] = 500000;  // rich enough to be asked whatever the bank
+  table->money.s4ot_igrokov[1] = 500000;  // rich enough to be asked whatever the bank
   bool asked = run_until([&] { return awaiting(mig::Awaiting::kavra_join); }, call, 120);
   ASSERT_TRUE(asked) << "hands " << table->hands << ", kavras " << table->kavras;
   EXPECT_TRUE(table->vis.bet_button);
@@ -109,7 +109,7 @@ TEST_F(Screens, TheArrivalSceneOpensOnRoundThreeWithABankOfTwoStakesAPlayer) {
   auto active = dll::vernut_t_akt_igrokov(table->t_sbrosil_karty, table->t_mesto_igroka_pustoe);
   if (active.size() < 2) GTEST_SKIP() << "a small table on this seed";
   EXPECT_TRUE(table->t_sbrosil_karty[1]);
-  EXPECT_EQ(table->bank, 2 * table->min_stavka * static_cast<dll::Money>(active.size()));
+  EXPECT_EQ(table->money.bank, 2 * table->min_stavka * static_cast<dll::Money>(active.size()));
   EXPECT_EQ(table->vis.text_zvyozdo4ka_nad_igrokom.size(), 2u);
   // Each opponent holds one face-down card; the winner of round 2 has led his already.
   std::size_t held = 0;

@@ -88,8 +88,14 @@ bool blind_unseen(const Controls& h) {
 
 Money okruglit_do_min_stavki(double x, Money min_stavka) {
   if (min_stavka <= 0 || !(x >= static_cast<double>(min_stavka))) return 0;
+  double exact = x / static_cast<double>(min_stavka);
+  // Below 10^12, writing with 14 significant digits moves the quotient by less than 0.005:
+  // only a quotient that close below a whole number can round up to it. The slider asks
+  // this for each of its positions, so the text is written only where it can matter.
+  double whole = std::floor(exact);
+  if (exact < 1e12 && whole + 1 - exact > 0.01) return static_cast<Money>(whole) * min_stavka;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14g", x / static_cast<double>(min_stavka));
+  std::snprintf(buf, sizeof buf, "%.14g", exact);
   double q = std::floor(std::strtod(buf, nullptr));
   return static_cast<Money>(q) * min_stavka;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace kavra::mig {
 namespace {
 
@@ -106,6 +110,40 @@ TEST(Slider, RoundDownToMinimumBets) {
   };
   for (const Case& c : cases) EXPECT_EQ(okruglit_do_min_stavki(c.x, kMin), c.amount) << c.x;
   EXPECT_EQ(okruglit_do_min_stavki(1000, 0), 0);  // no minimum bet, nothing to count in
+}
+
+// The rounding skips writing the quotient out where that cannot change the result; over
+// every slider amount of many tables, and around whole quotients, it must agree with the
+// written-out form.
+TEST(SliderRounding, AgreesWithTheQuotientWrittenOut) {
+  auto written_out = [](double x, Money min) -> Money {
+    if (min <= 0 || !(x >= static_cast<double>(min))) return 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14g", x / static_cast<double>(min));
+    return static_cast<Money>(std::floor(std::strtod(buf, nullptr))) * min;
+  };
+  int checked = 0;
+  for (Money min : {Money{1}, Money{7}, Money{50}, Money{100}, Money{2500}, Money{1000000}}) {
+    for (double m : {0.0, 1.0, 3.0, 137.0, 1e4, 3.3e7}) {
+      for (double span : {1.0, 99.0, 12345.0, 5e6, 4.2e9, 9.9e13}) {
+        for (int p = kSliderBottom; p <= kSliderTop; ++p) {
+          double x = m + std::floor(std::pow(1.02185, p)) * 3.62 * span / 181;
+          ASSERT_EQ(okruglit_do_min_stavki(x, min), written_out(x, min)) << x << " / " << min;
+          ++checked;
+        }
+      }
+    }
+    for (double q = 1; q < 1e15; q = q * 3.7 + 1) {
+      for (double x :
+           {q * static_cast<double>(min), std::nextafter(q * static_cast<double>(min), 0),
+            q * static_cast<double>(min) * (1 - 1e-13), q * static_cast<double>(min) * (1 - 3e-15),
+            q * static_cast<double>(min) * (1 + 1e-15)}) {
+        ASSERT_EQ(okruglit_do_min_stavki(x, min), written_out(x, min)) << x << " / " << min;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 30000);
 }
 
 }  // namespace

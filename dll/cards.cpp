@@ -10,7 +10,7 @@ namespace kavra::dll {
 namespace {
 
 constexpr int kDeckSize = 27;
-constexpr int kSixOnStage = 18;
+constexpr int kSixOnStageValue = 18;
 constexpr int kTrumpBonus = 9;
 
 // "00" stands in player one's list for a card he has played; it is worth nothing and is
@@ -65,7 +65,7 @@ int ocenit_kartu(std::string_view card, std::string_view kozyr) {
     return rank;
   }
   if (suit != trump_suit) return rank;
-  if (is_six_on_stage(card, kozyr)) return kSixOnStage;
+  if (is_six_on_stage(card, kozyr)) return kSixOnStageValue;
   return rank + kTrumpBonus;
 }
 

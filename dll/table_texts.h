@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace kavra {
+namespace kavra::dll {
 
 using Text3 = std::array<const char*, 3>;
 
@@ -21,4 +21,4 @@ inline std::string tr(const Text3& t, int lang) {
   return t[(lang >= 0 && lang <= 2) ? lang : 0];
 }
 
-}  // namespace kavra
+}  // namespace kavra::dll

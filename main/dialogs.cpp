@@ -14,6 +14,8 @@
 
 namespace kavra::app {
 
+using dll::Text3;
+using dll::tr;
 using engine::kCanvasH;
 using engine::kCanvasW;
 using engine::Obj;

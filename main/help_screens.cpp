@@ -10,6 +10,7 @@
 
 namespace kavra::app {
 
+using dll::tr;
 using engine::kCanvasH;
 using engine::kCanvasW;
 using engine::Obj;

@@ -8,6 +8,7 @@
 
 namespace kavra::app {
 
+using dll::tr;
 using engine::Obj;
 
 namespace {

@@ -24,6 +24,8 @@
 
 namespace kavra::app {
 
+using dll::Text3;
+using dll::tr;
 namespace fs = std::filesystem;
 using engine::kCanvasH;
 using engine::kCanvasW;

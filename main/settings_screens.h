@@ -70,8 +70,8 @@ class UiSettings final : public Screen {
   void arm_circle();
   void adopt(const std::filesystem::path& source);
   void poll_moderation(const engine::TimerTick& tick);
-  void reject(const Text3& why);
-  void show_error(const Text3& text);
+  void reject(const dll::Text3& why);
+  void show_error(const dll::Text3& text);
   void end_check();
 
   engine::Obj title_, circle_;

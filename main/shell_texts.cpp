@@ -6,6 +6,8 @@
 
 namespace kavra::app::texts {
 
+using dll::tr;
+
 namespace {
 
 using Paragraphs = std::array<std::string_view, 9>;
@@ -143,7 +145,7 @@ std::string rules_text(int lang) {
   for (std::string_view p : kRules[clamp_lang(lang)]) {
     std::string paragraph(p);
     if (auto at = paragraph.find('@'); at != std::string::npos)
-      paragraph.replace(at, 1, tr(kSixOnStage, lang));
+      paragraph.replace(at, 1, tr(dll::kSixOnStage, lang));
     out += kIndent;
     out += std::to_string(++n) + ". ";
     out += paragraph;

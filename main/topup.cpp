@@ -13,6 +13,7 @@
 
 namespace kavra::app {
 
+using dll::tr;
 using engine::kCanvasW;
 using engine::Obj;
 

@@ -331,7 +331,7 @@ void Controls::nazhatie_na_krasnuyu_knopku() {
   h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
   if (t.pereklu4atel == Phase::start) {
     h.logika_razda4i_kart();
-    t.show_label(1, tr(kIPass, t.ui_lang), timing::pass_label_shown);
+    t.show_label(1, dll::tr(dll::kIPass, t.ui_lang), timing::pass_label_shown);
   } else if (t.pereklu4atel == Phase::trick_rounds) {
     t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
   }

@@ -151,7 +151,8 @@ void DealScene::trump_sequence() {
 // face that will lie under the deck.
 void DealScene::name_trump(const dll::CardCode& trump) {
   t.show_trump_name(trump);
-  if (dll::card_rank(trump) == dll::kAceRank) t.pokazat_nadpis_vverhu(tr(kSixOnStage, t.ui_lang));
+  if (dll::card_rank(trump) == dll::kAceRank)
+    t.pokazat_nadpis_vverhu(dll::tr(dll::kSixOnStage, t.ui_lang));
   Obj small = t.new_small_trump(trump, t.stavki_vslepuyu);
   small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
   small.set_visible(false);

@@ -55,7 +55,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
         controls.kavra_fee_ = fee;
       } else {
         llog("_Ошибка 84");
-        t.pokazat_nadpis_vverhu(tr(kInsufficientFunds, t.ui_lang));
+        t.pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, t.ui_lang));
         t.t_sbrosil_karty[1] = true;
         t.dim_seat(1);
         left_out[1] = someone_left_out = true;
@@ -65,7 +65,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
 
     bool passes = folded_before ? dll::rand(1, 5) == 3 : dll::rand(1, 15) == 3;
     if (passes) {
-      t.show_label(seat, tr(kIPass, t.ui_lang), timing::pass_label_shown);
+      t.show_label(seat, dll::tr(dll::kIPass, t.ui_lang), timing::pass_label_shown);
       llog("И", seat, " пасует, т.е. не хочет присоединяться к игре.");
     } else if (t.money.s4ot_igrokov[seat] - fee > t.min_reserve()) {
       voiti_v_igru_kavra(seat, fee, k);

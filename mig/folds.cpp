@@ -60,7 +60,7 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     t.money.s4ot_igrokov[n] += award;
     if (n == 1) t.store_balance_of_player_one();
     llog("И", n, " получил премию за три семёрки: ", award);
-    t.pokazat_nadpis_vverhu(tr(kThreeSevensAward, t.ui_lang));
+    t.pokazat_nadpis_vverhu(dll::tr(dll::kThreeSevensAward, t.ui_lang));
     Obj caption = t.vis.nadpis_vverhu;
     scope.after(timing::award_coin, [this, n, award, caption] {
       t.brosit_monetu_v_igroka(n, award);

@@ -82,7 +82,7 @@ Obj Table::new_small_trump(const dll::CardCode& trump, bool blind_size) {
 
 // The caption is the table's: it goes after its time even when the hand restarts.
 void Table::show_table_number(int n) {
-  pokazat_nadpis_vverhu(tr(kTableNumber, ui_lang) + std::to_string(n));
+  pokazat_nadpis_vverhu(dll::tr(dll::kTableNumber, ui_lang) + std::to_string(n));
   Obj caption = vis.nadpis_vverhu;
   scope.after(timing::table_number_shown, [caption]() mutable { caption.remove(); });
 }
@@ -244,7 +244,7 @@ void Table::pokazat_avatar_1_igroka() {
       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
   if (!admitted) {
     t_sbrosil_karty[1] = true;
-    pokazat_nadpis_vverhu(tr(kInsufficientFunds, ui_lang));
+    pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, ui_lang));
     dim_seat(1);
   }
 }

@@ -119,8 +119,8 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
 void Round::show_six_on_stage() {
   if (!a_.nadpis_vverhu || !a_.six_on_stage_caption) return;
   a_.nadpis_vverhu->remove();
-  Obj caption = engine::new_text(tr(kSixOnStage, a_.ui_lang), geo::caption_x, geo::caption_y,
-                                 geo::caption_font, engine::kYellow);
+  Obj caption = engine::new_text(dll::tr(dll::kSixOnStage, a_.ui_lang), geo::caption_x,
+                                 geo::caption_y, geo::caption_font, engine::kYellow);
   caption.set_name("top caption");
   *a_.nadpis_vverhu = caption;
   // Removes this caption only: a later one put up meanwhile stays.

@@ -15,6 +15,7 @@
 namespace kavra::testing {
 namespace {
 
+using dll::Text3;
 namespace t = app::texts;
 
 class SettingsAvatarTest : public OnlineTest {

@@ -10,6 +10,7 @@ namespace kavra::testing {
 namespace {
 
 using app::ScreenKind;
+using dll::tr;
 namespace t = app::texts;
 
 // Rating ---------------------------------------------------------------------------------

@@ -14,6 +14,8 @@ namespace kavra::testing {
 namespace {
 
 using app::ScreenKind;
+using dll::Text3;
+using dll::tr;
 namespace t = app::texts;
 
 int screen_groups_on_stage(const app::Shell& s) {

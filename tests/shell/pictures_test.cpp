@@ -11,6 +11,8 @@
 namespace kavra::testing {
 namespace {
 
+using dll::Text3;
+using dll::tr;
 namespace t = app::texts;
 
 class Pictures : public ShellTest, public ::testing::WithParamInterface<int> {

@@ -22,6 +22,8 @@
 namespace kavra::testing {
 namespace {
 
+using dll::Text3;
+using dll::tr;
 namespace fs = std::filesystem;
 namespace t = app::texts;
 using app::ScreenKind;

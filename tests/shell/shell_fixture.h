@@ -128,13 +128,13 @@ class ShellTest : public ::testing::Test {
   }
   static void back() { press("back"); }
   // Taps the text shown on screen; false when it is not there.
-  static bool tap_text(const Text3& t, int lang = 0) {
-    engine::Obj o = engine::find_text(tr(t, lang));
+  static bool tap_text(const dll::Text3& t, int lang = 0) {
+    engine::Obj o = engine::find_text(dll::tr(t, lang));
     return o && engine::tap_object(o);
   }
   // Every line of a text is on screen (texts with line breaks stand as one text a line).
-  static bool shows(const Text3& t, int lang = 0) {
-    std::string all = tr(t, lang);
+  static bool shows(const dll::Text3& t, int lang = 0) {
+    std::string all = dll::tr(t, lang);
     std::size_t from = 0;
     for (std::size_t nl = 0; from <= all.size(); from = nl + 1) {
       nl = all.find('\n', from);

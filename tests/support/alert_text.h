@@ -9,8 +9,8 @@
 
 namespace kavra::testing {
 
-inline bool alert_says(const Text3& text, int lang = 0) {
-  std::string message = tr(text, lang);
+inline bool alert_says(const dll::Text3& text, int lang = 0) {
+  std::string message = dll::tr(text, lang);
   return !engine::find_all(
               [&](const engine::Obj& o) {
                 return o.kind() == engine::Kind::text && o.text().size() > 10 &&

@@ -12,7 +12,7 @@
 #include "main/shell_rules.h"
 #include "main/shell_texts.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using dll::Text3;
 using dll::tr;
@@ -191,4 +191,4 @@ bool MessageScreen::back(bool) {
   return true;
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -4,7 +4,7 @@
 #include "dll/cards.h"
 #include "engine/display.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 void show_card_gallery() {
   using namespace kavra::engine;
@@ -24,4 +24,4 @@ void show_card_gallery() {
   }
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

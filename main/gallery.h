@@ -1,8 +1,8 @@
 // A developer's view of every card of both deck styles over the table.
 #pragma once
 
-namespace kavra::app {
+namespace kavra::main {
 
 void show_card_gallery();
 
-}  // namespace kavra::app
+}  // namespace kavra::main

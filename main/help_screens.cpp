@@ -8,7 +8,7 @@
 #include "main/shell_rules.h"
 #include "main/shell_texts.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using dll::tr;
 using engine::kCanvasH;
@@ -128,4 +128,4 @@ void FeedbackScreen::confirm_send(bool send) {
                             }));
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

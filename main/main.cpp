@@ -64,13 +64,13 @@ int fail(const std::string& why, int code = 1) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  app::Options opt = app::parse_options(args);
+  main::Options opt = main::parse_options(args);
   if (!opt.error.empty()) {
-    std::cerr << "kavra: " << opt.error << "\n\n" << app::usage();
+    std::cerr << "kavra: " << opt.error << "\n\n" << main::usage();
     return 2;
   }
   if (opt.help) {
-    std::cout << app::usage();
+    std::cout << main::usage();
     return 0;
   }
   if (opt.version) {
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  app::InputScript script;
+  main::InputScript script;
   if (!opt.input_file.empty()) {
-    script = app::read_input_script(opt.input_file);
+    script = main::read_input_script(opt.input_file);
     if (!script.error.empty()) return fail(script.error, 2);
   }
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   }
   engine::runtime_start(ro);
   dll::declare_stored_numbers();
-  app::tell_player_about_saves(opt.simulate.has_value());
+  main::tell_player_about_saves(opt.simulate.has_value());
   // A simulation never touches the player's own preferences unless told where to keep them.
   if (!opt.simulate || !opt.data_dir.empty()) engine::prefs_open(ro.data_dir);
   if (const char* dev = std::getenv("KAVRA_DEVELOPER_DEVICE_ID"); dev && engine::device_id() == dev)
@@ -120,19 +120,19 @@ int main(int argc, char** argv) {
 
   if (opt.simulate) {
     engine::log_flush_each_line(false);
-    int rc = app::run_simulation(opt);
+    int rc = main::run_simulation(opt);
     engine::prefs_close();
     engine::log_to_file("");
     return rc;
   }
 
   auto start = [&] {
-    app::load_shared_sounds();
+    main::load_shared_sounds();
     if (opt.gallery)
-      app::show_card_gallery();
+      main::show_card_gallery();
     else
-      app::start_game(opt);
-    app::schedule_input(script.events);
+      main::start_game(opt);
+    main::schedule_input(script.events);
   };
 
   if (!opt.screenshot.empty()) {
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
     engine::advance(0);
     bool ok = engine::sdl::save_screenshot(opt.screenshot);
-    app::stop_game();
+    main::stop_game();
     engine::runtime_stop();
     engine::prefs_close();
     if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   engine::sdl::WindowOptions wo;
   wo.desktop_settings = ro.data_dir / "desktop.txt";
   int rc = engine::sdl::run_window(wo, start);
-  app::stop_game();
+  main::stop_game();
   engine::runtime_stop();
   engine::prefs_close();
   return rc;

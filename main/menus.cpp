@@ -6,7 +6,7 @@
 #include "main/shell.h"
 #include "main/shell_texts.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using dll::tr;
 using engine::Obj;
@@ -103,4 +103,4 @@ bool HelpMenu::back(bool) {
   return true;
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

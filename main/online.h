@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace kavra::app {
+namespace kavra::main {
 
 // One advertising service as the top-up screen and the table's exit see it. Phases are the
 // service's texts: "" before initialisation, "init", "loading", "reward" (first service) or
@@ -66,4 +66,4 @@ class Online {
 // message, analytics is dropped and no advertising is set up.
 std::unique_ptr<Online> make_online();
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -5,7 +5,7 @@
 #include "main/online.h"
 #include "mnt/pictures.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::unique_ptr<Online> make_online() {
   return std::make_unique<Live>();
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

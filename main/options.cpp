@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string usage() {
          "Enter bets, F folds, Up/Down move the slider; 1-3 play a card.\n";
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

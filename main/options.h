@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kavra::app {
+namespace kavra::main {
 
 // Unix seconds a run may start at: 1970 to the end of year 9999, so that seconds and the
 // milliseconds of a run added to them stay far inside 64 bits.
@@ -46,4 +46,4 @@ struct Options {
 Options parse_options(const std::vector<std::string>& args);
 std::string usage();
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -9,7 +9,7 @@
 #include "engine/system.h"
 #include "engine/widgets.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 
@@ -71,4 +71,4 @@ void tell_player_about_saves(bool on_console) {
   });
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -3,9 +3,9 @@
 // starts afresh. The preference store reports; this says it in the player's language.
 #pragma once
 
-namespace kavra::app {
+namespace kavra::main {
 
 // On the console (headless runs) or as an alert over whatever screen is up.
 void tell_player_about_saves(bool on_console);
 
-}  // namespace kavra::app
+}  // namespace kavra::main

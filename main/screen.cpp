@@ -3,7 +3,7 @@
 #include "engine/audio.h"
 #include "main/shell.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using engine::Obj;
 
@@ -109,4 +109,4 @@ Obj Screen::button(const std::string& caption, float x, float y, float w, float 
   return b;
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -12,7 +12,7 @@
 #include "engine/scope.h"
 #include "engine/widgets.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 class Shell;
 
@@ -91,4 +91,4 @@ class Screen {
   engine::Scope scope_;
 };
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -11,7 +11,7 @@
 #include "main/online.h"
 #include "main/screen.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 // A column of centred entries that the mouse taps and the keyboard walks: the up and down
 // arrows choose an entry, Enter takes it.
@@ -159,4 +159,4 @@ class MessageScreen final : public Screen {
   std::string message_, digest_;
 };
 
-}  // namespace kavra::app
+}  // namespace kavra::main

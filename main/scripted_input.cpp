@@ -10,7 +10,7 @@
 #include "engine/timer.h"
 #include "main/options.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 
@@ -157,4 +157,4 @@ void schedule_input(const std::vector<InputEvent>& events) {
   }
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kavra::app {
+namespace kavra::main {
 
 struct InputEvent {
   enum class Kind { tap, key, drag };
@@ -31,4 +31,4 @@ InputScript read_input_script(const std::string& path);
 // Every event at its time from now.
 void schedule_input(const std::vector<InputEvent>& events);
 
-}  // namespace kavra::app
+}  // namespace kavra::main

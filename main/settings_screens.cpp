@@ -22,7 +22,7 @@
 #include "main/shell_texts.h"
 #include "mnt/moderation.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using dll::Text3;
 using dll::tr;
@@ -581,9 +581,9 @@ void GameSettings::touch_automatic() {
   set_bet_step(step);
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main
 
-namespace kavra::app {
+namespace kavra::main {
 
 void Shell::settMenu() {
   open<SettingsMenu>();
@@ -595,4 +595,4 @@ void Shell::show_game_proc_sett() {
   open<GameSettings>();
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -15,7 +15,7 @@
 #include "main/screen.h"
 #include "main/screens.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 // The minimum-bet ladder, lowest first. "+" may reach a step only when the balance is more
 // than ten times the step (the automatic rule of the table's start).
@@ -129,4 +129,4 @@ class GameSettings final : public Screen {
   Button players_plus_, players_minus_, bet_plus_, bet_minus_;
 };
 
-}  // namespace kavra::app
+}  // namespace kavra::main

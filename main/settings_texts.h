@@ -4,7 +4,7 @@
 
 #include "dll/table_texts.h"
 
-namespace kavra::app::texts {
+namespace kavra::main::texts {
 
 inline constexpr dll::Text3 kSettingsTitle = {"Settings", "Настройки", "设置"};
 inline constexpr dll::Text3 kUiEntry = {"User interface", "Пользовательский интерфейс", "用户界面"};
@@ -71,4 +71,4 @@ inline constexpr dll::Text3 kPickCancel = {"Cancel", "Отмена", "取消"};
 inline constexpr dll::Text3 kNoPictures = {"No pictures in this folder",
                                            "В этой папке нет картинок", "此文件夹中没有图片"};
 
-}  // namespace kavra::app::texts
+}  // namespace kavra::main::texts

@@ -15,7 +15,7 @@
 #include "main/settings_screens.h"
 #include "main/table_visit.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using engine::llog;
 using engine::Obj;
@@ -253,4 +253,4 @@ void Shell::myUnhandledErrorListener(const std::string& message) {
     online_->send_mail(engine::get_log(), false, "Перехвачена ошибка", {});
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

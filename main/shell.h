@@ -14,7 +14,7 @@
 #include "main/online.h"
 #include "main/screen.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 class TableVisit;
 
@@ -112,4 +112,4 @@ class Shell {
   engine::Scope scope_;
 };
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 
@@ -47,4 +47,4 @@ bool update_wanted(std::optional<int> version_code, std::optional<long long> pdv
   return *version_code < *pdv && *pdv != skip_ver.value_or(0);
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace kavra::app {
+namespace kavra::main {
 
 // The rating a touch at canvas x gives on the row of stars: 1..5 within a star's range
 // (bounds exclusive), 0 elsewhere.
@@ -36,4 +36,4 @@ bool message_long_enough(const std::string& text);
 bool update_wanted(std::optional<int> version_code, std::optional<long long> pdv,
                    std::optional<long long> skip_ver);
 
-}  // namespace kavra::app
+}  // namespace kavra::main

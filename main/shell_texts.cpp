@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace kavra::app::texts {
+namespace kavra::main::texts {
 
 using dll::tr;
 
@@ -166,4 +166,4 @@ std::string feedback_annotation(int lang) {
   return out;
 }
 
-}  // namespace kavra::app::texts
+}  // namespace kavra::main::texts

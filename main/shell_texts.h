@@ -6,7 +6,7 @@
 
 #include "dll/table_texts.h"
 
-namespace kavra::app::texts {
+namespace kavra::main::texts {
 
 // Main menu.
 inline constexpr dll::Text3 kGameTitle = {"Kavra card game", "Карточная игра \"Kavra\"",
@@ -70,4 +70,4 @@ std::string rules_text(int lang);
 // Three paragraphs and a numbered list of three items.
 std::string feedback_annotation(int lang);
 
-}  // namespace kavra::app::texts
+}  // namespace kavra::main::texts

@@ -15,7 +15,7 @@
 #include "mig/table.h"
 #include "mig/timings.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 
@@ -223,4 +223,4 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   return s;
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -7,7 +7,7 @@
 
 #include "main/options.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 struct SimulationSummary {
   int hands = 0;  // hands dealt; a hand that found too few players is not one
@@ -32,4 +32,4 @@ struct SimulationSummary {
 // given. The bot's choices are drawn from the clock's start, so --seed repeats a run.
 SimulationSummary simulate(int hands, int table_size, bool blind);
 
-}  // namespace kavra::app
+}  // namespace kavra::main

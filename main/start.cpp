@@ -9,7 +9,7 @@
 #include "main/shell.h"
 #include "main/simulator.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 namespace {
 // Not a static object: an exit from inside a library (an X error) must not run the shell's
@@ -63,4 +63,4 @@ int run_simulation(const Options& opt) {
   return s.stalled || s.stuck || !books_balance ? 1 : 0;
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -3,7 +3,7 @@
 
 #include "main/options.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 // The shared sounds, loaded once at start.
 void load_shared_sounds();
@@ -12,4 +12,4 @@ void start_game(const Options& opt);
 void stop_game();
 int run_simulation(const Options& opt);
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -4,7 +4,7 @@
 #include "mig/table.h"
 #include "mig/timings.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 TableVisit::TableVisit(engine::Obj back_arrow, std::function<void()> before_hand)
     : table_(std::make_unique<mig::Table>()), play_start_(engine::unix_seconds()) {
@@ -23,4 +23,4 @@ TableVisit::~TableVisit() {
   table_->udalit_vse_avatary_i_stol();
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

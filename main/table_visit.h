@@ -13,7 +13,7 @@ namespace kavra::mig {
 class Table;
 }
 
-namespace kavra::app {
+namespace kavra::main {
 
 class TableVisit {
  public:
@@ -34,4 +34,4 @@ class TableVisit {
   engine::Scope scope_;  // the poll
 };
 
-}  // namespace kavra::app
+}  // namespace kavra::main

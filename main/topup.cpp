@@ -11,7 +11,7 @@
 #include "main/shell_rules.h"
 #include "main/shell_texts.h"
 
-namespace kavra::app {
+namespace kavra::main {
 
 using dll::tr;
 using engine::kCanvasW;
@@ -237,4 +237,4 @@ void TopUpScreen::zagruzka_reklamy_unity() {
   load_by_phase(*second);
 }
 
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -56,7 +56,7 @@ void BM_HandsAtAFullTable(benchmark::State& state) {
   double hands = 0;
   for (auto _ : state) {
     quiet_runtime();
-    auto s = app::simulate(200, 6, state.range(0) != 0);
+    auto s = main::simulate(200, 6, state.range(0) != 0);
     hands += s.hands;
     engine::runtime_stop();
   }

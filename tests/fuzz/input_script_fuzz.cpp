@@ -9,7 +9,7 @@
 #include "main/scripted_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kavra::app;
+  using namespace kavra::main;
   InputScript s = parse_input_script(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!s.error.empty() && !s.events.empty()) std::abort();
   for (const InputEvent& e : s.events) {

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-namespace kavra::app {
+namespace kavra::main {
 namespace {
 
 std::vector<std::string> split(const std::string& line) {
@@ -65,4 +65,4 @@ TEST(Options, AcceptedCommandLines) {
 }
 
 }  // namespace
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kavra::app {
+namespace kavra::main {
 namespace {
 
 TEST(InputScript, GoodLinesBecomeEvents) {
@@ -60,4 +60,4 @@ TEST(InputScript, AMissingFileIsNamed) {
 }
 
 }  // namespace
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -16,7 +16,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 
-namespace kavra::app {
+namespace kavra::main {
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,4 +92,4 @@ TEST_F(Simulator, TheSameStartRepeatsTheRun) {
 }
 
 }  // namespace
-}  // namespace kavra::app
+}  // namespace kavra::main

@@ -16,7 +16,7 @@ namespace kavra::testing {
 namespace {
 
 using dll::Text3;
-namespace t = app::texts;
+namespace t = main::texts;
 
 class SettingsAvatarTest : public OnlineTest {
  protected:
@@ -24,7 +24,7 @@ class SettingsAvatarTest : public OnlineTest {
     OnlineTest::SetUp();
     mnt::moderation_reset();
     engine::pref_set("UI_LANG", "0");
-    shell_ = std::make_unique<app::Shell>(app::make_online());
+    shell_ = std::make_unique<main::Shell>(main::make_online());
     shell_->ui_lang = 0;
     shell_->settMenu();
     shell_->show_ui_menu();
@@ -35,7 +35,7 @@ class SettingsAvatarTest : public OnlineTest {
     mnt::moderation_reset();
     OnlineTest::TearDown();
   }
-  app::UiSettings& ui() { return *shell_->screen_as<app::UiSettings>(); }
+  main::UiSettings& ui() { return *shell_->screen_as<main::UiSettings>(); }
   void run(int turns) {
     for (int i = 0; i < turns; ++i) {
       finish();
@@ -43,7 +43,7 @@ class SettingsAvatarTest : public OnlineTest {
     }
   }
 
-  std::unique_ptr<app::Shell> shell_;
+  std::unique_ptr<main::Shell> shell_;
 };
 
 TEST_F(SettingsAvatarTest, RejectedPicturesGiveWayToTheDefault) {

@@ -9,9 +9,9 @@
 namespace kavra::testing {
 namespace {
 
-using app::ScreenKind;
 using dll::tr;
-namespace t = app::texts;
+using main::ScreenKind;
+namespace t = main::texts;
 
 // Rating ---------------------------------------------------------------------------------
 
@@ -26,14 +26,14 @@ TEST(RatingBounds, EachStarHasItsOpenRangeAndTheGapsGiveNothing) {
       {1219, 3}, {1220, 0}, {1350, 0}, {1351, 4}, {1579, 4}, {1580, 0}, {1700, 0},
       {1701, 5}, {1929, 5}, {1930, 0}, {2220, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::rating_for_x(c.x), c.rating) << c.x;
+  for (const Case& c : cases) EXPECT_EQ(main::rating_for_x(c.x), c.rating) << c.x;
 }
 
 class RatingTest : public ShellTest {
  protected:
-  app::RatingDialog& open_rating() {
+  main::RatingDialog& open_rating() {
     start_app();
-    return shell->open<app::RatingDialog>();
+    return shell->open<main::RatingDialog>();
   }
 };
 
@@ -134,7 +134,7 @@ TEST(UpdateRule, ANewerVersionNotDeclinedIsOffered) {
       {5, std::nullopt, {}, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(app::update_wanted(c.code, c.pdv, c.skip), c.wanted) << c.pdv.value_or(-1);
+    EXPECT_EQ(main::update_wanted(c.code, c.pdv, c.skip), c.wanted) << c.pdv.value_or(-1);
 }
 
 TEST_F(UpdateTest, DecliningStoresSkipVerUntilANewerVersionComes) {
@@ -245,11 +245,11 @@ TEST_F(ShellTest, TheMessageAndTheUpdatePromptExcludeEachOther) {
 
 class FeedbackTest : public ShellTest {
  protected:
-  app::FeedbackScreen& open_feedback() {
+  main::FeedbackScreen& open_feedback() {
     start_app();
     EXPECT_TRUE(tap_text(t::kHelp));
     EXPECT_TRUE(tap_text(t::kFeedbackTitle));
-    return *shell->screen_as<app::FeedbackScreen>();
+    return *shell->screen_as<main::FeedbackScreen>();
   }
   static std::string alert_title() {
     for (auto& title : {t::kInformation, t::kConfirmTitle})
@@ -347,13 +347,13 @@ TEST_F(FeedbackTest, TheWordLogInAnyCaseSendsTheLogWithoutConfirmation) {
 TEST_F(FeedbackTest, WithoutServicesTheReportFailsWithTheErrorAlertAndTheTextStays) {
   start_app();
   shell.reset();
-  shell = std::make_unique<app::Shell>(app::make_online());
+  shell = std::make_unique<main::Shell>(main::make_online());
   shell->start_up();
   engine::advance(6000);  // the fetches and the picture download are skipped
   EXPECT_TRUE(showing(ScreenKind::menu)) << "no message, no update prompt";
   ASSERT_TRUE(tap_text(t::kHelp));
   ASSERT_TRUE(tap_text(t::kFeedbackTitle));
-  auto* screen = shell->screen_as<app::FeedbackScreen>();
+  auto* screen = shell->screen_as<main::FeedbackScreen>();
   screen->message_box().set_text("The bank looked wrong after a Kavra");
   ASSERT_TRUE(touch_named("send arrow"));
   ASSERT_TRUE(touch_named("alert button 2"));
@@ -364,7 +364,7 @@ TEST_F(FeedbackTest, WithoutServicesTheReportFailsWithTheErrorAlertAndTheTextSta
   back();
   ASSERT_TRUE(tap_text(t::kTopUpTitle));
   engine::advance(10'000);
-  EXPECT_EQ(shell->screen_as<app::TopUpScreen>()->reward_label().text(), "Not available");
+  EXPECT_EQ(shell->screen_as<main::TopUpScreen>()->reward_label().text(), "Not available");
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 namespace kavra::testing {
 namespace {
 
-using app::ScreenKind;
 using dll::Text3;
 using dll::tr;
-namespace t = app::texts;
+using main::ScreenKind;
+namespace t = main::texts;
 
-int screen_groups_on_stage(const app::Shell& s) {
+int screen_groups_on_stage(const main::Shell& s) {
   int n = 0;
   for (auto& child : engine::stage().children())
     if (s.screen() && child == s.screen()->group()) ++n;
@@ -119,7 +119,7 @@ TEST_F(ShellTest, TheMenuWorksWithArrowsAndEnter) {
   press("down");
   press("down");
   press("down");
-  EXPECT_EQ(shell->screen_as<app::MainMenu>()->chosen(), 2);
+  EXPECT_EQ(shell->screen_as<main::MainMenu>()->chosen(), 2);
   press("enter");
   EXPECT_TRUE(showing(ScreenKind::help));
   press("up");

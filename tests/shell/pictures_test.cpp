@@ -13,7 +13,7 @@ namespace {
 
 using dll::Text3;
 using dll::tr;
-namespace t = app::texts;
+namespace t = main::texts;
 
 class Pictures : public ShellTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -40,29 +40,29 @@ TEST_P(Pictures, EveryScreen) {
   shoot("rules", t::kRulesTitle, [&] { shell->showRules(); });
   shoot("rules-end", t::kRulesTitle, [&] {
     shell->showRules();
-    engine::TextBox box = shell->screen_as<app::RulesScreen>()->box();
+    engine::TextBox box = shell->screen_as<main::RulesScreen>()->box();
     EXPECT_GT(box.max_scroll(), 0);
     box.set_scroll_offset(box.max_scroll());
   });
   shoot("feedback", t::kFeedbackTitle, [&] {
     shell->reportBug();
-    shell->screen_as<app::FeedbackScreen>()->message_box().set_text(
+    shell->screen_as<main::FeedbackScreen>()->message_box().set_text(
         lang == 2   ? "发牌后奖池显示错误"
         : lang == 1 ? "Банк после Kavra неверный"
                     : "The bank was wrong");
   });
   shoot("topup", t::kTopUpTitle, [&] { shell->popolnenie_s4ota(); });
-  shoot("rating", t::kRateQuestion, [&] { shell->open<app::RatingDialog>(); });
+  shoot("rating", t::kRateQuestion, [&] { shell->open<main::RatingDialog>(); });
   shoot("rating-question", t::kOk, [&] {
-    shell->open<app::RatingDialog>().touch_stars(1110);
+    shell->open<main::RatingDialog>().touch_stars(1110);
     engine::advance(1000);
   });
-  shoot("update", t::kCancel, [&] { shell->open<app::UpdatePrompt>(99); });
+  shoot("update", t::kCancel, [&] { shell->open<main::UpdatePrompt>(99); });
   shoot("message", t::kMessageTitle, [&] {
-    shell->open<app::MessageScreen>(lang == 2 ? "新版本即将推出，敬请期待。"
-                                    : lang == 1 ? "Скоро выйдет новая версия игры."
-                                                : "A new version of the game is coming soon.",
-                                    "0123");
+    shell->open<main::MessageScreen>(lang == 2 ? "新版本即将推出，敬请期待。"
+                                     : lang == 1 ? "Скоро выйдет новая версия игры."
+                                                 : "A new version of the game is coming soon.",
+                                     "0123");
   });
 }
 

@@ -25,8 +25,8 @@ namespace {
 using dll::Text3;
 using dll::tr;
 namespace fs = std::filesystem;
-namespace t = app::texts;
-using app::ScreenKind;
+namespace t = main::texts;
+using main::ScreenKind;
 
 class SettingsTest : public ShellTest {
  protected:
@@ -61,20 +61,20 @@ class SettingsTest : public ShellTest {
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
-  app::GameSettings& open_game(int lang = 0) {
+  main::GameSettings& open_game(int lang = 0) {
     start_app();
     EXPECT_TRUE(tap_text(t::kSettings, lang));
     EXPECT_TRUE(tap_text(t::kGameEntry, lang));
-    return *shell->screen_as<app::GameSettings>();
+    return *shell->screen_as<main::GameSettings>();
   }
-  app::UiSettings& open_ui(int lang = 0) {
+  main::UiSettings& open_ui(int lang = 0) {
     start_app();
     EXPECT_TRUE(tap_text(t::kSettings, lang));
     EXPECT_TRUE(tap_text(t::kUiEntry, lang));
-    return *shell->screen_as<app::UiSettings>();
+    return *shell->screen_as<main::UiSettings>();
   }
   // Taps the avatar circle once it answers, and picks `name` from the photo list.
-  void pick_from_list(app::UiSettings& ui, const std::string& name) {
+  void pick_from_list(main::UiSettings& ui, const std::string& name) {
     engine::advance(500);
     ASSERT_TRUE(engine::tap_object(ui.circle()));
     engine::advance(100);
@@ -109,7 +109,7 @@ TEST_F(SettingsTest, WithNoPreferencesTheGameScreenStoresAndShowsTheDefaults) {
   EXPECT_EQ(game.value_text(), "maximum");
   EXPECT_EQ(game.label("bet+"), "");
   EXPECT_EQ(game.label("bet-"), "");
-  EXPECT_FALSE(app::sample_card(0));  // the game screen removes the sample cards
+  EXPECT_FALSE(main::sample_card(0));  // the game screen removes the sample cards
 }
 
 TEST_F(SettingsTest, PlayersStopAtTheirBounds) {
@@ -281,8 +281,8 @@ TEST_F(SettingsTest, ARussianSystemPreselectsTheRussianFlagAndCard) {
   EXPECT_EQ(ui.flag(1).stroke_width(), 8);
   EXPECT_EQ(ui.deck(), 1);
   EXPECT_EQ(engine::pref_get("RU_KART"), "1");
-  EXPECT_EQ(app::sample_card(1).alpha(), 1);
-  EXPECT_EQ(app::sample_card(0).alpha(), 0.5f);
+  EXPECT_EQ(main::sample_card(1).alpha(), 1);
+  EXPECT_EQ(main::sample_card(0).alpha(), 0.5f);
   EXPECT_FALSE(engine::pref_get("UI_LANG"));
 }
 
@@ -301,7 +301,7 @@ TEST_F(SettingsTest, ChoosingChineseRetitlesAtOnceAndTheMenuFollows) {
   EXPECT_TRUE(shows(t::kUiEntry, 2));
   back();
   EXPECT_TRUE(showing(ScreenKind::menu));
-  EXPECT_FALSE(app::sample_card(0));
+  EXPECT_FALSE(main::sample_card(0));
 }
 
 TEST_F(SettingsTest, TheDeckCardsStoreTheStyle) {
@@ -310,8 +310,8 @@ TEST_F(SettingsTest, TheDeckCardsStoreTheStyle) {
   EXPECT_EQ(engine::pref_get("RU_KART"), "0");
   ASSERT_TRUE(touch_named("russian sample card"));
   EXPECT_EQ(engine::pref_get("RU_KART"), "1");
-  EXPECT_EQ(app::sample_card(1).stroke_width(), 10);
-  EXPECT_EQ(app::sample_card(0).alpha(), 0.5f);
+  EXPECT_EQ(main::sample_card(1).stroke_width(), 10);
+  EXPECT_EQ(main::sample_card(0).alpha(), 0.5f);
 }
 
 TEST_F(SettingsTest, AnAvatarNamingAMissingFileIsForgotten) {

@@ -25,7 +25,7 @@
 
 namespace kavra::testing {
 
-struct FakeAds : app::AdService {
+struct FakeAds : main::AdService {
   std::string phase_;
   bool rewarded = false, interstitial = false;
   int rewarded_shown = 0, rewarded_loads = 0, interstitials_shown = 0;
@@ -49,7 +49,7 @@ struct Mail {
   bool notify;
 };
 
-struct FakeOnline : app::Online {
+struct FakeOnline : main::Online {
   std::optional<std::string> message;
   bool mail_goes_out = true;
   bool ads = false;
@@ -80,8 +80,8 @@ struct FakeOnline : app::Online {
   std::function<void(std::optional<std::string>)> pending_message;
   void analytics(const std::string& event, const std::string&) override { events.push_back(event); }
   bool ads_set_up() const override { return ads; }
-  app::AdService* first_ads() override { return ads ? &first : nullptr; }
-  app::AdService* second_ads() override { return ads ? &second : nullptr; }
+  main::AdService* first_ads() override { return ads ? &first : nullptr; }
+  main::AdService* second_ads() override { return ads ? &second : nullptr; }
   bool consent_form_ready() const override { return false; }
   void show_consent_form() override {}
 };
@@ -118,7 +118,7 @@ class ShellTest : public ::testing::Test {
     online->message = next_message;
     online->message_later = next_message_later;
     online->ads = next_ads;
-    shell = std::make_unique<app::Shell>(std::move(fake));
+    shell = std::make_unique<main::Shell>(std::move(fake));
     shell->start_up();
   }
 
@@ -150,11 +150,11 @@ class ShellTest : public ::testing::Test {
     engine::touch_object(o, engine::TouchEvent::Phase::ended);
     return ok;
   }
-  bool showing(app::ScreenKind k) const { return shell && shell->showing(k); }
+  bool showing(main::ScreenKind k) const { return shell && shell->showing(k); }
   static std::int64_t balance() { return engine::pref_get_int("S4_I1").value_or(-1); }
 
   static constexpr std::int64_t kStart = 1'700'000'000;
-  std::unique_ptr<app::Shell> shell;
+  std::unique_ptr<main::Shell> shell;
   FakeOnline* online = nullptr;
   std::optional<std::string> next_message;
   bool next_message_later = false;

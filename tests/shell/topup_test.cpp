@@ -7,8 +7,8 @@
 namespace kavra::testing {
 namespace {
 
-using app::ScreenKind;
-namespace t = app::texts;
+using main::ScreenKind;
+namespace t = main::texts;
 
 TEST(Bonus, GrowsOneCoinPerThreeSecondsUpToTheCap) {
   const std::int64_t now = 1'700'000'000;
@@ -22,7 +22,7 @@ TEST(Bonus, GrowsOneCoinPerThreeSecondsUpToTheCap) {
       {now + 1, 0},         {now + 100000, 0},  // a clock set back gives nothing
   };
   for (const Case& c : cases)
-    EXPECT_EQ(app::uznat_razmer_bonusov(c.dib, now), c.bonus) << (c.dib ? now - *c.dib : -1);
+    EXPECT_EQ(main::uznat_razmer_bonusov(c.dib, now), c.bonus) << (c.dib ? now - *c.dib : -1);
 }
 
 TEST(Bonus, CountsUpInTwentyTenOrFiveSteps) {
@@ -34,7 +34,7 @@ TEST(Bonus, CountsUpInTwentyTenOrFiveSteps) {
   const Case cases[] = {{2000, 20, 100}, {1000, 20, 50}, {20, 20, 1}, {19, 10, 1}, {15, 10, 1},
                         {10, 10, 1},     {9, 5, 1},      {3, 5, 0},   {0, 5, 0}};
   for (const Case& c : cases) {
-    app::CountUp plan = app::count_up_plan(c.amount);
+    main::CountUp plan = main::count_up_plan(c.amount);
     EXPECT_EQ(plan.steps, c.steps) << c.amount;
     EXPECT_EQ(plan.part, c.part) << c.amount;
   }
@@ -42,12 +42,12 @@ TEST(Bonus, CountsUpInTwentyTenOrFiveSteps) {
 
 class TopUpTest : public ShellTest {
  protected:
-  app::TopUpScreen& open_topup() {
+  main::TopUpScreen& open_topup() {
     if (!shell) start_app();
     shell->menu_create();
     EXPECT_TRUE(tap_text(t::kHelp));
     EXPECT_TRUE(tap_text(t::kTopUpTitle));
-    return *shell->screen_as<app::TopUpScreen>();
+    return *shell->screen_as<main::TopUpScreen>();
   }
   static std::string label(const engine::Obj& o) { return o ? o.text() : "(none)"; }
 };

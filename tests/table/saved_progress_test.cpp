@@ -35,7 +35,7 @@ class SavedProgress : public ::testing::Test {
     o.data_dir = dir_;
     engine::runtime_start(o);
     dll::declare_stored_numbers();
-    app::tell_player_about_saves(false);
+    main::tell_player_about_saves(false);
   }
   void TearDown() override {
     engine::prefs_fail_writes_for_test("");

@@ -20,9 +20,9 @@ TEST_F(ScriptedDrag, TheDocumentedDragMovesTheSliderKnob) {
   ASSERT_TRUE(table->vis.slider_knob);
   float before = table->vis.slider_knob.y();
   mig::Money offered = table->hand()->amount_offered();
-  app::InputScript s = app::parse_input_script("0 drag 1837 1025 1837 900\n");
+  main::InputScript s = main::parse_input_script("0 drag 1837 1025 1837 900\n");
   ASSERT_EQ(s.error, "");
-  app::schedule_input(s.events);
+  main::schedule_input(s.events);
   engine::advance(300);
   ASSERT_TRUE(table->vis.slider_knob);
   EXPECT_LT(table->vis.slider_knob.y(), before);

@@ -1,17 +1,15 @@
 #include "dll/turn_light.h"
 
-#include "engine/timer.h"
-
 namespace kavra::dll {
 
-void pokazat_igroka_kotoryy_sei4as_hodit(int seat, std::int64_t t_ms,
+void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat, std::int64_t t_ms,
                                          const Seats<engine::Obj>& foto) {
   if (seat < 1 || seat > kSeats) return;
   engine::Obj picture = foto[seat];
   if (!picture) return;
   int steps = static_cast<int>(t_ms / 500);
   if (steps <= 0) return;
-  engine::timer_repeat(500, steps, [picture](const engine::TimerTick& t) mutable {
+  owner.every(500, steps, [picture](const engine::TimerTick& t) mutable {
     if (t.count % 2 == 1)
       picture.set_stroke(engine::kYellow, 10);
     else

@@ -5,15 +5,18 @@
 
 #include "dll/types.h"
 #include "engine/display.h"
+#include "engine/scope.h"
 
 namespace kavra::dll {
 
 // Blinks every 500 ms, t / 500 times: outlined on odd steps, plain on even ones, ending plain
-// for an even count. A seat without a picture shows nothing.
-void pokazat_igroka_kotoryy_sei4as_hodit(int seat, std::int64_t t_ms,
+// for an even count. A seat without a picture shows nothing. The blink runs on the owner's
+// scope, so it ends with the owner.
+void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat, std::int64_t t_ms,
                                          const Seats<engine::Obj>& foto);
-inline void pokazat_igroka_kotoryy_sei4as_hodit(int seat, const Seats<engine::Obj>& foto) {
-  pokazat_igroka_kotoryy_sei4as_hodit(seat, 3000, foto);
+inline void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat,
+                                                const Seats<engine::Obj>& foto) {
+  pokazat_igroka_kotoryy_sei4as_hodit(owner, seat, 3000, foto);
 }
 
 }  // namespace kavra::dll

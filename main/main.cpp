@@ -126,13 +126,14 @@ int main(int argc, char** argv) {
     return rc;
   }
 
+  engine::Scope input_owner;  // the scripted input belongs to the run
   auto start = [&] {
     main::load_shared_sounds();
     if (opt.gallery)
       main::show_card_gallery();
     else
       main::start_game(opt);
-    main::schedule_input(script.events);
+    main::schedule_input(input_owner, script.events);
   };
 
   if (!opt.screenshot.empty()) {

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "engine/input.h"
-#include "engine/timer.h"
 #include "main/options.h"
 
 namespace kavra::main {
@@ -126,28 +125,27 @@ InputScript read_input_script(const std::string& path) {
   return script;
 }
 
-void schedule_input(const std::vector<InputEvent>& events) {
+void schedule_input(engine::Scope& owner, const std::vector<InputEvent>& events) {
   for (const InputEvent& e : events) {
     float x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
     switch (e.kind) {
       case InputEvent::Kind::tap:
-        engine::timer_after(e.at_ms, [x1, y1] {
+        owner.after(e.at_ms, [x1, y1] {
           engine::input_touch(TouchEvent::Phase::began, x1, y1);
           engine::input_touch(TouchEvent::Phase::ended, x1, y1);
         });
         break;
       case InputEvent::Kind::key:
-        engine::timer_after(e.at_ms, [name = e.key] {
+        owner.after(e.at_ms, [name = e.key] {
           engine::input_key({name, true});
           engine::input_key({name, false});
         });
         break;
       case InputEvent::Kind::drag:
-        engine::timer_after(e.at_ms,
-                            [=] { engine::input_touch(TouchEvent::Phase::began, x1, y1); });
+        owner.after(e.at_ms, [=] { engine::input_touch(TouchEvent::Phase::began, x1, y1); });
         for (int i = 1; i <= kDragSteps; ++i) {
           float f = static_cast<float>(i) / kDragSteps;
-          engine::timer_after(e.at_ms + kDragMs * i / kDragSteps, [=] {
+          owner.after(e.at_ms + kDragMs * i / kDragSteps, [=] {
             engine::input_touch(TouchEvent::Phase::moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
             if (i == kDragSteps) engine::input_touch(TouchEvent::Phase::ended, x2, y2);
           });

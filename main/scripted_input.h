@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scope.h"
+
 namespace kavra::main {
 
 struct InputEvent {
@@ -28,7 +30,7 @@ InputScript parse_input_script(std::string_view text);
 // The error names the file: "script.txt:3: expected ...".
 InputScript read_input_script(const std::string& path);
 
-// Every event at its time from now.
-void schedule_input(const std::vector<InputEvent>& events);
+// Every event at its time from now, on the owner's scope (the run's).
+void schedule_input(engine::Scope& owner, const std::vector<InputEvent>& events);
 
 }  // namespace kavra::main

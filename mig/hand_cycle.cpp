@@ -118,6 +118,7 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
   a.s4ot_igrokov = &t.money.s4ot_igrokov;
   a.six_on_stage_caption = !arrival_scene;
+  a.table_scope = &t.scope;
   round.play_round(a);
 }
 

@@ -88,7 +88,8 @@ void Table::show_table_number(int n) {
 }
 
 void Table::turn_light(int seat) {
-  dll::pokazat_igroka_kotoryy_sei4as_hodit(seat, timing::zaderzhka_mezhdu_hodami_igrokov, vis.foto);
+  dll::pokazat_igroka_kotoryy_sei4as_hodit(scope, seat, timing::zaderzhka_mezhdu_hodami_igrokov,
+                                           vis.foto);
 }
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {

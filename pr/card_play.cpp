@@ -89,8 +89,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
     if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
     if (first) face.set_stroke(engine::kRed, kFrame);
     if (kol_otbivaniy < active_count()) {
-      if (auto next = next_active(seat); next && a_.foto)
-        dll::pokazat_igroka_kotoryy_sei4as_hodit(*next, timing::next_light, *a_.foto);
+      if (auto next = next_active(seat)) turn_light(*next, timing::next_light);
     }
   };
 
@@ -125,6 +124,11 @@ void Round::show_six_on_stage() {
   *a_.nadpis_vverhu = caption;
   // Removes this caption only: a later one put up meanwhile stays.
   scope_.after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
+}
+
+void Round::turn_light(int seat, std::int64_t ms) {
+  if (a_.foto && a_.table_scope)
+    dll::pokazat_igroka_kotoryy_sei4as_hodit(*a_.table_scope, seat, ms, *a_.foto);
 }
 
 // The result: six phases 400 ms apart. The winner's card flashes yellow; his star blinks in

@@ -7,7 +7,6 @@
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
-#include "dll/turn_light.h"
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -324,7 +323,7 @@ void Round::prodolzhit_igru_posle_sbrosa_kart_igrokom_1() {
   }
   auto next = next_active(1);
   if (!next) return;
-  if (a_.foto) dll::pokazat_igroka_kotoryy_sei4as_hodit(*next, timing::fold_light, *a_.foto);
+  turn_light(*next, timing::fold_light);
   if (kol_otbivaniy > 0) {
     timer_hodov.resume();
   } else {
@@ -375,7 +374,7 @@ void Round::pokazat_star6uyu_kartu() {
 void Round::publish(int winner) {
   if (published_) return;
   published_ = true;
-  if (a_.foto) dll::pokazat_igroka_kotoryy_sei4as_hodit(winner, timing::winner_light, *a_.foto);
+  turn_light(winner, timing::winner_light);
   scope_.after(winner == 1 ? timing::publish_player_one : timing::publish_computer,
                [this, winner] { (*a_.t_pobeditelei)[a_.no_raunda] = winner; });
 }

@@ -98,6 +98,9 @@ struct RoundArgs {
   const Seats<Money>* s4ot_igrokov = nullptr;
   // The arrival scene plays its round without the six-on-stage caption.
   bool six_on_stage_caption = true;
+  // The turn light's owner: a blink runs its course past the end of the round that started
+  // it, and ends with the table. Without it, as without pictures, no light is shown.
+  engine::Scope* table_scope = nullptr;
 };
 
 class Round {
@@ -158,6 +161,7 @@ class Round {
   void unframe_own_cards();
   void narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::CardCode& card);
   void show_six_on_stage();
+  void turn_light(int seat, std::int64_t ms);
   void svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep);
   void show_result_phase(int phase, int winner, std::size_t position,
                          const std::function<void()>& on_sweep);

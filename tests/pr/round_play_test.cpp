@@ -87,6 +87,7 @@ class RoundPlay : public kavra::testing::HeadlessTest {
     a.ui_lang = lang;
     a.karty_igroka = &karty;
     a.s4ot_igrokov = &balances;
+    a.table_scope = &table_scope;
     return a;
   }
 
@@ -120,6 +121,7 @@ class RoundPlay : public kavra::testing::HeadlessTest {
   int clock_starts = 0;
   int lang = 0;
   std::filesystem::path log_path;
+  engine::Scope table_scope;  // the table's, which owns the turn light
 };
 
 float spot_x(int s) {

@@ -22,7 +22,8 @@ TEST_F(ScriptedDrag, TheDocumentedDragMovesTheSliderKnob) {
   mig::Money offered = table->hand()->amount_offered();
   main::InputScript s = main::parse_input_script("0 drag 1837 1025 1837 900\n");
   ASSERT_EQ(s.error, "");
-  main::schedule_input(s.events);
+  engine::Scope owner;
+  main::schedule_input(owner, s.events);
   engine::advance(300);
   ASSERT_TRUE(table->vis.slider_knob);
   EXPECT_LT(table->vis.slider_knob.y(), before);

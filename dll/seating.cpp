@@ -94,11 +94,10 @@ int kol_igrokov_so_s4Yotom_bolee_nulia(const Seats<bool>& t_mesto_igroka_pustoe,
   return count;
 }
 
-Money budzhet(const Seats<Money>& s4ot_igrokov, Money bank, const std::vector<Money>& t_bankov,
-              Money pribyl_casino) {
-  Money total = bank + pribyl_casino;
-  for (int seat = 1; seat <= kSeats; ++seat) total += s4ot_igrokov[seat];
-  for (Money side : t_bankov) total += side;
+Money budzhet(const TableMoney& money) {
+  Money total = money.bank + money.pribyl_casino;
+  for (int seat = 1; seat <= kSeats; ++seat) total += money.s4ot_igrokov[seat];
+  for (Money side : money.t_bankov) total += side;
   return total;
 }
 

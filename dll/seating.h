@@ -28,9 +28,10 @@ int kol_igrokov_so_s4Yotom_bolee_nulia(const Seats<bool>& t_mesto_igroka_pustoe,
                                        const Seats<Money>& s4ot_igrokov);
 
 // All money at the table: six balances, the bank, every element of t_bankov (a plain
-// 0-based list of side-bank amounts) and the house profit.
-Money budzhet(const Seats<Money>& s4ot_igrokov, Money bank, const std::vector<Money>& t_bankov,
-              Money pribyl_casino);
+// 0-based list of side-bank amounts) and the house profit. Contributions only say who owns
+// which part of a side bank, and the commission is still to be charged from the bank, so
+// neither adds to the sum.
+Money budzhet(const TableMoney& money);
 
 // The first of 100000, 50000, 10000, 5000, 1000, 500 that the balance exceeds ten times
 // over (strictly: exactly 10 x 100000 gives 50000), else 100. Nothing without a balance.

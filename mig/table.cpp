@@ -125,7 +125,7 @@ void Table::vacate_seat(int seat) {
 }
 
 Money Table::budzhet() const {
-  return dll::budzhet(money.s4ot_igrokov, money.bank, money.t_bankov, money.pribyl_casino);
+  return dll::budzhet(money);
 }
 
 }  // namespace kavra::mig

@@ -56,9 +56,9 @@ struct Hand {
       ++seat;
     }
   }
+  TableMoney money() const { return {balances, bank, {}, {}, 0, 0}; }
   BankSplit split(bool blind = false) const {
-    return neskolko_bankov({balances, bank, {}, {}, 0, 0}, stakes, raiser, folded, ids, empty,
-                           blind, blind);
+    return neskolko_bankov(money(), stakes, raiser, folded, ids, empty, blind, blind);
   }
 };
 
@@ -163,8 +163,7 @@ TEST(Banks, AnyOtherSeatAtTheRaisersStakeKeepsItInTheBank) {
     BankSplit s = hand.split();
     EXPECT_EQ(s.vozvrat, c.refund);
     EXPECT_EQ(s.money.bank, c.bank);
-    EXPECT_EQ(budzhet(s.money.s4ot_igrokov, s.money.bank, s.money.t_bankov, 0),
-              budzhet(hand.balances, hand.bank, {}, 0));
+    EXPECT_EQ(budzhet(s.money), budzhet(hand.money()));
   }
 }
 
@@ -354,12 +353,12 @@ TEST(Banks, RandomTablesConserveMoney) {
         raiser = seat;
     }
     Money house = pick(0, 1000);
-    const Money total = budzhet(balances, bank, side, house);
+    const TableMoney before{balances, bank, side, entries, 0, house};
+    const Money total = budzhet(before);
 
-    BankSplit s = neskolko_bankov({balances, bank, side, entries, 0, house}, stakes, raiser, folded,
-                                  ids, empty, blind, blind);
-    ASSERT_EQ(budzhet(s.money.s4ot_igrokov, s.money.bank, s.money.t_bankov, house), total)
-        << iteration;
+    BankSplit s = neskolko_bankov(before, stakes, raiser, folded, ids, empty, blind, blind);
+    ASSERT_EQ(s.money.pribyl_casino, house) << iteration;
+    ASSERT_EQ(budzhet(s.money), total) << iteration;
     ASSERT_GE(s.money.bank, 0) << iteration;
     for (int seat = 1; seat <= kSeats; ++seat) ASSERT_GE(s.money.s4ot_igrokov[seat], 0);
     for (std::size_t i = side.size(); i < s.money.t_bankov.size(); ++i) {
@@ -383,9 +382,7 @@ TEST(Banks, RandomTablesConserveMoney) {
     int winner = active[static_cast<std::size_t>(pick(0, static_cast<Money>(active.size()) - 1))];
     Payout p = settle_payout(3, {0, 0, 0, winner}, charged(s.money, pick(0, 1) * 100, house),
                              folded, ids, empty);
-    ASSERT_EQ(budzhet(p.money.s4ot_igrokov, p.money.bank, p.money.t_bankov, p.money.pribyl_casino),
-              total)
-        << iteration;
+    ASSERT_EQ(budzhet(p.money), total) << iteration;
     ASSERT_EQ(p.money.bank, 0);
     ASSERT_EQ(sum(p.money.t_bankov), 0);
     ASSERT_GE(p.money.pribyl_casino, house);

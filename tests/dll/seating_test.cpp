@@ -41,8 +41,14 @@ TEST(Seating, ActivePlayersAndThoseWithMoney) {
 
 TEST(Seating, BudgetCountsEveryCoin) {
   Seats<Money> balances{999, 5000, 0, 1200, 0, 300, 40};  // slot 0 is not a seat
-  EXPECT_EQ(budzhet(balances, 600, {250, 50}, 100), 5000 + 1200 + 300 + 40 + 600 + 300 + 100);
-  EXPECT_EQ(budzhet(Seats<Money>{}, 0, {}, 0), 0);
+  TableMoney money{.s4ot_igrokov = balances,
+                   .bank = 600,
+                   .t_bankov = {250, 50},
+                   .spisok_sredstv_v_bankah = {{{1, 2}, 250}},  // already inside the side bank
+                   .komissia_banka = 100,                       // still to be charged
+                   .pribyl_casino = 100};
+  EXPECT_EQ(budzhet(money), 5000 + 1200 + 300 + 40 + 600 + 300 + 100);
+  EXPECT_EQ(budzhet(TableMoney{}), 0);
 }
 
 TEST(Seating, AutomaticMinimumBet) {

@@ -66,6 +66,9 @@ void advance(std::int64_t ms) {
   if (!runtime_virtual()) return;
   net_deliver();
   std::int64_t end = g_virtual->now_ms() + std::max<std::int64_t>(ms, 0);
+  // What changed since the last step (a tap, a test's own call) is looked at by the polls
+  // before the clock moves on.
+  loop().run_due(g_virtual->now_ms(), true);
   while (true) {
     auto due = loop().next_due();
     if (!due || *due > end) break;

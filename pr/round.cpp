@@ -168,8 +168,9 @@ void Round::play_round(RoundArgs args) {
     predostavit_hod_pervomu_igroku();
   else
     computer_leads(leader);
-  timer_proverki_sbrosa_kart_i1 = scope_.every(
-      timing::fold_check, 0, [this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); });
+  timer_proverki_sbrosa_kart_i1 = scope_.poll(
+      timing::fold_check, 0, [this] { return igrok_1_sbrosil_karty_po_taimeru; },
+      [this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); });
 }
 
 std::optional<std::pair<int, int>> Round::find_card(const dll::CardCode& card) const {

@@ -40,7 +40,9 @@ void runtime_start(const RuntimeOptions& options) {
   }
   atlas_set_resource_dir(options.resource_dir);
   if (!g_hooked) {
-    loop().add_frame_hook([](std::int64_t now) { transitions_update(now); });
+    loop().add_frame_hook([](std::int64_t now) {
+      if (g_options.animate) transitions_update(now);
+    });
     g_hooked = true;
   }
 }

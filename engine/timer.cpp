@@ -145,14 +145,15 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
       ++i;
       continue;
     }
-    std::shared_ptr<TimerState> st = registry()[static_cast<std::size_t>(raw->index)];
-    int k = poll_tick_from(*st, now_is_past ? now + 1 : now);
-    if (st->times != 0 && k > st->times) {
-      finish(st);  // leaves the list: the next poll is at i now
+    int k = poll_tick_from(*raw, now_is_past ? now + 1 : now);
+    bool expired = raw->times != 0 && k > raw->times;
+    if (!expired && !raw->ready()) {
+      ++i;
       continue;
     }
-    if (!st->ready()) {
-      ++i;
+    std::shared_ptr<TimerState> st = registry()[static_cast<std::size_t>(raw->index)];
+    if (expired) {
+      finish(st);  // leaves the list: the next poll is at i now
       continue;
     }
     std::int64_t at = poll_tick_time(*st, k);

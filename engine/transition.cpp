@@ -5,6 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/loop.h"
+#include "engine/runtime.h"
 
 namespace kavra::engine {
 
@@ -121,7 +122,7 @@ Transition transition_to(Obj obj, Tween tween) {
   // wherever the object stands then.
   if (s->tween.delay == 0) {
     begin(*s);
-  } else {
+  } else if (runtime_options().animate) {  // else read at the end, where it is first seen
     loop().schedule_at(s->start, [weak] {
       auto st = weak.lock();
       if (st && !st->done && !st->begun && st->obj) begin(*st);

@@ -138,7 +138,7 @@ Transition transition_to(Obj obj, Tween tween) {
     }
     if (!st->begun) begin(*st);
     apply(*st, 1.0f);
-    auto done_fn = st->tween.on_complete;
+    auto done_fn = std::move(st->tween.on_complete);
     drop(st);
     if (done_fn) done_fn();
   });

@@ -127,7 +127,7 @@ bool Round::args_usable() const {
          a_.t_mesto_igroka_pustoe && a_.karty_igroka && a_.no_raunda >= 1 && a_.no_raunda <= 3;
 }
 
-std::vector<int> Round::vernut_t_akt_igrokov() const {
+dll::SeatList Round::vernut_t_akt_igrokov() const {
   return dll::vernut_t_akt_igrokov(*a_.t_sbrosil_karty, *a_.t_mesto_igroka_pustoe);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/display.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "engine/clock.h"
@@ -32,9 +33,10 @@ Node* live(const std::shared_ptr<Node>& n) {
 void detach(Node* n) {
   if (!n->parent) return;
   auto& siblings = n->parent->children;
-  siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                [n](const std::shared_ptr<Node>& c) { return c.get() == n; }),
-                 siblings.end());
+  // A node is among its siblings once, most often among the newest: look from the end.
+  auto it = std::find_if(siblings.rbegin(), siblings.rend(),
+                         [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
+  if (it != siblings.rend()) siblings.erase(std::next(it).base());
   n->parent = nullptr;
 }
 

@@ -38,7 +38,6 @@ Timer Scope::keep(Timer t) {
 
 Transition Scope::tween(Obj obj, Tween tw) {
   prune();
-  if (tw.on_complete) tw.on_complete = guard(std::move(tw.on_complete));
   Transition t = transition_to(std::move(obj), std::move(tw));
   transitions_.push_back(t);
   return t;

@@ -55,8 +55,8 @@ class Scope {
 
   // Timers: as timer_after / timer_repeat, owned by this Scope. The handle pauses, resumes
   // and cancels as usual.
-  // The callable is kept inside the timer, guard and all, when it is small: a hand starts
-  // hundreds of these, and each would otherwise cost an allocation or two.
+  // The callable is kept inside the timer when it is small: a hand starts hundreds of
+  // these. Timers, polls and transitions need no guard: the Scope ends them itself.
   template <class F>
   requires std::invocable<F> Timer after(std::int64_t delay_ms, F fn) {
     return every(delay_ms, 1, std::move(fn));
@@ -64,7 +64,7 @@ class Scope {
   template <class F>
   requires std::invocable<F, const TimerTick&> Timer every(std::int64_t period_ms, int times,
                                                            F fn) {  // times = 0: without end
-    return keep(timer_repeat(period_ms, times, TimerFn(guard(std::move(fn)))));
+    return keep(timer_repeat(period_ms, times, TimerFn(std::move(fn))));
   }
   template <class F>
   requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
@@ -76,8 +76,7 @@ class Scope {
   template <class R, class F>
   requires std::invocable<R> Timer poll(std::int64_t period_ms, int times, R ready, F fn) {
     if constexpr (std::invocable<F, const TimerTick&>)
-      return keep(
-          timer_poll(period_ms, times, guard(std::move(ready)), TimerFn(guard(std::move(fn)))));
+      return keep(timer_poll(period_ms, times, std::move(ready), TimerFn(std::move(fn))));
     else
       return poll(period_ms, times, std::move(ready),
                   [fn = std::move(fn)](const TimerTick&) mutable { fn(); });

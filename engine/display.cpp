@@ -3,12 +3,13 @@
 #include "engine/display.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 #include "engine/clock.h"
 #include "engine/display_node.h"
 #include "engine/log.h"
+#include "engine/pool.h"
 
 namespace kavra::engine {
 
@@ -57,7 +58,7 @@ Obj attach(std::shared_ptr<Node> n, Obj parent) {
 }
 
 std::shared_ptr<Node> make(Kind k, float x, float y, float w, float h) {
-  auto n = std::make_shared<Node>();
+  auto n = make_pooled<Node>();
   n->kind = k;
   n->x = x;
   n->y = y;

@@ -5,6 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/loop.h"
+#include "engine/pool.h"
 
 namespace kavra::engine {
 
@@ -174,7 +175,7 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
 }  // namespace
 
 Timer timer_poll(std::int64_t period_ms, int times, InlineFunction<bool(), 48> ready, TimerFn fn) {
-  auto s = std::make_shared<TimerState>();
+  auto s = make_pooled<TimerState>();
   s->period = std::max<std::int64_t>(period_ms, 1);
   s->times = std::max(times, 0);
   s->fn = std::move(fn);
@@ -187,7 +188,7 @@ Timer timer_poll(std::int64_t period_ms, int times, InlineFunction<bool(), 48> r
 }
 
 Timer timer_repeat(std::int64_t period_ms, int times, TimerFn fn) {
-  auto s = std::make_shared<TimerState>();
+  auto s = make_pooled<TimerState>();
   s->period = std::max<std::int64_t>(period_ms, 0);
   s->times = std::max(times, 0);
   s->fn = std::move(fn);

@@ -5,6 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/loop.h"
+#include "engine/pool.h"
 #include "engine/runtime.h"
 
 namespace kavra::engine {
@@ -110,7 +111,7 @@ void drop(const std::shared_ptr<TransitionState>& s) {
 }  // namespace
 
 Transition transition_to(Obj obj, Tween tween) {
-  auto s = std::make_shared<TransitionState>();
+  auto s = make_pooled<TransitionState>();
   s->obj = obj;
   s->tween = std::move(tween);
   s->tween.time = std::max<std::int64_t>(s->tween.time, 0);

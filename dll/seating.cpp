@@ -75,9 +75,9 @@ std::vector<int> candidate_seats(int table_size) {
 
 }  // namespace
 
-std::vector<int> vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
-                                      const Seats<bool>& t_mesto_igroka_pustoe) {
-  std::vector<int> active;
+SeatList vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
+                              const Seats<bool>& t_mesto_igroka_pustoe) {
+  SeatList active;
   for (int seat = 1; seat <= kSeats; ++seat) {
     if (is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat)) active.push_back(seat);
   }

@@ -13,8 +13,8 @@
 namespace kavra::dll {
 
 // Occupied seats that have not folded, ascending: the active players.
-std::vector<int> vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
-                                      const Seats<bool>& t_mesto_igroka_pustoe);
+SeatList vernut_t_akt_igrokov(const Seats<bool>& t_sbrosil_karty,
+                              const Seats<bool>& t_mesto_igroka_pustoe);
 
 // The one test of an active seat: 1..6, occupied and not folded.
 inline bool is_active(const Seats<bool>& t_sbrosil_karty, const Seats<bool>& t_mesto_igroka_pustoe,

@@ -2,6 +2,7 @@
 // number 1..6 as the rules speak of them; slot 0 is unused.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -14,6 +15,31 @@ inline constexpr int kSeats = 6;
 
 template <class T>
 using Seats = std::array<T, kSeats + 1>;
+
+// Seat numbers in ascending order, at most one per seat, kept in place: the active seats
+// are asked for at nearly every step of a hand. Reads like a vector of ints and turns
+// into one where a list is kept.
+class SeatList {
+ public:
+  void push_back(int seat) {
+    if (size_ < kSeats) seats_[size_++] = seat;
+  }
+  const int* begin() const { return seats_.data(); }
+  const int* end() const { return seats_.data() + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int operator[](std::size_t i) const { return seats_[i]; }
+  int front() const { return seats_[0]; }
+  int back() const { return seats_[size_ - 1]; }
+  operator std::vector<int>() const { return {begin(), end()}; }
+  bool operator==(const std::vector<int>& v) const {
+    return std::equal(begin(), end(), v.begin(), v.end());
+  }
+
+ private:
+  std::array<int, kSeats> seats_{};
+  std::size_t size_ = 0;
+};
 
 // Whole coins. Wide enough for any balance a player can reach by play or top-up.
 using Money = std::int64_t;

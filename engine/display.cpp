@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/clock.h"
 #include "engine/display_node.h"
 #include "engine/log.h"
+#include "engine/pool.h"
 
 namespace kavra::engine {
 
@@ -32,9 +34,10 @@ Node* live(const std::shared_ptr<Node>& n) {
 void detach(Node* n) {
   if (!n->parent) return;
   auto& siblings = n->parent->children;
-  siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                [n](const std::shared_ptr<Node>& c) { return c.get() == n; }),
-                 siblings.end());
+  // A node is among its siblings once, most often among the newest: look from the end.
+  auto it = std::find_if(siblings.rbegin(), siblings.rend(),
+                         [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
+  if (it != siblings.rend()) siblings.erase(std::next(it).base());
   n->parent = nullptr;
 }
 
@@ -55,7 +58,7 @@ Obj attach(std::shared_ptr<Node> n, Obj parent) {
 }
 
 std::shared_ptr<Node> make(Kind k, float x, float y, float w, float h) {
-  auto n = std::make_shared<Node>();
+  auto n = make_pooled<Node>();
   n->kind = k;
   n->x = x;
   n->y = y;

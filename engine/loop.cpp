@@ -62,10 +62,13 @@ void Loop::drop_stale_top() {
   }
 }
 
-void Loop::run_due(std::int64_t now) {
+void Loop::run_due(std::int64_t now, bool now_is_past) {
   while (true) {
     drop_stale_top();
-    if (heap_.empty() || heap_.front().due > now) break;
+    if (heap_.empty() || heap_.front().due > now) {
+      if (settle_ && settle_(now, now_is_past)) continue;
+      break;
+    }
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
     std::uint32_t slot = heap_.back().slot;
     heap_.pop_back();
@@ -107,11 +110,6 @@ void Loop::run_frame_hooks(std::int64_t now) {
       report_unhandled_exception();
     }
   }
-}
-
-Loop& loop() {
-  static Loop instance;
-  return instance;
 }
 
 }  // namespace kavra::engine

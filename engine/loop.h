@@ -36,7 +36,14 @@ class Loop {
   void cancel(EventId id);
 
   // Runs every event due at or before `now`, including those that running events add.
-  void run_due(std::int64_t now);
+  // When none is left, the settle step runs (the polls' look at what the events changed);
+  // what it schedules for `now` runs in the same call. `now_is_past`: the loop has been at
+  // `now` before and the state has changed since from outside (a tap, a test), so what was
+  // due at `now`, a poll's tick included, has had its turn.
+  void run_due(std::int64_t now, bool now_is_past = false);
+  // Returns whether it did anything that may have scheduled events.
+  using Settle = bool (*)(std::int64_t now, bool now_is_past);
+  void set_settle(Settle settle) { settle_ = settle; }
   std::optional<std::int64_t> next_due();
   std::size_t size() const { return live_; }
   std::uint64_t events_run() const { return events_run_; }
@@ -74,10 +81,15 @@ class Loop {
   std::size_t live_ = 0;
   std::size_t stale_ = 0;
   std::vector<std::function<void(std::int64_t)>> hooks_;
+  Settle settle_ = nullptr;
   std::uint64_t next_seq_ = 1;
   std::uint64_t events_run_ = 0;
 };
 
-Loop& loop();
+// Inline: the timers, transitions and hooks ask for it at every event.
+inline Loop& loop() {
+  static Loop instance;
+  return instance;
+}
 
 }  // namespace kavra::engine

@@ -40,7 +40,9 @@ void runtime_start(const RuntimeOptions& options) {
   }
   atlas_set_resource_dir(options.resource_dir);
   if (!g_hooked) {
-    loop().add_frame_hook([](std::int64_t now) { transitions_update(now); });
+    loop().add_frame_hook([](std::int64_t now) {
+      if (g_options.animate) transitions_update(now);
+    });
     g_hooked = true;
   }
 }
@@ -66,6 +68,9 @@ void advance(std::int64_t ms) {
   if (!runtime_virtual()) return;
   net_deliver();
   std::int64_t end = g_virtual->now_ms() + std::max<std::int64_t>(ms, 0);
+  // What changed since the last step (a tap, a test's own call) is looked at by the polls
+  // before the clock moves on.
+  loop().run_due(g_virtual->now_ms(), true);
   while (true) {
     auto due = loop().next_due();
     if (!due || *due > end) break;

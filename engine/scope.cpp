@@ -30,23 +30,14 @@ void Scope::prune() {
     std::erase_if(transitions_, [](const Transition& t) { return !t.active(); });
 }
 
-Timer Scope::after(std::int64_t delay_ms, std::function<void()> fn) {
+Timer Scope::keep(Timer t) {
   prune();
-  Timer t = timer_after(delay_ms, guard(std::move(fn)));
-  timers_.push_back(t);
-  return t;
-}
-
-Timer Scope::every(std::int64_t period_ms, int times, TimerFn fn) {
-  prune();
-  Timer t = timer_repeat(period_ms, times, TimerFn(guard(std::move(fn))));
   timers_.push_back(t);
   return t;
 }
 
 Transition Scope::tween(Obj obj, Tween tw) {
   prune();
-  if (tw.on_complete) tw.on_complete = guard(std::move(tw.on_complete));
   Transition t = transition_to(std::move(obj), std::move(tw));
   transitions_.push_back(t);
   return t;

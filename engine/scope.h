@@ -55,13 +55,31 @@ class Scope {
 
   // Timers: as timer_after / timer_repeat, owned by this Scope. The handle pauses, resumes
   // and cancels as usual.
-  Timer after(std::int64_t delay_ms, std::function<void()> fn);
-  Timer every(std::int64_t period_ms, int times, TimerFn fn);  // times = 0: without end
+  // The callable is kept inside the timer when it is small: a hand starts hundreds of
+  // these. Timers, polls and transitions need no guard: the Scope ends them itself.
+  template <class F>
+  requires std::invocable<F> Timer after(std::int64_t delay_ms, F fn) {
+    return every(delay_ms, 1, std::move(fn));
+  }
+  template <class F>
+  requires std::invocable<F, const TimerTick&> Timer every(std::int64_t period_ms, int times,
+                                                           F fn) {  // times = 0: without end
+    return keep(timer_repeat(period_ms, times, TimerFn(std::move(fn))));
+  }
   template <class F>
   requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
       every(std::int64_t period_ms, int times, F fn) {
-    return every(period_ms, times,
-                 TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
+    return every(period_ms, times, [fn = std::move(fn)](const TimerTick&) mutable { fn(); });
+  }
+
+  // A poll (as timer_poll): `fn` runs at a tick of the period at which `ready` holds.
+  template <class R, class F>
+  requires std::invocable<R> Timer poll(std::int64_t period_ms, int times, R ready, F fn) {
+    if constexpr (std::invocable<F, const TimerTick&>)
+      return keep(timer_poll(period_ms, times, std::move(ready), TimerFn(std::move(fn))));
+    else
+      return poll(period_ms, times, std::move(ready),
+                  [fn = std::move(fn)](const TimerTick&) mutable { fn(); });
   }
 
   // A transition (as transition_to) whose movement and completion end with this Scope.
@@ -91,6 +109,7 @@ class Scope {
   };
   bool still(const std::weak_ptr<Life>& life, std::uint64_t generation) const;
   void prune();
+  Timer keep(Timer t);
 
   std::shared_ptr<Life> life_;
   std::vector<Timer> timers_;

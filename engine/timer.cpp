@@ -5,6 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/loop.h"
+#include "engine/pool.h"
 
 namespace kavra::engine {
 
@@ -19,6 +20,10 @@ struct TimerState {
   std::int64_t remaining = 0;  // while paused
   EventId event;
   TimerFn fn;
+  // Polls only: ticks come at start + k * period; none is scheduled until `ready` holds.
+  InlineFunction<bool(), 48> ready;
+  std::int64_t start = 0;
+  int last_tick = 0;
 };
 
 namespace {
@@ -29,6 +34,19 @@ std::vector<std::shared_ptr<TimerState>>& registry() {
   return r;
 }
 
+// The polls whose condition is looked at when the loop settles.
+std::vector<TimerState*>& watching() {
+  static std::vector<TimerState*> w;
+  return w;
+}
+
+void stop_watching(TimerState& s) {
+  if (!s.ready) return;
+  auto& w = watching();
+  auto it = std::find(w.begin(), w.end(), &s);
+  if (it != w.end()) w.erase(it);
+}
+
 void enlist(const std::shared_ptr<TimerState>& s) {
   s->index = static_cast<std::ptrdiff_t>(registry().size());
   registry().push_back(s);
@@ -37,6 +55,7 @@ void enlist(const std::shared_ptr<TimerState>& s) {
 void unlist(TimerState& s) {
   auto& r = registry();
   if (s.index < 0 || static_cast<std::size_t>(s.index) >= r.size()) return;
+  stop_watching(s);
   std::ptrdiff_t at = s.index;
   s.index = -1;
   std::shared_ptr<TimerState> keep = std::move(r[static_cast<std::size_t>(at)]);
@@ -60,10 +79,43 @@ void finish(const std::shared_ptr<TimerState>& s) {
 
 void arm(const std::shared_ptr<TimerState>& s, std::int64_t due);
 
-void fire(const std::weak_ptr<TimerState>& weak) {
-  auto st = weak.lock();
-  if (!st) return;
+// The first tick of a poll at or after `now` that comes after the last one it answered.
+int poll_tick_from(const TimerState& s, std::int64_t now) {
+  std::int64_t period = std::max<std::int64_t>(s.period, 1);
+  std::int64_t k = (now - s.start + period - 1) / period;
+  return static_cast<int>(std::max<std::int64_t>(k, s.last_tick + 1));
+}
+
+std::int64_t poll_tick_time(const TimerState& s, int k) {
+  return s.start + static_cast<std::int64_t>(k) * std::max<std::int64_t>(s.period, 1);
+}
+
+void answer_poll(const std::shared_ptr<TimerState>& st, int k) {
+  st->last_tick = k;
+  st->fired = k;
+  if (st->times != 0 && k >= st->times) unlist(*st);
+  bool nested = st->firing;
+  st->firing = true;
+  st->fn(TimerTick{Timer(st), k});
+  st->firing = nested;
+  if (st->index < 0) drop_callback(*st);
+}
+
+// A scheduled firing always belongs to a timer in the registry: ending a timer in any way
+// cancels its firing first. The registry's own reference keeps the timer alive while its
+// callback runs, even when the callback cancels it.
+void fire(TimerState* raw) {
+  auto& r = registry();
+  if (raw->index < 0 || static_cast<std::size_t>(raw->index) >= r.size() ||
+      r[static_cast<std::size_t>(raw->index)].get() != raw)
+    return;
+  std::shared_ptr<TimerState> st = r[static_cast<std::size_t>(raw->index)];
   st->event = {};
+  if (st->ready) {
+    // Armed when the condition held at the end of a step; it may no longer hold.
+    if (st->ready()) answer_poll(st, poll_tick_from(*st, now_ms()));
+    return;
+  }
   st->fired++;
   bool last = st->times != 0 && st->fired >= st->times;
   // Re-arm before the callback so that the callback may pause or cancel the next firing.
@@ -79,13 +131,64 @@ void fire(const std::weak_ptr<TimerState>& weak) {
 
 void arm(const std::shared_ptr<TimerState>& s, std::int64_t due) {
   s->due = due;
-  s->event = loop().schedule_at(due, [weak = std::weak_ptr<TimerState>(s)] { fire(weak); });
+  s->event = loop().schedule_at(due, [raw = s.get()] { fire(raw); });
+}
+
+// The loop has run everything due now: each waiting poll whose condition holds answers at
+// its next tick, at once when that tick is now. A poll past its last tick ends.
+bool settle_polls(std::int64_t now, bool now_is_past) {
+  bool answered = false;
+  auto& w = watching();
+  std::size_t i = 0;
+  while (i < w.size()) {
+    TimerState* raw = w[i];
+    if (raw->index < 0 || raw->paused || raw->event) {
+      ++i;
+      continue;
+    }
+    int k = poll_tick_from(*raw, now_is_past ? now + 1 : now);
+    bool expired = raw->times != 0 && k > raw->times;
+    if (!expired && !raw->ready()) {
+      ++i;
+      continue;
+    }
+    std::shared_ptr<TimerState> st = registry()[static_cast<std::size_t>(raw->index)];
+    if (expired) {
+      finish(st);  // leaves the list: the next poll is at i now
+      continue;
+    }
+    std::int64_t at = poll_tick_time(*st, k);
+    if (at != now) {
+      arm(st, at);
+      ++i;
+      continue;
+    }
+    answer_poll(st, k);
+    answered = true;
+    // The answer may have started or ended polls: look again from the start. A poll that
+    // has answered this tick waits for its next one, so this ends.
+    i = 0;
+  }
+  return answered;
 }
 
 }  // namespace
 
+Timer timer_poll(std::int64_t period_ms, int times, InlineFunction<bool(), 48> ready, TimerFn fn) {
+  auto s = make_pooled<TimerState>();
+  s->period = std::max<std::int64_t>(period_ms, 1);
+  s->times = std::max(times, 0);
+  s->fn = std::move(fn);
+  s->ready = ready ? std::move(ready) : InlineFunction<bool(), 48>([] { return true; });
+  s->start = now_ms();
+  enlist(s);
+  watching().push_back(s.get());
+  loop().set_settle(&settle_polls);
+  return Timer(s);
+}
+
 Timer timer_repeat(std::int64_t period_ms, int times, TimerFn fn) {
-  auto s = std::make_shared<TimerState>();
+  auto s = make_pooled<TimerState>();
   s->period = std::max<std::int64_t>(period_ms, 0);
   s->times = std::max(times, 0);
   s->fn = std::move(fn);
@@ -111,6 +214,7 @@ void Timer::resume() {
   auto s = state_;
   if (!s || !s->paused || s->index < 0) return;
   s->paused = false;
+  if (s->ready) return;  // a poll waits for its condition again
   arm(s, now_ms() + s->remaining);
 }
 
@@ -135,6 +239,7 @@ std::int64_t Timer::remaining_ms() const {
 void timer_cancel_all() {
   auto all = std::move(registry());
   registry().clear();
+  watching().clear();
   for (auto& s : all) {
     s->index = -1;
     if (s->event) loop().cancel(s->event);

@@ -59,6 +59,18 @@ requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
   return timer_repeat(delay_ms, 1, std::move(fn));
 }
 
+// A poll: a timer of `times` ticks (0: without end) every period, whose ticks cost nothing
+// while `ready` does not hold. `fn` runs at each tick at which `ready` holds, as a repeating
+// timer that tested `ready` first would run it. The condition is looked at whenever the
+// loop has run what was due, so it must be a plain reading of state.
+Timer timer_poll(std::int64_t period_ms, int times, InlineFunction<bool(), 48> ready, TimerFn fn);
+template <class R, class F>
+requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
+    timer_poll(std::int64_t period_ms, int times, R ready, F fn) {
+  return timer_poll(period_ms, times, InlineFunction<bool(), 48>(std::move(ready)),
+                    TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
+}
+
 void timer_cancel_all();
 std::size_t timers_alive();
 

@@ -5,6 +5,8 @@
 
 #include "engine/clock.h"
 #include "engine/loop.h"
+#include "engine/pool.h"
+#include "engine/runtime.h"
 
 namespace kavra::engine {
 
@@ -109,7 +111,7 @@ void drop(const std::shared_ptr<TransitionState>& s) {
 }  // namespace
 
 Transition transition_to(Obj obj, Tween tween) {
-  auto s = std::make_shared<TransitionState>();
+  auto s = make_pooled<TransitionState>();
   s->obj = obj;
   s->tween = std::move(tween);
   s->tween.time = std::max<std::int64_t>(s->tween.time, 0);
@@ -121,7 +123,7 @@ Transition transition_to(Obj obj, Tween tween) {
   // wherever the object stands then.
   if (s->tween.delay == 0) {
     begin(*s);
-  } else {
+  } else if (runtime_options().animate) {  // else read at the end, where it is first seen
     loop().schedule_at(s->start, [weak] {
       auto st = weak.lock();
       if (st && !st->done && !st->begun && st->obj) begin(*st);
@@ -137,7 +139,7 @@ Transition transition_to(Obj obj, Tween tween) {
     }
     if (!st->begun) begin(*st);
     apply(*st, 1.0f);
-    auto done_fn = st->tween.on_complete;
+    auto done_fn = std::move(st->tween.on_complete);
     drop(st);
     if (done_fn) done_fn();
   });

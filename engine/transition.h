@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/display.h"
+#include "engine/inline_function.h"
 
 namespace kavra::engine {
 
@@ -18,7 +19,8 @@ struct Tween {
   std::optional<float> x, y, rotation, x_scale, y_scale, alpha, width, height;
   // "delta" transitions add to the value at start instead of aiming at a value.
   bool delta = false;
-  std::function<void()> on_complete;
+  // Kept inside the tween when small, so that starting one allocates nothing of its own.
+  InlineFunction<void(), 64> on_complete;
 };
 
 struct TransitionState;

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   ro.data_dir = opt.data_dir.empty() ? default_data_dir() : fs::path(opt.data_dir);
   ro.resource_dir = default_resource_dir(argv[0]);
   ro.simulator = opt.simulator;
+  ro.animate = !opt.simulate;
   bool headless = opt.headless();
   if (!opt.simulate && !any_asset(ro.resource_dir))
     return fail("no game assets in " + ro.resource_dir.string() +

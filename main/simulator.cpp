@@ -35,7 +35,9 @@ constexpr int kMaxUndealtInARow = 50;
 constexpr dll::Money kTopUpBonus = 2000;
 
 // The bot: for each question it draws a time to think (up to a little beyond the turn
-// clock, so the clock sometimes runs out) and an answer among all a player has.
+// clock, so the clock sometimes runs out) and an answer among all a player has. It sees a
+// question after the step that asked it and answers at the moment it drew, as a player's
+// tap would come, whatever else the table is doing then.
 class Bot {
  public:
   explicit Bot(std::uint64_t seed) : rng_(seed) {}
@@ -46,18 +48,20 @@ class Bot {
       asked_ = nullptr;
       return;
     }
-    std::int64_t now = engine::now_ms();
-    if (asked_ != h || kind_ != h->awaiting()) {
-      asked_ = h;
-      kind_ = h->awaiting();
-      acted_ = false;
-      // One question in twelve is left to the clock.
-      act_at_ = draw(1, 12) == 1 ? now + mig::timing::turn_clock + 1000 : now + draw(0, 500);
-      look_ = draw(0, 1) == 1;
-    }
-    if (acted_ || now < act_at_) return;
-    acted_ = true;
-    answer(t, *h);
+    if (asked_ == h && kind_ == h->awaiting()) return;
+    asked_ = h;
+    kind_ = h->awaiting();
+    ++question_;
+    // One question in twelve is left to the clock.
+    std::int64_t think = draw(1, 12) == 1 ? mig::timing::turn_clock + 1000 : draw(0, 500);
+    look_ = draw(0, 1) == 1;
+    scope_.after(think, [this, &t, question = question_] {
+      mig::Hand* now_asking = t.hand();
+      if (question != question_ || asked_ != now_asking || !now_asking ||
+          now_asking->awaiting() != kind_)
+        return;
+      answer(t, *now_asking);
+    });
   }
 
  private:
@@ -101,9 +105,9 @@ class Bot {
   std::mt19937_64 rng_;
   const mig::Hand* asked_ = nullptr;
   mig::Awaiting kind_ = mig::Awaiting::nothing;
-  std::int64_t act_at_ = 0;
-  bool acted_ = false;
+  std::uint64_t question_ = 0;  // the answer due belongs to this question only
   bool look_ = false;
+  engine::Scope scope_;
 };
 
 // The bot watches from a loop hook, after every step of the clock; the hook is added once
@@ -169,26 +173,27 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
 
   bool done = false;
   engine::Scope scope;  // after everything its poll reads, so it ends first
-  scope.every(mig::timing::play_poll, 0, [&] {
-    if (!table->get_mozhno_uzhe_povtoryat() || done) return;
-    if (dealt >= hands) {
-      done = true;
-      return;
-    }
-    // The hand that just ended: dealt, or given up for want of players.
-    if (table->hands > 0) {
-      if (counted_hand == table->hands) {
-        undealt_in_a_row = 0;
-      } else if (++undealt_in_a_row >= kMaxUndealtInARow) {
-        s.stuck = true;
-        done = true;
-        return;
-      }
-    }
-    top_up_if_short(*table, s);
-    table->set_mozhno_uzhe_povtoryat(false);
-    table->igra();
-  });
+  scope.poll(
+      mig::timing::play_poll, 0, [&] { return table->get_mozhno_uzhe_povtoryat() && !done; },
+      [&] {
+        if (dealt >= hands) {
+          done = true;
+          return;
+        }
+        // The hand that just ended: dealt, or given up for want of players.
+        if (table->hands > 0) {
+          if (counted_hand == table->hands) {
+            undealt_in_a_row = 0;
+          } else if (++undealt_in_a_row >= kMaxUndealtInARow) {
+            s.stuck = true;
+            done = true;
+            return;
+          }
+        }
+        top_up_if_short(*table, s);
+        table->set_mozhno_uzhe_povtoryat(false);
+        table->igra();
+      });
 
   int last_hands = -1;
   std::int64_t hand_started = engine::now_ms();

@@ -337,10 +337,12 @@ void Controls::nazhatie_na_krasnuyu_knopku() {
   }
 }
 
-// The turn clock: one pass of the 144 frames over 15 s, watched by 100 ms ticks that read
-// the stop flag of whatever round module is current at each tick.
+// The turn clock: one pass of the 144 frames over 15 s, watched at 100 ms ticks that read
+// the stop flag of whatever round module is current at each tick; at the last tick, the
+// clock not stopped, time is up.
 void Controls::pokazat_4asy() {
   clock_timer_.cancel();
+  clock_end_.cancel();
   t.vis.clock_sprite.remove();
   t.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
                                           geo::cy + 100, kClockSize, kClockSize);
@@ -348,23 +350,26 @@ void Controls::pokazat_4asy() {
   t.vis.clock_sprite.play();
   if (awaiting_ == Awaiting::card) add_keys();
   int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
-  clock_timer_ =
-      h.scope.every(timing::turn_clock_tick, ticks, [this, ticks](const engine::TimerTick& tick) {
-        engine::Timer self = tick.timer;
-        if (t.round().get_ostanovit_4asy()) {
-          self.cancel();
-          t.vis.clock_sprite.remove();
-          if (awaiting_ == Awaiting::card) {
-            awaiting_ = Awaiting::nothing;
-            remove_keys();
-          }
-          return;
-        }
-        if (tick.count < ticks) return;
-        llog("Истечение таймера!");
-        t.vis.clock_sprite.remove();
-        nazhatie_na_krasnuyu_knopku();
-      });
+  auto stopped = [this] { return t.round().get_ostanovit_4asy(); };
+  auto stop = [this] {
+    clock_timer_.cancel();
+    clock_end_.cancel();
+    t.vis.clock_sprite.remove();
+    if (awaiting_ == Awaiting::card) {
+      awaiting_ = Awaiting::nothing;
+      remove_keys();
+    }
+  };
+  clock_timer_ = h.scope.poll(timing::turn_clock_tick, ticks - 1, stopped, stop);
+  clock_end_ = h.scope.after(timing::turn_clock_tick * ticks, [this, stopped, stop] {
+    if (stopped()) {
+      stop();
+      return;
+    }
+    llog("Истечение таймера!");
+    t.vis.clock_sprite.remove();
+    nazhatie_na_krasnuyu_knopku();
+  });
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.

@@ -43,7 +43,8 @@ class Controls {
   float knob_offset_ = 0;
   Money kavra_fee_ = 0;
   int keys_ = 0;  // the key listener of his controls, removed with them or with the hand
-  engine::Timer clock_timer_;
+  engine::Timer clock_timer_;  // the stop flag, looked at every tick but the last
+  engine::Timer clock_end_;    // the last tick: stopped, or time is up
 
  private:
   void show_buttons();

@@ -14,15 +14,16 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::start_bidding_poll() {
-  scope.every(timing::bidding_start_poll, timing::bidding_start_poll_times,
-              [this](const engine::TimerTick& tick) {
-                if (t.pereklu4atel != Phase::trump_laid) return;
-                engine::Timer self = tick.timer;
-                self.cancel();
-                t.pereklu4atel = Phase::bidding;
-                bidding.torgi();
-                t.turn_light(igrok_kotoryy_hodit_pervym);
-              });
+  scope.poll(
+      timing::bidding_start_poll, timing::bidding_start_poll_times,
+      [this] { return t.pereklu4atel == Phase::trump_laid; },
+      [this](const engine::TimerTick& tick) {
+        engine::Timer self = tick.timer;
+        self.cancel();
+        t.pereklu4atel = Phase::bidding;
+        bidding.torgi();
+        t.turn_light(igrok_kotoryy_hodit_pervym);
+      });
 }
 
 void Hand::torgi_zaver6ilis() {
@@ -123,52 +124,65 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
 }
 
 void Hand::poll_a() {
-  scope.every(timing::poll_a, timing::poll_a_times, [this](const engine::TimerTick& tick) {
-    engine::Timer self = tick.timer;
-    if (t.round().get_igra_okon4ena()) {
-      self.cancel();
-      llog("ИГРА_ОКОНЧЕНА после торгов");
-      end_with_payout(1);
-    } else if (t.t_pobeditelei[1] > 0 && t.pereklu4atel == Phase::trick_rounds) {
-      self.cancel();
-      dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
-      llog("РАУНД 2");
-      start_round(2);
-    }
-  });
+  auto over = [this] { return t.round().get_igra_okon4ena(); };
+  auto round_one_won = [this] {
+    return t.t_pobeditelei[1] > 0 && t.pereklu4atel == Phase::trick_rounds;
+  };
+  scope.poll(
+      timing::poll_a, timing::poll_a_times, [=] { return over() || round_one_won(); },
+      [this, over](const engine::TimerTick& tick) {
+        engine::Timer self = tick.timer;
+        self.cancel();
+        if (over()) {
+          llog("ИГРА_ОКОНЧЕНА после торгов");
+          end_with_payout(1);
+        } else {
+          dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
+          llog("РАУНД 2");
+          start_round(2);
+        }
+      });
 }
 
 void Hand::poll_b() {
   // The poll starts even when round 2 ends at once (player one alone with a computer who
   // folded): it is what pays that hand out.
-  scope.every(timing::poll_b, timing::poll_b_times, [this](const engine::TimerTick& tick) {
-    engine::Timer self = tick.timer;
+  auto over = [this] {
     const auto& w = t.t_pobeditelei;
-    if (t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2])) {
-      self.cancel();
-      llog("ИГРА ОКОНЧЕНА!");
-      end_with_payout(2);
-    } else if (w[2] > 0 && t.pereklu4atel == Phase::trick_rounds) {
-      self.cancel();
-      llog("РАУНД 3");
-      start_round(3);
-    }
-  });
+    return t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2]);
+  };
+  auto round_two_won = [this] {
+    return t.t_pobeditelei[2] > 0 && t.pereklu4atel == Phase::trick_rounds;
+  };
+  scope.poll(
+      timing::poll_b, timing::poll_b_times, [=] { return over() || round_two_won(); },
+      [this, over](const engine::TimerTick& tick) {
+        engine::Timer self = tick.timer;
+        self.cancel();
+        if (over()) {
+          llog("ИГРА ОКОНЧЕНА!");
+          end_with_payout(2);
+        } else {
+          llog("РАУНД 3");
+          start_round(3);
+        }
+      });
 }
 
 void Hand::poll_c(int times) {
-  scope.every(timing::poll_c, times, [this](const engine::TimerTick& tick) {
-    const auto& w = t.t_pobeditelei;
-    if (w[3] <= 0) return;
-    engine::Timer self = tick.timer;
-    self.cancel();
-    if (w[3] == w[1] || w[3] == w[2]) {
-      llog("ИГРА ОКОНЧЕНА!");
-      end_with_payout(3);
-    } else {
-      kavra_transition();
-    }
-  });
+  scope.poll(
+      timing::poll_c, times, [this] { return t.t_pobeditelei[3] > 0; },
+      [this](const engine::TimerTick& tick) {
+        const auto& w = t.t_pobeditelei;
+        engine::Timer self = tick.timer;
+        self.cancel();
+        if (w[3] == w[1] || w[3] == w[2]) {
+          llog("ИГРА ОКОНЧЕНА!");
+          end_with_payout(3);
+        } else {
+          kavra_transition();
+        }
+      });
 }
 
 void Hand::kavra_transition() {

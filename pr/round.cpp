@@ -126,7 +126,7 @@ bool Round::args_usable() const {
          a_.t_mesto_igroka_pustoe && a_.karty_igroka && a_.no_raunda >= 1 && a_.no_raunda <= 3;
 }
 
-std::vector<int> Round::vernut_t_akt_igrokov() const {
+dll::SeatList Round::vernut_t_akt_igrokov() const {
   return dll::vernut_t_akt_igrokov(*a_.t_sbrosil_karty, *a_.t_mesto_igroka_pustoe);
 }
 
@@ -167,8 +167,9 @@ void Round::play_round(RoundArgs args) {
     predostavit_hod_pervomu_igroku();
   else
     computer_leads(leader);
-  timer_proverki_sbrosa_kart_i1 = scope_.every(
-      timing::fold_check, 0, [this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); });
+  timer_proverki_sbrosa_kart_i1 = scope_.poll(
+      timing::fold_check, 0, [this] { return igrok_1_sbrosil_karty_po_taimeru; },
+      [this] { prodolzhit_igru_posle_sbrosa_kart_igrokom_1(); });
 }
 
 std::optional<std::pair<int, int>> Round::find_card(const dll::CardCode& card) const {

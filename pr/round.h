@@ -142,7 +142,7 @@ class Round {
  private:
   // Trick play (round.cpp).
   bool args_usable() const;
-  std::vector<int> vernut_t_akt_igrokov() const;
+  dll::SeatList vernut_t_akt_igrokov() const;
   int active_count() const { return static_cast<int>(vernut_t_akt_igrokov().size()); }
   std::optional<int> next_active(int seat) const;
   std::optional<std::pair<int, int>> find_card(const dll::CardCode& card) const;

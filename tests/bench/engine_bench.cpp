@@ -7,6 +7,7 @@
 #include "dll/cards.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
+#include "engine/scope.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/renderer.h"
 #include "engine/timer.h"
@@ -79,5 +80,21 @@ void BM_TimersOnVirtualClock(benchmark::State& state) {
   engine::runtime_stop();
 }
 BENCHMARK(BM_TimersOnVirtualClock)->Unit(benchmark::kMillisecond);
+
+// A hand keeps a few 200 ms polls running: what one tick of a poll owned by a Scope costs,
+// with the frame hooks that follow every batch.
+void BM_ScopedPollTicks(benchmark::State& state) {
+  start_runtime();
+  for (auto _ : state) {
+    engine::Scope scope;
+    int seen = 0;
+    for (int i = 0; i < 3; ++i) scope.every(200, 0, [&] { ++seen; });
+    engine::advance(200 * 10000);
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetItemsProcessed(state.iterations() * 30000);
+  engine::runtime_stop();
+}
+BENCHMARK(BM_ScopedPollTicks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

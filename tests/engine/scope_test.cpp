@@ -51,6 +51,13 @@ void start_everything(Scope& scope, Started& s) {
   });
   s.guarded = scope.guard([&s] { s.ran.push_back("guarded"); });
   Timeline(scope).wait(200).call([&s] { s.ran.push_back("timeline"); }).start();
+  scope.poll(
+      200, 0,
+      [&s] {
+        s.ran.push_back("poll's condition");
+        return true;
+      },
+      [&s] { s.ran.push_back("poll"); });
 }
 
 void poke(Started& s) {
@@ -71,6 +78,7 @@ TEST_F(ScopeTest, NothingRunsOnceTheOwnerIsDestroyedOrCancelled) {
       scope.reset();
     else
       scope->cancel();
+    s.ran.clear();  // the poll's condition was looked at while the scope lived
     poke(s);
     EXPECT_TRUE(s.ran.empty()) << s.ran.front();
     EXPECT_NEAR(s.moving.x(), 5, 0.01) << "the transition stopped where it was";
@@ -87,8 +95,8 @@ TEST_F(ScopeTest, EverythingRunsWhileTheOwnerLives) {
   Scope scope;
   start_everything(scope, s);
   poke(s);
-  for (std::string what :
-       {"timer", "endless timer", "completion", "key", "touch", "tap", "guarded", "timeline"})
+  for (std::string what : {"timer", "endless timer", "completion", "key", "touch", "tap", "guarded",
+                           "timeline", "poll"})
     EXPECT_NE(std::find(s.ran.begin(), s.ran.end(), what), s.ran.end()) << what;
 }
 

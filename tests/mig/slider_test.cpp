@@ -133,7 +133,8 @@ TEST(SliderRounding, AgreesWithTheQuotientWrittenOut) {
         }
       }
     }
-    for (double q = 1; q < 1e15; q = q * 3.7 + 1) {
+    // Up to where the amount itself would no longer fit in a Money.
+    for (double q = 1; q * static_cast<double>(min) < 1e17; q = q * 3.7 + 1) {
       for (double x :
            {q * static_cast<double>(min), std::nextafter(q * static_cast<double>(min), 0),
             q * static_cast<double>(min) * (1 - 1e-13), q * static_cast<double>(min) * (1 - 3e-15),

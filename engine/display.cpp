@@ -280,8 +280,10 @@ void Obj::to_front() {
   Node* n = live(node_);
   if (!n || !n->parent) return;
   auto& sib = n->parent->children;
-  auto it = std::find_if(sib.begin(), sib.end(), [n](auto& c) { return c.get() == n; });
-  if (it == sib.end()) return;
+  // What is brought to the front is most often near it already: look from the end.
+  auto found = std::find_if(sib.rbegin(), sib.rend(), [n](auto& c) { return c.get() == n; });
+  if (found == sib.rend()) return;
+  auto it = std::next(found).base();
   std::rotate(it, it + 1, sib.end());
   touch_scene();
 }

@@ -2,7 +2,10 @@
 // short: past 2500 bytes only its tail from the 2000th byte on is kept.
 #include "engine/log.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -54,6 +57,11 @@ std::string to_log_text(long long v) {
   return std::to_string(v);
 }
 
+void append_log_text(std::string& line, long long v) {
+  char text[24];
+  line.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 std::string to_log_text(bool v) {
   return v ? "true" : "false";
 }
@@ -102,7 +110,17 @@ std::string log_to_file(const std::string& path) {
   }
   if (path.empty()) return {};
   s.file = std::fopen(path.c_str(), "a");
-  return s.file ? std::string() : std::strerror(errno);
+  if (!s.file) return std::strerror(errno);
+  // Lines written to the null device go nowhere: a long simulation logging there is spared
+  // the writes.
+  struct stat file {
+  }, null_device{};
+  if (fstat(fileno(s.file), &file) == 0 && S_ISCHR(file.st_mode) &&
+      stat("/dev/null", &null_device) == 0 && file.st_rdev == null_device.st_rdev) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+  return {};
 }
 
 std::string log_file_check() {

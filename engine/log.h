@@ -34,10 +34,35 @@ inline std::string to_log_text(float v) {
 // Appends one line (the pieces joined without separators) and a line feed.
 void llog_line(std::string_view text);
 
+// A piece of a line added in place: a hand logs thousands of lines, and a text made for
+// each piece would cost an allocation apiece.
+void append_log_text(std::string& line, long long v);
+inline void append_log_text(std::string& line, std::string_view v) {
+  line += v;
+}
+inline void append_log_text(std::string& line, const char* v) {
+  line += v ? v : "nil";
+}
+inline void append_log_text(std::string& line, const std::string& v) {
+  line += v;
+}
+template <class T>
+requires std::is_integral_v<T> &&
+    (!std::is_same_v<T, bool>)void append_log_text(std::string& line, T v) {
+  append_log_text(line, static_cast<long long>(v));
+}
+template <class T>
+requires std::is_floating_point_v<T> || std::is_same_v<T, bool>
+void append_log_text(std::string& line, T v) {
+  line += to_log_text(v);
+}
+
 template <class... Args>
 void llog(const Args&... args) {
-  std::string line;
-  (line += ... += to_log_text(args));
+  // One buffer for every line of the loop thread; llog_line copies what it keeps.
+  thread_local std::string line;
+  line.clear();
+  (append_log_text(line, args), ...);
   llog_line(line);
 }
 

@@ -2,6 +2,7 @@
 // look at his blind cards, his 15-second turn clock, the keys that stand in for the buttons,
 // and the entry points the simulator's bot uses, which go through the very same handlers.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -103,7 +104,13 @@ Money okruglit_do_min_stavki(double x, Money min_stavka) {
 Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnevnoi_oborot, int p,
                                                            Money min_stavka, Money m) {
   p = std::clamp(p, kSliderBottom, kSliderTop);
-  double k = std::floor(std::pow(1.02185, p));
+  // The steps of every position, worked out once: the bot and the keys ask for all of them.
+  static const auto steps = [] {
+    std::array<double, kSliderTop + 1> k{};
+    for (int q = kSliderBottom; q <= kSliderTop; ++q) k[q] = std::floor(std::pow(1.02185, q));
+    return k;
+  }();
+  double k = steps[static_cast<std::size_t>(p)];
   double half = 0.5 * static_cast<double>(dnevnoi_oborot);
   if (static_cast<double>(bal) >= half && m <= bal) {
     if (m == 0) m = min_stavka;

@@ -17,7 +17,21 @@ class LogTest : public ::testing::Test {
 TEST_F(LogTest, JoinsPiecesAndEndsEachLine) {
   llog("Ход_", 2, ": И", 3, " - ", "9a");
   llog(true, " ", 0.5);
-  EXPECT_EQ(get_log(), "Ход_2: И3 - 9a\ntrue 0.5\n");
+  std::string long_text(40, 'x');
+  const char* none = nullptr;
+  llog(long_text, std::string_view("|"), -9223372036854775807LL - 1, '|', 2.5f, none, 7u);
+  EXPECT_EQ(get_log(), "Ход_2: И3 - 9a\ntrue 0.5\n" + long_text + "|-9223372036854775808" +
+                           std::to_string(static_cast<int>('|')) + "2.5nil7\n");
+}
+
+// Lines for the null device are not written at all; naming it is no error, and the buffer
+// the developer receives still keeps them.
+TEST_F(LogTest, TheNullDeviceAsLogFileIsAcceptedAndTheBufferKeepsTheLines) {
+  EXPECT_EQ(log_to_file("/dev/null"), "");
+  llog("kept in the buffer");
+  EXPECT_EQ(log_file_check(), "");
+  EXPECT_EQ(get_log(), "kept in the buffer\n");
+  EXPECT_EQ(log_to_file(""), "");
 }
 
 TEST_F(LogTest, PastTheLimitKeepsTheTailFromTheTwoThousandthByte) {

@@ -121,7 +121,8 @@ class Table {
 
   // Module state.
   // Balances, banks, contributions, commission and house profit: handed whole to the rules
-  // that move money and assigned back whole from their results.
+  // that move money and assigned back whole from their results, with player one's balance
+  // stored (store_balance_of_player_one) in the same step.
   dll::TableMoney money;
   Seats<bool> t_mesto_igroka_pustoe{};
   Seats<bool> t_sbrosil_karty{};

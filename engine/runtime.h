@@ -16,8 +16,9 @@ struct RuntimeOptions {
   std::filesystem::path data_dir;      // empty: nothing is stored on disk
   std::filesystem::path resource_dir;  // where the generated assets are
   bool simulator = false;              // the developer's simulator environment
-  // Transitions move frame by frame. Off where nobody watches (a simulation): each lands at
-  // its end time, completion and all, with nothing in between.
+  // Transitions move frame by frame. Off where nobody watches (a simulation): one with a
+  // completion lands at its end time, completion and all, with nothing in between; one
+  // without lands at once.
   bool animate = true;
 };
 

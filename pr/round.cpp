@@ -173,15 +173,16 @@ void Round::play_round(RoundArgs args) {
 }
 
 std::optional<std::pair<int, int>> Round::find_card(const dll::CardCode& card) const {
-  const auto& map = *a_.tabl_kart_igrokov;
-  for (int seat = 1; seat <= dll::kSeats; ++seat) {
-    for (int slot = 1; slot <= 3; ++slot) {
-      auto it = map.find(dll::card_key(seat, slot));
-      if (it == map.end()) continue;
-      if (dll::card_rank(it->second) == dll::card_rank(card) &&
-          dll::card_suit(it->second) == dll::card_suit(card) && dll::card_rank(card) != 0)
-        return std::pair{seat, slot};
-    }
+  if (dll::card_rank(card) == 0) return std::nullopt;
+  // The keys "i" + seat + slot sort by seat, then slot: walking the map meets the cards in
+  // the order of a search seat by seat.
+  for (const auto& [key, code] : *a_.tabl_kart_igrokov) {
+    if (key.size() != 3 || key[0] != 'i') continue;
+    int seat = key[1] - '0', slot = key[2] - '0';
+    if (seat < 1 || seat > dll::kSeats || slot < 1 || slot > 3) continue;
+    if (dll::card_rank(code) == dll::card_rank(card) &&
+        dll::card_suit(code) == dll::card_suit(card))
+      return std::pair{seat, slot};
   }
   return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #include "dll/turn_light.h"
 
+#include "engine/runtime.h"
+
 namespace kavra::dll {
 
 void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat, std::int64_t t_ms,
                                          const Seats<engine::Obj>& foto) {
-  if (seat < 1 || seat > kSeats) return;
+  // Where nobody watches (a simulation) the light is not shown: it only ever blinks.
+  if (seat < 1 || seat > kSeats || !engine::runtime_options().animate) return;
   engine::Obj picture = foto[seat];
   if (!picture) return;
   int steps = static_cast<int>(t_ms / 500);

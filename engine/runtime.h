@@ -16,9 +16,9 @@ struct RuntimeOptions {
   std::filesystem::path data_dir;      // empty: nothing is stored on disk
   std::filesystem::path resource_dir;  // where the generated assets are
   bool simulator = false;              // the developer's simulator environment
-  // Transitions move frame by frame. Off where nobody watches (a simulation): one with a
+  // Pictures move and blink. Off where nobody watches (a simulation): a transition with a
   // completion lands at its end time, completion and all, with nothing in between; one
-  // without lands at once.
+  // without lands at once; the turn light does not blink.
   bool animate = true;
 };
 

@@ -36,13 +36,15 @@ dll::Seats<Money> bets_of(const Table& t) {
   return b;
 }
 
-dll::BiddingTable bidding_table(const Bidding& h) {
+// The card map changes only with the deal and the cards played: it is copied only when it
+// differs, not at every opponent's move.
+const dll::BiddingTable& bidding_table(Bidding& h) {
   const Table& t = h.t;
-  dll::BiddingTable bt;
+  dll::BiddingTable& bt = h.table;
   bt.t_sbrosil_karty = t.t_sbrosil_karty;
   bt.t_mesto_igroka_pustoe = t.t_mesto_igroka_pustoe;
   bt.s4ot_igrokov = t.money.s4ot_igrokov;
-  bt.tabl_kart_igrokov = t.tabl_kart_igrokov;
+  if (bt.tabl_kart_igrokov != t.tabl_kart_igrokov) bt.tabl_kart_igrokov = t.tabl_kart_igrokov;
   bt.kozyr = t.kozyr.value_or("");
   bt.min_stavka = t.min_stavka;
   bt.dnevnoi_oborot = t.dnevnoi_oborot;
@@ -283,7 +285,7 @@ bool Bidding::vse_li_stavki_uravneny() const {
 // call.
 void Bidding::computer_turn() {
   int n = t.igr;
-  dll::BiddingTable bt = bidding_table(*this);
+  const dll::BiddingTable& bt = bidding_table(*this);
   dll::OpponentTurn turn{n, raund_stavok, t.max_tek_stavka, t.posledniy_kto_uveli4il_stavku,
                          bets_of(t)};
   store(*this, dll::corrections_before_move(recommendations_of(*this), turn, bt));

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "dll/strategy.h"
 #include "engine/timer.h"
 #include "mig/table.h"
 
@@ -44,6 +45,7 @@ class Bidding {
   std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
   dll::Seats<bool> t_blefuet{};
   dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
+  dll::BiddingTable table;  // what the opponents' decisions read, refreshed at each of them
 };
 
 }  // namespace kavra::mig

@@ -147,10 +147,13 @@ WindowRun run_window_once(const fs::path& work, int index) {
   pid_t xev = spawn({"xev", "-root", "-event", "substructure"}, {}, (dir / "xev.txt").string());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+  // The game opens on the main menu: a tap on Play half a second in, as a player's first.
+  fs::path play = dir / "play.txt";
+  { std::ofstream(play) << "500 tap 1110 450\n"; }
   auto t0 = Steady::now();
-  pid_t pid = spawn(
-      {game_binary(), "--data-dir", (dir / "data").string(), "--seed", "42", "--log", log.string()},
-      {"KAVRA_FRAME_TRACE=" + trace.string()}, (dir / "out.txt").string());
+  pid_t pid = spawn({game_binary(), "--data-dir", (dir / "data").string(), "--seed", "42", "--log",
+                     log.string(), "--input", play.string()},
+                    {"KAVRA_FRAME_TRACE=" + trace.string()}, (dir / "out.txt").string());
   if (pid < 0) return r;
   std::string stat = "/proc/" + std::to_string(pid) + "/status";
   std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";

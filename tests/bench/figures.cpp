@@ -47,7 +47,10 @@ double ms_since(Steady::time_point t0, Steady::time_point t) {
   return std::chrono::duration<double, std::milli>(t - t0).count();
 }
 
+// Of the runs that took the figure: a run whose hands gave no moment to take it (no
+// bidding after his clock ran out, say) leaves it out rather than counting as nothing.
 double median(std::vector<double> v) {
+  std::erase_if(v, [](double x) { return x < 0; });
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];

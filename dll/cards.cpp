@@ -101,9 +101,8 @@ void d_pokazat_karty(const CardMap* map, const Seats<bool>& folded) {
     for (int slot = 1; slot <= 3; ++slot) {
       std::string key = card_key(seat, slot);
       auto it = map->find(key);
-      std::string line = key + "_" + (it != map->end() ? it->second : std::string("nil"));
-      if (folded[seat]) line += " (сбросил)";
-      engine::llog(line);
+      std::string_view card = it != map->end() ? std::string_view(it->second) : "nil";
+      engine::llog(key, "_", card, folded[seat] ? " (сбросил)" : "");
     }
     engine::llog(" ");
   }

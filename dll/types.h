@@ -49,7 +49,19 @@ using Money = std::int64_t;
 using CardCode = std::string;
 
 // Cards in hand by key "i" + seat + slot (slot 1..3); a played card's entry is removed.
-using CardMap = std::map<std::string, CardCode>;
+// Keys are three characters, and a hand looks them up thousands of times: compared in place,
+// in the same order as std::string's own comparison.
+struct CardKeyLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  }
+};
+using CardMap = std::map<std::string, CardCode, CardKeyLess>;
 
 // Per seat, the three codes as dealt, by slot order.
 using SeatCards = Seats<std::vector<CardCode>>;

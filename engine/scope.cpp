@@ -37,8 +37,9 @@ Timer Scope::keep(Timer t) {
 }
 
 Transition Scope::tween(Obj obj, Tween tw) {
-  prune();
   Transition t = transition_to(std::move(obj), std::move(tw));
+  if (!t.active()) return t;  // landed at once: nothing left to end
+  prune();
   transitions_.push_back(t);
   return t;
 }

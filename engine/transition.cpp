@@ -111,17 +111,16 @@ void drop(const std::shared_ptr<TransitionState>& s) {
 }  // namespace
 
 Transition transition_to(Obj obj, Tween tween) {
-  auto s = make_pooled<TransitionState>();
   if (!runtime_options().animate && !tween.on_complete) {
     // Nobody watches and nothing waits for its end: the object simply stands where it goes.
-    s->obj = std::move(obj);
-    s->tween = std::move(tween);
-    if (s->obj) {
-      begin(*s);
-      apply(*s, 1.0f);
+    TransitionState now{.obj = std::move(obj), .tween = std::move(tween)};
+    if (now.obj) {
+      begin(now);
+      apply(now, 1.0f);
     }
     return {};
   }
+  auto s = make_pooled<TransitionState>();
   s->obj = obj;
   s->tween = std::move(tween);
   s->tween.time = std::max<std::int64_t>(s->tween.time, 0);

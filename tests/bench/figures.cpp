@@ -141,6 +141,32 @@ double cpu_percent(const std::vector<Sample>& s, double a, double b) {
   return 100.0 * (y.ticks - x.ticks) * tick_ms / (y.t - x.t);
 }
 
+// The first whole bidding that starts after the first 5 s (start-up is over by then) and
+// lasts over a second: from half a second after the opponents' strategies are drawn to its
+// last bet, in the times the lines were first seen.
+std::optional<std::pair<double, double>> opponents_bidding(const std::vector<std::string>& lines,
+                                                           std::map<std::size_t, double>& seen) {
+  double a = -1, b = -1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("Игроков осталось в игре", 0) == 0) {  // the bidding is over
+      if (a >= 0 && b - a > 1000) return std::pair{a, b};
+      a = b = -1;
+    } else if (a < 0 && lines[i].find("средневзвешенная стратегия") != std::string::npos &&
+               seen[i] > 5000) {
+      a = seen[i] + 500;
+    } else if (a >= 0 && lines[i].rfind("Макс ставка", 0) == 0) {
+      b = seen[i];
+    }
+  }
+  return std::nullopt;
+}
+
+bool clock_ran_out(const std::vector<std::string>& lines, std::map<std::size_t, double>& seen) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "Истечение таймера!" && seen[i] > 15000) return true;
+  return false;
+}
+
 WindowRun run_window_once(const fs::path& work, int index) {
   WindowRun r;
   fs::path dir = work / ("run" + std::to_string(index));
@@ -180,12 +206,9 @@ WindowRun run_window_once(const fs::path& work, int index) {
     lines.clear();
     while (std::getline(in, line)) lines.push_back(line);
     for (; lines_known < lines.size(); ++lines_known) line_seen[lines_known] = t;
-    // Done once the hand after a clock of his that ran out is over.
-    bool expired = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i] == "Истечение таймера!" && line_seen[i] > 15000) expired = true;
-      if (expired && lines[i] == "-----Начало ИГРЫ-----" && t > 21000) end_ms = std::min(end_ms, t);
-    }
+    // Done once a clock of his has run out and a bidding has been seen whole.
+    if (clock_ran_out(lines, line_seen) && opponents_bidding(lines, line_seen))
+      end_ms = std::min(end_ms, t);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   kill(pid, SIGTERM);
@@ -212,20 +235,15 @@ WindowRun run_window_once(const fs::path& work, int index) {
     if (word == "MapNotify") r.windows_mapped += 1;
 
   // His clock: the 10 s that end 2.5 s before a clock of his runs out. The bidding: the
-  // opponents' turns that follow, from their strategies being drawn to the last bet.
+  // opponents' turns of a whole bidding.
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i] != "Истечение таймера!" || line_seen[i] < 15000) continue;
     double exp = line_seen[i];
     r.waiting_cpu = cpu_percent(samples, exp - 12500, exp - 2500);
-    double a = -1, b = -1;
-    for (std::size_t j = i + 1; j < lines.size() && lines[j] != "-----Начало ИГРЫ-----"; ++j) {
-      if (a < 0 && lines[j].find("средневзвешенная стратегия") != std::string::npos)
-        a = line_seen[j] + 500;
-      if (a >= 0 && lines[j].rfind("Макс ставка", 0) == 0) b = line_seen[j];
-    }
-    if (a >= 0 && b - a > 1000) r.bidding_cpu = cpu_percent(samples, a, b);
     break;
   }
+  if (auto bidding = opponents_bidding(lines, line_seen))
+    r.bidding_cpu = cpu_percent(samples, bidding->first, bidding->second);
   return r;
 }
 

@@ -47,14 +47,9 @@ void trim(std::string& buffer) {
 
 }  // namespace
 
-std::string to_log_text(double v) {
+void append_log_text(std::string& line, double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.14g", v);
-  return text;
-}
-
-std::string to_log_text(long long v) {
-  return std::to_string(v);
+  line.append(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.14g", v)));
 }
 
 void append_log_text(std::string& line, long long v) {
@@ -62,8 +57,8 @@ void append_log_text(std::string& line, long long v) {
   line.append(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
-std::string to_log_text(bool v) {
-  return v ? "true" : "false";
+void append_log_text(std::string& line, bool v) {
+  line += v ? "true" : "false";
 }
 
 void llog_line(std::string_view text) {
@@ -113,8 +108,8 @@ std::string log_to_file(const std::string& path) {
   if (!s.file) return std::strerror(errno);
   // Lines written to the null device go nowhere: a long simulation logging there is spared
   // the writes.
-  struct stat file {
-  }, null_device{};
+  struct stat file {};
+  struct stat null_device {};
   if (fstat(fileno(s.file), &file) == 0 && S_ISCHR(file.st_mode) &&
       stat("/dev/null", &null_device) == 0 && file.st_rdev == null_device.st_rdev) {
     std::fclose(s.file);

@@ -9,34 +9,13 @@
 
 namespace kavra::engine {
 
-// Text of a value as the log writes it: integers in full, other numbers with up to 14
-// significant digits (so 0.30000000000000004 reads 0.3), booleans as true/false.
-std::string to_log_text(double v);
-std::string to_log_text(long long v);
-std::string to_log_text(bool v);
-inline std::string to_log_text(std::string_view v) {
-  return std::string(v);
-}
-inline std::string to_log_text(const char* v) {
-  return v ? std::string(v) : std::string("nil");
-}
-inline std::string to_log_text(const std::string& v) {
-  return v;
-}
-template <class T>
-requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::string to_log_text(T v) {
-  return to_log_text(static_cast<long long>(v));
-}
-inline std::string to_log_text(float v) {
-  return to_log_text(static_cast<double>(v));
-}
-
-// Appends one line (the pieces joined without separators) and a line feed.
-void llog_line(std::string_view text);
-
-// A piece of a line added in place: a hand logs thousands of lines, and a text made for
-// each piece would cost an allocation apiece.
+// A value's text appended to a line as the log writes it: integers in full, other numbers
+// with up to 14 significant digits (so 0.30000000000000004 reads 0.3), booleans as
+// true/false, a null text as nil. Pieces go straight into the line: a hand logs thousands
+// of lines, and a text made for each piece would cost an allocation apiece.
+void append_log_text(std::string& line, double v);
 void append_log_text(std::string& line, long long v);
+void append_log_text(std::string& line, bool v);
 inline void append_log_text(std::string& line, std::string_view v) {
   line += v;
 }
@@ -51,11 +30,20 @@ requires std::is_integral_v<T> &&
     (!std::is_same_v<T, bool>)void append_log_text(std::string& line, T v) {
   append_log_text(line, static_cast<long long>(v));
 }
-template <class T>
-requires std::is_floating_point_v<T> || std::is_same_v<T, bool>
-void append_log_text(std::string& line, T v) {
-  line += to_log_text(v);
+inline void append_log_text(std::string& line, float v) {
+  append_log_text(line, static_cast<double>(v));
 }
+
+// The same text on its own.
+template <class T>
+std::string to_log_text(const T& v) {
+  std::string text;
+  append_log_text(text, v);
+  return text;
+}
+
+// Appends one line (the pieces joined without separators) and a line feed.
+void llog_line(std::string_view text);
 
 template <class... Args>
 void llog(const Args&... args) {

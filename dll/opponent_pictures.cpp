@@ -37,15 +37,16 @@ const OpponentPictures::Known& OpponentPictures::known(int n) {
   Known k;
   auto data = in_data_dir(n);
   k.downloaded = data && exists_(*data);
-  if (!k.downloaded) k.portrait = exists_(engine::resource_path(picture_file_name(n)));
-  return known_.emplace(n, k).first->second;
+  if (k.downloaded) {
+    k.shown = data->string();
+  } else if (auto portrait = engine::resource_path(picture_file_name(n)); exists_(portrait)) {
+    k.shown = portrait.string();
+  }
+  return known_.emplace(n, std::move(k)).first->second;
 }
 
-std::optional<std::filesystem::path> OpponentPictures::file(int n) {
-  const Known& k = known(n);
-  if (k.downloaded) return in_data_dir(n);
-  if (k.portrait) return engine::resource_path(picture_file_name(n));
-  return std::nullopt;
+const std::string& OpponentPictures::file(int n) {
+  return known(n).shown;
 }
 
 bool OpponentPictures::downloaded(int n) {
@@ -53,7 +54,11 @@ bool OpponentPictures::downloaded(int n) {
 }
 
 void OpponentPictures::mark_downloaded(int n) {
-  if (in_data_dir(n)) known_[n].downloaded = true;
+  auto data = in_data_dir(n);
+  if (!data) return;
+  Known& k = known_[n];
+  k.downloaded = true;
+  k.shown = data->string();
 }
 
 }  // namespace kavra::dll

@@ -26,9 +26,9 @@ class OpponentPictures {
   OpponentPictures();  // looks at the disk
   explicit OpponentPictures(FileExists exists);
 
-  // What to show for picture n: the downloaded file, else the shipped portrait; nothing
-  // when neither exists.
-  std::optional<std::filesystem::path> file(int n);
+  // What to show for picture n: the downloaded file, else the shipped portrait; empty
+  // when neither exists. Kept with what is known of n, since every hand asks again.
+  const std::string& file(int n);
   // Whether picture n is in the data directory (a download of it would be wasted).
   bool downloaded(int n);
   // A download of picture n has just been stored in the data directory.
@@ -37,7 +37,7 @@ class OpponentPictures {
  private:
   struct Known {
     bool downloaded = false;
-    bool portrait = false;
+    std::string shown;
   };
   const Known& known(int n);
 

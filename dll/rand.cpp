@@ -29,17 +29,18 @@ int window_width(int max) {
   return 1;
 }
 
-// The hex digits of the digest, read straight from its bytes: the text itself is never needed.
+int hex_digit(const std::array<unsigned char, 32>& digest, int position) {
+  unsigned char byte = digest[static_cast<std::size_t>(position / 2)];
+  return position % 2 == 0 ? byte >> 4 : byte & 15;
+}
+
+// The hex digits of the digest, read straight from its bytes and only as far as the search
+// goes: the text itself is never needed, and most draws stop at one of the first windows.
 std::optional<int> first_fitting_window(const std::array<unsigned char, 32>& digest, int width,
                                         int min, int max) {
-  std::array<int, 64> digits{};
-  for (int i = 0; i < 32; ++i) {
-    digits[2 * i] = digest[i] >> 4;
-    digits[2 * i + 1] = digest[i] & 15;
-  }
   for (int start = 0; start < kLastStart; ++start) {
     int value = 0;
-    for (int i = 0; i < width; ++i) value = value * 16 + digits[start + i];
+    for (int i = 0; i < width; ++i) value = value * 16 + hex_digit(digest, start + i);
     if (value >= min && value <= max) return value;
   }
   return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<int> from_digests(int min, int max) {
   for (long long attempt = 0; attempt < attempts; ++attempt) {
     ++g_counter;
     // Both numbers fit in 20 digits each; the text is built in place, not on the heap.
-    std::array<char, 48> text{};
+    std::array<char, 48> text;
     char* end = std::to_chars(text.data(), text.data() + 24, g_counter).ptr;
     end = std::to_chars(end, text.data() + text.size(), engine::unix_seconds()).ptr;
     auto digest = engine::sha256(std::string_view(text.data(), end - text.data()));

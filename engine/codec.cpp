@@ -1,9 +1,14 @@
 // JSON through nlohmann, digests and the cipher through OpenSSL's EVP interface, Base64
-// by hand (it is short, and OpenSSL's decoder is lenient in ways we do not want).
+// by hand (it is short, and OpenSSL's decoder is lenient in ways we do not want). SHA-256
+// alone goes through OpenSSL's one-algorithm functions, deprecated since 3.0 but kept: the
+// random source digests about sixty short texts a hand, and EVP's per-digest set-up (a
+// context allocated, cleansed and freed each time) cost more than the digest itself.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "engine/codec.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -112,53 +117,38 @@ std::string to_hex(const unsigned char* bytes, unsigned size) {
   return out;
 }
 
-// Fetched once: an implicit fetch on every call costs more than the digest of a short
-// text, and rand() digests a lot of short texts.
-const EVP_MD* fetched(const char* name) {
-  return EVP_MD_fetch(nullptr, name, nullptr);
-}
-
-// One context per thread, reused: allocating a context per digest costs about as much as
-// the digest itself.
-// The digest's length, 0 when it could not be made.
-unsigned digest_into(const EVP_MD* md, std::string_view bytes,
-                     std::array<unsigned char, EVP_MAX_MD_SIZE>& out) {
-  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                           &EVP_MD_CTX_free);
+// MD5 digests a whole file or message now and then: a context per call is fine.
+std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
   unsigned size = 0;
   if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
       EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
       EVP_DigestFinal_ex(ctx.get(), out.data(), &size) != 1) {
-    return 0;
+    return {};
   }
-  return size;
-}
-
-std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
-  const unsigned size = digest_into(md, bytes, out);
-  return size ? to_hex(out.data(), size) : std::string{};
+  return to_hex(out.data(), size);
 }
 
 }  // namespace
 
 std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes) {
-  static const EVP_MD* md = fetched("SHA256");
-  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
-  if (digest_into(md, bytes, out) != 32) return std::nullopt;
-  std::array<unsigned char, 32> digest{};
-  std::copy_n(out.begin(), 32, digest.begin());
+  SHA256_CTX ctx;
+  std::array<unsigned char, 32> digest;
+  if (SHA256_Init(&ctx) != 1 || SHA256_Update(&ctx, bytes.data(), bytes.size()) != 1 ||
+      SHA256_Final(digest.data(), &ctx) != 1) {
+    return std::nullopt;
+  }
   return digest;
 }
 
 std::string sha256_hex(std::string_view bytes) {
-  static const EVP_MD* md = fetched("SHA256");
-  return digest_hex(md, bytes);
+  auto digest = sha256(bytes);
+  return digest ? to_hex(digest->data(), 32) : std::string{};
 }
 
 std::string md5_hex(std::string_view bytes) {
-  static const EVP_MD* md = fetched("MD5");
-  return digest_hex(md, bytes);
+  return digest_hex(EVP_md5(), bytes);
 }
 
 namespace {

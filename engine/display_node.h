@@ -12,6 +12,9 @@
 namespace kavra::engine {
 
 struct Node {
+  // User-provided: a node made by make_pooled would otherwise be zeroed whole before its
+  // members' initialisers run, hundreds of bytes for every card and label.
+  Node() {}
   Kind kind = Kind::group;
   bool removed = false;
   Node* parent = nullptr;

@@ -18,8 +18,11 @@ class InlineFunction;
 template <class R, class... Args, std::size_t Size>
 class InlineFunction<R(Args...), Size> {
  public:
-  InlineFunction() = default;
-  InlineFunction(std::nullptr_t) {}
+  // User-provided, so that an empty one leaves its buffer unwritten even where it is
+  // value-initialised (inside a pooled timer or a tween): zeroing the buffer every time
+  // showed as a tenth of the cost of starting a timer.
+  InlineFunction() noexcept {}
+  InlineFunction(std::nullptr_t) noexcept {}
   template <class F>
   requires(!std::is_same_v<std::decay_t<F>, InlineFunction> &&
            std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) InlineFunction(F&& f) {

@@ -10,6 +10,9 @@
 namespace kavra::engine {
 
 struct TimerState {
+  // User-provided: make_pooled value-initialises, which would zero the callbacks' buffers
+  // before the members' own initialisers run.
+  TimerState() {}
   std::ptrdiff_t index = -1;  // in the registry while scheduled or paused, else -1
   std::int64_t period = 0;
   int times = 1;  // 0: without end

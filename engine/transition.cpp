@@ -11,6 +11,9 @@
 namespace kavra::engine {
 
 struct TransitionState {
+  // User-provided, so that value-initialisation does not zero the tween's callback buffer.
+  TransitionState() {}
+  TransitionState(Obj o, Tween t) : obj(std::move(o)), tween(std::move(t)) {}
   Obj obj;
   Tween tween;
   std::int64_t start = 0;  // after the delay
@@ -113,7 +116,7 @@ void drop(const std::shared_ptr<TransitionState>& s) {
 Transition transition_to(Obj obj, Tween tween) {
   if (!runtime_options().animate && !tween.on_complete) {
     // Nobody watches and nothing waits for its end: the object simply stands where it goes.
-    TransitionState now{.obj = std::move(obj), .tween = std::move(tween)};
+    TransitionState now(std::move(obj), std::move(tween));
     if (now.obj) {
       begin(now);
       apply(now, 1.0f);

@@ -427,7 +427,8 @@ void Controls::player_bet(Money x) {
     // The amount shown before the knob moves (half the call when blind) is one choice too.
     int best = 0;
     Money best_gap = std::llabs(to_call_ - x);
-    for (int p = kSliderBottom; p <= kSliderTop; ++p) {
+    // The first position nearest x wins, so an exact match ends the search.
+    for (int p = kSliderBottom; p <= kSliderTop && best_gap != 0; ++p) {
       Money gap = std::llabs(slider_amount(*this, p) - x);
       if (gap < best_gap) {
         best_gap = gap;

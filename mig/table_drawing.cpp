@@ -145,10 +145,10 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
     if (seat >= 2) {
       bool first_draw = !nomera_fotografiy_igrokov.count(t_id_igroka[seat]);
       int nomer = picture_number(seat);
-      auto file = pictures.file(nomer);
-      if (!vis.foto[seat] && file) {
+      const std::string& file = pictures.file(nomer);
+      if (!vis.foto[seat] && !file.empty()) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-        vis.foto[seat].set_fill(ImageSource::file(file->string()));
+        vis.foto[seat].set_fill(ImageSource::file(file));
         vis.t_krug[seat].to_front();
       }
       if (first_draw && !pictures.downloaded(nomer)) skachat_kartinku_mesta(seat);
@@ -168,11 +168,11 @@ void Table::skachat_kartinku_mesta(int seat) {
   dll::skachat_kartinku(nomer, scope.guard([this, seat, id, nomer](bool stored) {
     if (!stored) return;
     pictures.mark_downloaded(nomer);
-    auto file = pictures.file(nomer);
-    if (!file || !vis.text_s4ot[seat] || t_id_igroka[seat] != id) return;
+    const std::string& file = pictures.file(nomer);
+    if (file.empty() || !vis.text_s4ot[seat] || t_id_igroka[seat] != id) return;
     vis.foto[seat].remove();
     vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
-    vis.foto[seat].set_fill(ImageSource::file(file->string()));
+    vis.foto[seat].set_fill(ImageSource::file(file));
     vis.t_krug[seat].to_front();
     vis.text_s4ot[seat].to_front();
     for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();

@@ -46,17 +46,17 @@ TEST_F(OpponentPicturesTest, TheDownloadedPictureComesBeforeThePortrait) {
   touch(data / "p3.png");
   struct Case {
     int n;
-    std::optional<fs::path> shown;
+    fs::path shown;  // empty: nothing to show
     bool downloaded;
   } cases[] = {
       {1, data / "p1.png", true},  // both: the download wins
       {2, res / "p2.png", false},  // only the portrait
       {3, data / "p3.png", true},  // only the download
-      {4, std::nullopt, false},    // neither: the seat keeps its ring
+      {4, {}, false},          // neither: the seat keeps its ring
   };
   OpponentPictures pictures;
   for (const Case& c : cases) {
-    EXPECT_EQ(pictures.file(c.n), c.shown) << c.n;
+    EXPECT_EQ(pictures.file(c.n), c.shown.string()) << c.n;
     EXPECT_EQ(pictures.downloaded(c.n), c.downloaded) << c.n;
   }
 }
@@ -65,10 +65,10 @@ TEST_F(OpponentPicturesTest, WithoutADataDirectoryThePortraitsShow) {
   start(false);
   touch(res / "p7.png");
   OpponentPictures pictures;
-  EXPECT_EQ(pictures.file(7), res / "p7.png");
+  EXPECT_EQ(pictures.file(7), (res / "p7.png").string());
   EXPECT_FALSE(pictures.downloaded(7));
   pictures.mark_downloaded(7);  // nothing can have been stored
-  EXPECT_EQ(pictures.file(7), res / "p7.png");
+  EXPECT_EQ(pictures.file(7), (res / "p7.png").string());
 }
 
 TEST_F(OpponentPicturesTest, EachFileIsLookedUpOnceAndADownloadReplacesThePortrait) {
@@ -79,7 +79,7 @@ TEST_F(OpponentPicturesTest, EachFileIsLookedUpOnceAndADownloadReplacesThePortra
   });
   for (int hand = 0; hand < 50; ++hand) {
     for (int n = 1; n <= 5; ++n) {
-      EXPECT_EQ(pictures.file(n), res / picture_file_name(n));
+      EXPECT_EQ(pictures.file(n), (res / picture_file_name(n)).string());
       EXPECT_FALSE(pictures.downloaded(n));
     }
   }
@@ -87,7 +87,7 @@ TEST_F(OpponentPicturesTest, EachFileIsLookedUpOnceAndADownloadReplacesThePortra
   for (const auto& [path, count] : lookups) EXPECT_EQ(count, 1) << path;
 
   pictures.mark_downloaded(3);
-  EXPECT_EQ(pictures.file(3), data / "p3.png");
+  EXPECT_EQ(pictures.file(3), (data / "p3.png").string());
   EXPECT_TRUE(pictures.downloaded(3));
   EXPECT_EQ(lookups.size(), 10u);
 }

@@ -108,12 +108,11 @@ class Scope {
     std::uint64_t generation = 0;
   };
   bool still(const std::weak_ptr<Life>& life, std::uint64_t generation) const;
-  void prune();
   Timer keep(Timer t);
 
   std::shared_ptr<Life> life_;
-  std::vector<Timer> timers_;
-  std::vector<Transition> transitions_;
+  TimerSet timers_;
+  TransitionSet transitions_;
   std::vector<int> keys_;
 };
 

@@ -27,6 +27,26 @@ struct TimerState {
   InlineFunction<bool(), 48> ready;
   std::int64_t start = 0;
   int last_tick = 0;
+  // Its owner's set, while it is alive.
+  TimerSet* set = nullptr;
+  TimerState* set_prev = nullptr;
+  TimerState* set_next = nullptr;
+
+  void leave_set() {
+    if (!set) return;
+    (set_prev ? set_prev->set_next : set->first_) = set_next;
+    if (set_next) set_next->set_prev = set_prev;
+    --set->size_;
+    set = nullptr;
+    set_prev = set_next = nullptr;
+  }
+  void join(TimerSet& owner) {
+    set = &owner;
+    set_next = owner.first_;
+    if (set_next) set_next->set_prev = this;
+    owner.first_ = this;
+    ++owner.size_;
+  }
 };
 
 namespace {
@@ -59,6 +79,7 @@ void unlist(TimerState& s) {
   auto& r = registry();
   if (s.index < 0 || static_cast<std::size_t>(s.index) >= r.size()) return;
   stop_watching(s);
+  s.leave_set();
   std::ptrdiff_t at = s.index;
   s.index = -1;
   std::shared_ptr<TimerState> keep = std::move(r[static_cast<std::size_t>(at)]);
@@ -239,11 +260,30 @@ std::int64_t Timer::remaining_ms() const {
   return s->paused ? s->remaining : std::max<std::int64_t>(s->due - now_ms(), 0);
 }
 
+void TimerSet::add(const Timer& t) {
+  TimerState* s = t.state_.get();
+  if (s && s->index >= 0 && !s->set) s->join(*this);
+}
+
+void TimerSet::cancel() {
+  // Ending a timer takes it out of the set: the first one is always the next to end.
+  while (first_) {
+    TimerState* s = first_;
+    auto& r = registry();
+    if (s->index < 0 || static_cast<std::size_t>(s->index) >= r.size()) {
+      s->leave_set();  // cannot happen: a timer leaves its set when it leaves the registry
+      continue;
+    }
+    finish(r[static_cast<std::size_t>(s->index)]);
+  }
+}
+
 void timer_cancel_all() {
   auto all = std::move(registry());
   registry().clear();
   watching().clear();
   for (auto& s : all) {
+    s->leave_set();
     s->index = -1;
     if (s->event) loop().cancel(s->event);
     s->event = {};

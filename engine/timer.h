@@ -15,6 +15,7 @@ struct TimerState;
 
 class Timer {
  public:
+  friend class TimerSet;
   Timer() = default;
   explicit Timer(std::shared_ptr<TimerState> s) : state_(std::move(s)) {}
 
@@ -70,6 +71,26 @@ requires std::invocable<F> &&(!std::invocable<F, const TimerTick&>)Timer
   return timer_poll(period_ms, times, InlineFunction<bool(), 48>(std::move(ready)),
                     TimerFn([fn = std::move(fn)](const TimerTick&) mutable { fn(); }));
 }
+
+// The timers of one owner (a Scope), ended together. A timer leaves its set by itself when
+// it ends, so the set holds only live timers and costs nothing to keep: a hand starts about
+// a hundred timers, and a list of handles to sweep cost more than the timers themselves.
+class TimerSet {
+ public:
+  TimerSet() = default;
+  ~TimerSet() { cancel(); }
+  TimerSet(const TimerSet&) = delete;
+  TimerSet& operator=(const TimerSet&) = delete;
+
+  void add(const Timer& t);  // an ended timer, or one already in a set, is left as it is
+  void cancel();             // ends every timer in the set
+  std::size_t size() const { return size_; }
+
+ private:
+  friend struct TimerState;
+  TimerState* first_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 void timer_cancel_all();
 std::size_t timers_alive();

@@ -27,6 +27,7 @@ struct TransitionState;
 
 class Transition {
  public:
+  friend class TransitionSet;
   Transition() = default;
   explicit Transition(std::weak_ptr<TransitionState> s) : state_(std::move(s)) {}
   void cancel();
@@ -34,6 +35,25 @@ class Transition {
 
  private:
   std::weak_ptr<TransitionState> state_;
+};
+
+// The transitions of one owner (a Scope), ended together; like TimerSet, a transition
+// leaves its set by itself when it ends.
+class TransitionSet {
+ public:
+  TransitionSet() = default;
+  ~TransitionSet() { cancel(); }
+  TransitionSet(const TransitionSet&) = delete;
+  TransitionSet& operator=(const TransitionSet&) = delete;
+
+  void add(const Transition& t);  // an ended one, or one already in a set, is left alone
+  void cancel();
+  std::size_t size() const { return size_; }
+
+ private:
+  friend struct TransitionState;
+  TransitionState* first_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 Transition transition_to(Obj obj, Tween tween);

@@ -14,6 +14,7 @@
 
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/runtime.h"
 #include "engine/timeline.h"
 #include "tests/support/headless.h"
 
@@ -143,6 +144,36 @@ TEST_F(ScopeTest, CancellingFromInsideOneCallbackSilencesTheRestOfThatMoment) {
   scope.after(100, [&] { ran.push_back(3); });
   advance(500);
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+// An owner holds only what still runs: a hand starts hundreds of timers and transitions on
+// one Scope, and what has ended, however it ended, must neither count nor be touched again.
+TEST_F(ScopeTest, WhatHasEndedLeavesItsOwnerWhicheverWayItEnded) {
+  auto scope = std::make_unique<Scope>();
+  Obj card = new_rect(0, 0, 10, 10);
+  int fired = 0;
+  std::vector<Timer> handles;
+  for (int i = 1; i <= 150; ++i) handles.push_back(scope->after(i * 10, [&] { ++fired; }));
+  Timer paused = scope->every(5, 0, [] {});
+  paused.pause();
+  Transition flight = scope->tween(card, {.time = 2000, .x = 50.0f});
+  scope->tween(card, {.time = 100, .y = 50.0f});
+  EXPECT_EQ(scope->live(), 153u);
+
+  advance(500);  // 50 timers and the short transition ran out
+  handles[120].cancel();
+  flight.cancel();
+  EXPECT_EQ(fired, 50);
+  EXPECT_EQ(scope->live(), 100u);  // 99 waiting timers and the paused one
+
+  cancel_all_timers_and_transitions();  // as a test's or a run's end does
+  EXPECT_EQ(scope->live(), 0u);
+  scope->after(10, [&] { ++fired; });  // the owner stays usable
+  advance(10);
+  EXPECT_EQ(fired, 51);
+  scope.reset();  // nothing of what ended is reached again
+  EXPECT_EQ(timers_alive(), 0u);
+  EXPECT_EQ(transitions_alive(), 0u);
 }
 
 TEST_F(ScopeTest, RemovedKeyListenerAndUnrelatedListenersAreLeftAlone) {

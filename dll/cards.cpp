@@ -32,12 +32,17 @@ std::vector<CardCode> full_deck() {
 
 std::vector<CardCode> peremeshat_karty(std::optional<std::vector<CardCode>> old_deck) {
   std::vector<CardCode> old = old_deck ? std::move(*old_deck) : full_deck();
+  // The draws take places in what is left of the old deck; the places are shifted, not the
+  // codes, and each code is moved once, into the new deck.
+  std::vector<std::size_t> left(old.size());
+  for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
   std::vector<CardCode> deck;
   deck.reserve(kDeckSize);
-  for (int i = 0; i < kDeckSize && !old.empty(); ++i) {
-    int index = rand(1, static_cast<int>(old.size())).value_or(1);
-    deck.push_back(std::move(old[index - 1]));
-    old.erase(old.begin() + (index - 1));
+  for (int i = 0; i < kDeckSize && !left.empty(); ++i) {
+    int index = rand(1, static_cast<int>(left.size())).value_or(1);
+    auto place = left.begin() + (index - 1);
+    deck.push_back(std::move(old[*place]));
+    left.erase(place);
   }
   return deck;
 }
@@ -84,6 +89,7 @@ double pos4etat_stoimost_kart_igroka(const std::vector<CardCode>& cards, std::st
 
 std::vector<CardCode> polu4it_prostuyu_tablicu_kart_igroka(int seat, const CardMap& map) {
   std::vector<CardCode> cards;
+  cards.reserve(3);
   for (int slot = 1; slot <= 3; ++slot) {
     auto it = map.find(card_key(seat, slot));
     if (it != map.end()) cards.push_back(it->second);

@@ -36,12 +36,15 @@ int hex_digit(const std::array<unsigned char, 32>& digest, int position) {
 
 // The hex digits of the digest, read straight from its bytes and only as far as the search
 // goes: the text itself is never needed, and most draws stop at one of the first windows.
+// The window rolls along one digit at a time, so a four-digit window costs no more than a
+// one-digit one (a draw above 255 may read twenty digests to the end).
 std::optional<int> first_fitting_window(const std::array<unsigned char, 32>& digest, int width,
                                         int min, int max) {
-  for (int start = 0; start < kLastStart; ++start) {
-    int value = 0;
-    for (int i = 0; i < width; ++i) value = value * 16 + hex_digit(digest, start + i);
-    if (value >= min && value <= max) return value;
+  const int mask = (1 << (4 * width)) - 1;
+  int value = 0;
+  for (int position = 0; position < kLastStart + width - 1; ++position) {
+    value = ((value << 4) | hex_digit(digest, position)) & mask;
+    if (position >= width - 1 && value >= min && value <= max) return value;
   }
   return std::nullopt;
 }

@@ -70,6 +70,7 @@ bool valid_seat(int seat) {
 Money prostaya_strategia(Money min_stavka, const std::vector<CardCode>& cards,
                          std::string_view kozyr) {
   std::vector<int> v;
+  v.reserve(cards.size());
   for (const CardCode& card : cards) v.push_back(ocenit_kartu(card, kozyr));
   auto count = [&](auto pred) { return std::count_if(v.begin(), v.end(), pred); };
   if (count([](int x) { return x < kWeakValue; }) >= 2) return -1;

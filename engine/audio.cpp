@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace kavra::engine {
 
 namespace {
 AudioBackend g_backend;
-std::map<std::string, int> g_counts;
+// Counted at every play (a hand plays over a hundred): hashed rather than ordered.
+std::unordered_map<std::string, int> g_counts;
 std::map<std::string, std::string> g_loaded;
 bool g_muted = false;
 // The window opens the device once the first frame is shown; a sound played just before

@@ -24,6 +24,7 @@ void Hand::logika_razda4i_kart() {
   for (int seat = 1; seat <= 6; ++seat) {
     if (!t.is_active(seat)) continue;
     karty_igroka[seat].clear();
+    karty_igroka[seat].reserve(3);
     for (int slot = 1; slot <= 3; ++slot) {
       dll::CardCode c = dll::draw_random_card(koloda);
       karty_igroka[seat].push_back(c);

@@ -87,12 +87,35 @@ double pos4etat_stoimost_kart_igroka(const std::vector<CardCode>& cards, std::st
   return (sum - 1) * 0.1;
 }
 
+namespace {
+
+// Looks up keys given in ascending order with one walk of the map, from `from` on. A seat's
+// keys sort slot after slot, and the seats one after another, so the card dump and a seat's
+// list are each one walk rather than a search per key.
+class KeyWalk {
+ public:
+  KeyWalk(const CardMap& map, CardMap::const_iterator from) : map_(map), at_(from) {}
+  const CardCode* find(const std::string& key) {
+    CardKeyLess less;
+    while (at_ != map_.end() && less(at_->first, key)) ++at_;
+    return at_ != map_.end() && !less(key, at_->first) ? &at_->second : nullptr;
+  }
+
+ private:
+  const CardMap& map_;
+  CardMap::const_iterator at_;
+};
+
+}  // namespace
+
 std::vector<CardCode> polu4it_prostuyu_tablicu_kart_igroka(int seat, const CardMap& map) {
   std::vector<CardCode> cards;
   cards.reserve(3);
+  std::string first = card_key(seat, 1);
+  KeyWalk walk(map, map.lower_bound(first));
   for (int slot = 1; slot <= 3; ++slot) {
-    auto it = map.find(card_key(seat, slot));
-    if (it != map.end()) cards.push_back(it->second);
+    if (const CardCode* card = walk.find(slot == 1 ? first : card_key(seat, slot)))
+      cards.push_back(*card);
   }
   return cards;
 }
@@ -103,11 +126,12 @@ void d_pokazat_karty(const CardMap* map, const Seats<bool>& folded) {
     return;
   }
   engine::llog(" ");
+  KeyWalk walk(*map, map->begin());
   for (int seat = 1; seat <= kSeats; ++seat) {
     for (int slot = 1; slot <= 3; ++slot) {
       std::string key = card_key(seat, slot);
-      auto it = map->find(key);
-      std::string_view card = it != map->end() ? std::string_view(it->second) : "nil";
+      const CardCode* found = walk.find(key);
+      std::string_view card = found ? std::string_view(*found) : "nil";
       engine::llog(key, "_", card, folded[seat] ? " (сбросил)" : "");
     }
     engine::llog(" ");

@@ -210,7 +210,7 @@ Recommendations apply_bluff(Recommendations rec, const SeatStake& bluff) {
   return rec;
 }
 
-OpeningDecisions opening_recommendations(int igrok_kotoryy_hodit_pervym, BiddingTable t) {
+OpeningDecisions opening_recommendations(int igrok_kotoryy_hodit_pervym, BiddingTable& t) {
   OpeningDecisions out;
   out.budet_li_igrok_smotret_svoi_katry =
       look_plan(igrok_kotoryy_hodit_pervym, t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);

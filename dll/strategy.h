@@ -112,12 +112,14 @@ Recommendations apply_bluff(Recommendations rec, const SeatStake& bluff);
 
 // The whole set-up of the opponents when the bidding starts, draws in this order: the
 // card-viewing plan, the recommendations of seats 1..6, the blind minimum (blind bets on),
-// one peek pass, one bluff draw.
+// one peek pass, one bluff draw. The plan drawn is entered in `t` as well, since the later
+// draws read it there (the table is the bidding's own, not copied for each opening: it
+// holds the card map).
 struct OpeningDecisions {
   Seats<bool> budet_li_igrok_smotret_svoi_katry{};
   Recommendations rec;
 };
-OpeningDecisions opening_recommendations(int igrok_kotoryy_hodit_pervym, BiddingTable t);
+OpeningDecisions opening_recommendations(int igrok_kotoryy_hodit_pervym, BiddingTable& t);
 
 // An opponent looks at his cards at his own turn. If he has bet already, or has no
 // recommendation, he gets a new one (polu4it_r_stavku_igroka); then a peek pass applied

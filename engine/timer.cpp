@@ -170,8 +170,10 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
       ++i;
       continue;
     }
-    int k = poll_tick_from(*raw, now_is_past ? now + 1 : now);
-    bool expired = raw->times != 0 && k > raw->times;
+    std::int64_t from = now_is_past ? now + 1 : now;
+    // Past its last tick, told without a division: the loop settles after every step.
+    bool expired = raw->times != 0 && (from > poll_tick_time(*raw, raw->times) ||
+                                       raw->last_tick >= raw->times);
     if (!expired && !raw->ready()) {
       ++i;
       continue;
@@ -181,6 +183,7 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
       finish(st);  // leaves the list: the next poll is at i now
       continue;
     }
+    int k = poll_tick_from(*st, from);
     std::int64_t at = poll_tick_time(*st, k);
     if (at != now) {
       arm(st, at);

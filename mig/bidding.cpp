@@ -53,7 +53,7 @@ bool same_cards(const dll::CardMap& a, const dll::CardMap& b) {
 
 // The card map changes only with the deal and the cards played: it is copied only when it
 // differs, not at every opponent's move.
-const dll::BiddingTable& bidding_table(Bidding& h) {
+dll::BiddingTable& bidding_table(Bidding& h) {
   const Table& t = h.t;
   dll::BiddingTable& bt = h.table;
   bt.t_sbrosil_karty = t.t_sbrosil_karty;

@@ -2,6 +2,7 @@
 // short: past 2500 bytes only its tail from the 2000th byte on is kept.
 #include "engine/log.h"
 
+#include <sys/single_threaded.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -63,7 +64,11 @@ void append_log_text(std::string& line, bool v) {
 
 void llog_line(std::string_view text) {
   LogState& s = state();
-  std::lock_guard lock(s.mutex);
+  // Until a second thread starts (the network worker) nobody can log meanwhile, and a hand
+  // logs over a hundred lines: the lock is taken only when it can matter. The flag turns
+  // false before a new thread runs.
+  std::unique_lock lock(s.mutex, std::defer_lock);
+  if (!__libc_single_threaded) lock.lock();
   s.buffer.append(text);
   s.buffer.push_back('\n');
   trim(s.buffer);

@@ -38,14 +38,19 @@ Timeline& Timeline::also(std::function<Obj()> obj, Tween tw) {
   return add_tween(std::move(obj), std::move(tw), false);
 }
 
-namespace {
-
 // Plays the steps moment by moment. Each moment arms the next one when it has run, so that
 // what a step started (a transition's end) comes before the next step of the same moment.
-struct Player : std::enable_shared_from_this<Player> {
+struct Timeline::Player : std::enable_shared_from_this<Timeline::Player> {
   std::vector<Timeline::Step> steps;
   Scope* scope = nullptr;
-  std::function<bool()> still;
+  std::weak_ptr<Scope::Life> life;
+  std::uint64_t generation = 0;
+
+  // Read from the life alone: the Scope itself may be gone.
+  bool still() const {
+    auto l = life.lock();
+    return l && l->generation == generation;
+  }
 
   void play(std::size_t first) {
     std::int64_t at = steps[first].at;
@@ -61,18 +66,14 @@ struct Player : std::enable_shared_from_this<Player> {
   }
 };
 
-}  // namespace
-
 void Timeline::start() {
   if (steps_.empty()) return;
   auto player = std::make_shared<Player>();
   player->steps = std::move(steps_);
   steps_.clear();
   player->scope = scope_;
-  player->still = [scope = scope_, life = std::weak_ptr<Scope::Life>(scope_->life_),
-                   generation = scope_->life_->generation] {
-    return scope->still(life, generation);
-  };
+  player->life = scope_->life_;
+  player->generation = scope_->life_->generation;
   if (player->steps.front().at == 0)
     player->play(0);
   else

@@ -25,7 +25,9 @@ namespace kavra::engine {
 
 class Timeline {
  public:
-  explicit Timeline(Scope& scope) : scope_(&scope) {}
+  // Room for a usual chain at once, rather than growing step by step: the deal and every
+  // card played build one.
+  explicit Timeline(Scope& scope) : scope_(&scope) { steps_.reserve(8); }
 
   // The next step comes `ms` later.
   Timeline& wait(std::int64_t ms);
@@ -50,6 +52,7 @@ class Timeline {
   };
 
  private:
+  struct Player;  // plays the steps once started; nested, to read the Scope's life
   Timeline& add_tween(std::function<Obj()> obj, Tween tween, bool wait_for_it);
   Scope* scope_;
   std::vector<Step> steps_;

@@ -111,9 +111,11 @@ void write(Obj& o, int i, float v) {
   }
 }
 
+// Only what the tween moves is read: a card's flight moves two of the eight.
 void begin(TransitionState& s) {
   s.begun = true;
-  for (int i = 0; i < 8; ++i) s.from[i] = read(s.obj, i);
+  for (int i = 0; i < 8; ++i)
+    if (s.tween.*kFields[i]) s.from[i] = read(s.obj, i);
 }
 
 void apply(TransitionState& s, float f) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavra::dll {
@@ -61,7 +63,68 @@ struct CardKeyLess {
     return a.size() < b.size();
   }
 };
-using CardMap = std::map<std::string, CardCode, CardKeyLess>;
+
+// The card map, read like a std::map of key to code in key order. At most 18 entries, kept
+// sorted in one array: a hand fills, searches, walks, copies and compares it many times, and
+// a tree's nodes cost an allocation each. Unlike a std::map's, its iterators and references
+// do not survive an insertion or an erasure; nothing holds one across either.
+class CardMap {
+ public:
+  using value_type = std::pair<std::string, CardCode>;  // the key must not be changed
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  CardMap() = default;
+  CardMap(std::initializer_list<value_type> entries) {
+    for (const auto& [key, code] : entries)
+      if (find(key) == end()) (*this)[key] = code;  // as std::map: the first one stays
+  }
+
+  CardCode& operator[](const std::string& key) {
+    if (entries_.capacity() == 0) entries_.reserve(kMostCards);
+    auto at = lower_bound(key);
+    if (at != entries_.end() && !CardKeyLess{}(key, at->first)) return at->second;
+    return entries_.insert(at, value_type{key, CardCode{}})->second;
+  }
+  iterator find(const std::string& key) {
+    auto at = lower_bound(key);
+    return at != entries_.end() && !CardKeyLess{}(key, at->first) ? at : entries_.end();
+  }
+  const_iterator find(const std::string& key) const {
+    auto at = lower_bound(key);
+    return at != entries_.end() && !CardKeyLess{}(key, at->first) ? at : entries_.end();
+  }
+  iterator lower_bound(const std::string& key) {
+    return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBefore{});
+  }
+  const_iterator lower_bound(const std::string& key) const {
+    return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBefore{});
+  }
+  std::size_t count(const std::string& key) const { return find(key) != end() ? 1 : 0; }
+  std::size_t erase(const std::string& key) {
+    auto at = find(key);
+    if (at == entries_.end()) return 0;
+    entries_.erase(at);
+    return 1;
+  }
+  void clear() { entries_.clear(); }  // keeps the room for the next hand
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  bool operator==(const CardMap&) const = default;
+
+ private:
+  static constexpr std::size_t kMostCards = 3 * kSeats;
+  struct KeyBefore {
+    bool operator()(const value_type& entry, const std::string& key) const {
+      return CardKeyLess{}(entry.first, key);
+    }
+  };
+  std::vector<value_type> entries_;
+};
 
 // Per seat, the three codes as dealt, by slot order.
 using SeatCards = Seats<std::vector<CardCode>>;

@@ -54,7 +54,7 @@ void Loop::cancel(EventId id) {
   }
 }
 
-void Loop::drop_stale_top() {
+void Loop::drop_stale_keys_on_top() {
   while (!heap_.empty() && stale(heap_.front())) {
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
     heap_.pop_back();

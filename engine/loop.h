@@ -74,12 +74,16 @@ class Loop {
   };
   bool stale(const Key& k) const { return slots_[k.slot].seq != k.seq; }
   void free_slot(std::uint32_t slot);
-  void drop_stale_top();
+  // Asked before every event: inline, and at once done when no key is stale, as is usual.
+  void drop_stale_top() {
+    if (stale_ != 0) drop_stale_keys_on_top();
+  }
+  void drop_stale_keys_on_top();
   std::vector<Key> heap_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::size_t live_ = 0;
-  std::size_t stale_ = 0;
+  std::size_t stale_ = 0;  // the stale keys in the heap, exactly
   std::vector<std::function<void(std::int64_t)>> hooks_;
   Settle settle_ = nullptr;
   std::uint64_t next_seq_ = 1;

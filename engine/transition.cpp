@@ -13,7 +13,6 @@ namespace kavra::engine {
 struct TransitionState {
   // User-provided, so that value-initialisation does not zero the tween's callback buffer.
   TransitionState() {}
-  TransitionState(Obj o, Tween t) : obj(std::move(o)), tween(std::move(t)) {}
   Obj obj;
   Tween tween;
   std::int64_t start = 0;  // after the delay
@@ -127,6 +126,20 @@ void apply(TransitionState& s, float f) {
   }
 }
 
+// A transition that nobody watches and nothing waits for: the object stands where it goes,
+// reached by the same steps as a transition at its end, so the values are the same.
+void land(Obj& obj, const Tween& tween) {
+  float from[8] = {};
+  for (int i = 0; i < 8; ++i)
+    if (tween.*kFields[i]) from[i] = read(obj, i);
+  for (int i = 0; i < 8; ++i) {
+    const auto& target = tween.*kFields[i];
+    if (!target) continue;
+    float to = tween.delta ? from[i] + *target : *target;
+    write(obj, i, from[i] + (to - from[i]) * 1.0f);
+  }
+}
+
 void drop(const std::shared_ptr<TransitionState>& s) {
   s->done = true;
   if (s->end_event) loop().cancel(s->end_event);
@@ -138,12 +151,7 @@ void drop(const std::shared_ptr<TransitionState>& s) {
 
 Transition transition_to(Obj obj, Tween tween) {
   if (!runtime_options().animate && !tween.on_complete) {
-    // Nobody watches and nothing waits for its end: the object simply stands where it goes.
-    TransitionState now(std::move(obj), std::move(tween));
-    if (now.obj) {
-      begin(now);
-      apply(now, 1.0f);
-    }
+    if (obj) land(obj, tween);
     return {};
   }
   auto s = make_pooled<TransitionState>();

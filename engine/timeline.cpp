@@ -11,7 +11,7 @@ Timeline& Timeline::wait(std::int64_t ms) {
   return *this;
 }
 
-Timeline& Timeline::call(std::function<void()> fn) {
+Timeline& Timeline::call(InlineFunction<void(), 48> fn) {
   steps_.push_back({at_, std::move(fn)});
   return *this;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/inline_function.h"
 #include "engine/scope.h"
 #include "engine/transition.h"
 
@@ -31,7 +32,7 @@ class Timeline {
 
   // The next step comes `ms` later.
   Timeline& wait(std::int64_t ms);
-  Timeline& call(std::function<void()> fn);
+  Timeline& call(InlineFunction<void(), 48> fn);
   // Starts a transition of `obj`; the next step comes when it ends (delay + time).
   Timeline& tween(Obj obj, Tween tween);
   // The same, with the object looked up when the step comes (it may be made by an earlier
@@ -48,7 +49,8 @@ class Timeline {
 
   struct Step {
     std::int64_t at = 0;  // from start()
-    std::function<void()> fn;
+    // A step that captures a few pointers is kept inside: the deal alone has twenty.
+    InlineFunction<void(), 48> fn;
   };
 
  private:

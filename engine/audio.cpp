@@ -1,7 +1,6 @@
 #include "engine/audio.h"
 
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,8 +12,9 @@ namespace kavra::engine {
 
 namespace {
 AudioBackend g_backend;
-// Counted at every play (a hand plays over a hundred): hashed rather than ordered.
-std::unordered_map<std::string, int> g_counts;
+// Counted at every play (a hand plays over a hundred), among a handful of names: a short
+// list looked through costs less than a tree or a hash of the name.
+std::vector<std::pair<std::string, int>> g_counts;
 std::map<std::string, std::string> g_loaded;
 bool g_muted = false;
 // The window opens the device once the first frame is shown; a sound played just before
@@ -22,6 +22,11 @@ bool g_muted = false;
 constexpr std::int64_t kLateSoundMs = 1000;
 constexpr std::size_t kLateSounds = 4;
 std::vector<std::pair<std::string, std::int64_t>> g_before_device;
+int* count_of(const std::string& key) {
+  for (auto& [name, count] : g_counts)
+    if (name == key) return &count;
+  return nullptr;
+}
 }  // namespace
 
 void SoundLock::play(const std::string& key, std::int64_t lock_ms) {
@@ -50,7 +55,10 @@ void sound_load(const std::string& key, const std::string& file) {
 }
 
 void sound_play(const std::string& key) {
-  g_counts[key]++;
+  if (int* count = count_of(key))
+    ++*count;
+  else
+    g_counts.emplace_back(key, 1);
   if (!g_backend.play) {
     if (g_before_device.size() < kLateSounds) g_before_device.emplace_back(key, now_ms());
     return;
@@ -59,8 +67,8 @@ void sound_play(const std::string& key) {
 }
 
 int sound_play_count(const std::string& key) {
-  auto it = g_counts.find(key);
-  return it == g_counts.end() ? 0 : it->second;
+  const int* count = count_of(key);
+  return count ? *count : 0;
 }
 
 void audio_reset_counts() {

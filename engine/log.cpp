@@ -49,8 +49,10 @@ void trim(std::string& buffer) {
 }  // namespace
 
 void append_log_text(std::string& line, double v) {
+  // As printf's "%.14g" in the C locale writes it, by the standard's own definition, at a
+  // fraction of printf's cost.
   char text[32];
-  line.append(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.14g", v)));
+  line.append(text, std::to_chars(text, text + sizeof text, v, std::chars_format::general, 14).ptr);
 }
 
 void append_log_text(std::string& line, long long v) {

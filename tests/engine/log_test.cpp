@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kavra::engine {
 namespace {
@@ -74,6 +80,25 @@ TEST(LogText, NumbersReadLikeTheScriptEngine) {
   for (const Case& c : cases) EXPECT_EQ(to_log_text(c.value), c.text) << c.text;
   EXPECT_EQ(to_log_text(1234567890123LL), "1234567890123");
   EXPECT_EQ(to_log_text(false), "false");
+
+  // Written as printf's "%.14g" would, whatever the value: the log has always read so.
+  std::vector<double> values = {-0.0, 1e-320, 5e-324, 1.7976931348623157e308, 0.1, 99999999999999.5,
+                                999999999999995.0, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(static_cast<double>(rng() % 100000000) / 100.0);
+  }
+  for (double v : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.14g", v);
+    ASSERT_EQ(to_log_text(v), expected);
+  }
   EXPECT_EQ(to_log_text(static_cast<const char*>(nullptr)), "nil");
 }
 

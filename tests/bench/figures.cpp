@@ -8,6 +8,7 @@
 // while the opponents bid (found by the log lines that open and close those phases).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -284,6 +285,32 @@ SimulationRun run_simulation(const fs::path& work, bool blind, bool with_data) {
   return r;
 }
 
+// The simulations are a one-core figure. On a shared machine some cores run slower than
+// others while neighbours keep them busy, and which ones changes from minute to minute
+// (seen here: the same run read about 6,500 hands a CPU-second on some cores and 10,500 on
+// others), so each simulation runs pinned to one core, once on every core the process may
+// use, and the best run counts. The spawned game inherits the pinning.
+class CorePinning {
+ public:
+  CorePinning() { sched_getaffinity(0, sizeof allowed_, &allowed_); }
+  ~CorePinning() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
+  std::vector<int> cores() const {
+    std::vector<int> out;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed_)) out.push_back(cpu);
+    return out;
+  }
+  static bool pin(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+
+ private:
+  cpu_set_t allowed_;
+};
+
 std::string fmt(double v, const char* unit, int decimals = 1) {
   if (v < 0) return "—";
   char buf[64];
@@ -324,11 +351,16 @@ int print_figures(int runs) {
   rows.push_back({"card flight at 60 frames/s, ms a frame median / p99",
                   fmt(f.median_ms, "", 2) + " / " + fmt(f.p99_ms, " ms", 2)});
   rows.push_back({"his clock headless, CPU", fmt(f.waiting_cpu_percent, " %", 2)});
-  // The best of three: CPU time only grows when other work shares the machine.
+  // The best run: CPU time only grows when other work shares the machine.
+  CorePinning pinning;
+  std::vector<int> cores = pinning.cores();
+  int best_core = -1;
   auto best = [&](bool blind, bool with_data) {
     SimulationRun b;
-    for (int i = 0; i < 3; ++i) {
+    for (int cpu : cores) {
+      if (!CorePinning::pin(cpu)) continue;
       SimulationRun r = run_simulation(work, blind, with_data);
+      if (!blind && !with_data && r.hands_per_cpu_s > b.hands_per_cpu_s) best_core = cpu;
       if (r.hands_per_cpu_s > b.hands_per_cpu_s) b.hands_per_cpu_s = r.hands_per_cpu_s;
       if (r.wall_over_cpu > 0 && (b.wall_over_cpu < 0 || r.wall_over_cpu < b.wall_over_cpu))
         b.wall_over_cpu = r.wall_over_cpu;
@@ -339,7 +371,9 @@ int print_figures(int runs) {
   SimulationRun blind = best(true, false);
   SimulationRun stored = best(false, true);
   rows.push_back({"hands per CPU-second, sighted / blind",
-                  fmt(sighted.hands_per_cpu_s, "", 0) + " / " + fmt(blind.hands_per_cpu_s, "", 0)});
+                  fmt(sighted.hands_per_cpu_s, "", 0) + " / " + fmt(blind.hands_per_cpu_s, "", 0) +
+                      " (best of one run on each of " + std::to_string(cores.size()) +
+                      " cores; sighted best on core " + std::to_string(best_core) + ")"});
   rows.push_back({"with a data directory, wall / CPU time", fmt(stored.wall_over_cpu, " x", 2)});
   fs::remove_all(work);
 

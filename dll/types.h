@@ -81,49 +81,66 @@ class CardMap {
   }
 
   CardCode& operator[](const std::string& key) {
+    ++changes_;
     if (entries_.capacity() == 0) entries_.reserve(kMostCards);
-    auto at = lower_bound(key);
+    auto at = place(key);
     if (at != entries_.end() && !CardKeyLess{}(key, at->first)) return at->second;
     return entries_.insert(at, value_type{key, CardCode{}})->second;
   }
   iterator find(const std::string& key) {
-    auto at = lower_bound(key);
+    ++changes_;
+    auto at = place(key);
     return at != entries_.end() && !CardKeyLess{}(key, at->first) ? at : entries_.end();
   }
   const_iterator find(const std::string& key) const {
     auto at = lower_bound(key);
     return at != entries_.end() && !CardKeyLess{}(key, at->first) ? at : entries_.end();
   }
-  iterator lower_bound(const std::string& key) {
-    return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBefore{});
-  }
   const_iterator lower_bound(const std::string& key) const {
     return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBefore{});
   }
   std::size_t count(const std::string& key) const { return find(key) != end() ? 1 : 0; }
   std::size_t erase(const std::string& key) {
+    ++changes_;
     auto at = find(key);
     if (at == entries_.end()) return 0;
     entries_.erase(at);
     return 1;
   }
-  void clear() { entries_.clear(); }  // keeps the room for the next hand
+  void clear() {  // keeps the room for the next hand
+    ++changes_;
+    entries_.clear();
+  }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
-  iterator begin() { return entries_.begin(); }
-  iterator end() { return entries_.end(); }
+  iterator begin() {
+    ++changes_;
+    return entries_.begin();
+  }
+  iterator end() {
+    ++changes_;
+    return entries_.end();
+  }
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
-  bool operator==(const CardMap&) const = default;
+  bool operator==(const CardMap& other) const { return entries_ == other.entries_; }
+
+  // Grows at every access that may change the map (a write through a reference included),
+  // so that a reader keeping a copy knows the map is unchanged without comparing it.
+  std::uint64_t changes() const { return changes_; }
 
  private:
   static constexpr std::size_t kMostCards = 3 * kSeats;
+  iterator place(const std::string& key) {
+    return std::lower_bound(entries_.begin(), entries_.end(), key, KeyBefore{});
+  }
   struct KeyBefore {
     bool operator()(const value_type& entry, const std::string& key) const {
       return CardKeyLess{}(entry.first, key);
     }
   };
   std::vector<value_type> entries_;
+  std::uint64_t changes_ = 0;
 };
 
 // Per seat, the three codes as dealt, by slot order.

@@ -36,31 +36,18 @@ dll::Seats<Money> bets_of(const Table& t) {
   return b;
 }
 
-// Keys and codes are two or three letters: a loop in place is cheaper than memcmp's call.
-bool same_text(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-bool same_cards(const dll::CardMap& a, const dll::CardMap& b) {
-  if (a.size() != b.size()) return false;
-  for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-    if (!same_text(x->first, y->first) || !same_text(x->second, y->second)) return false;
-  return true;
-}
-
 // The card map changes only with the deal and the cards played: it is copied only when it
-// differs, not at every opponent's move.
+// may have changed, not at every opponent's move.
 dll::BiddingTable& bidding_table(Bidding& h) {
   const Table& t = h.t;
   dll::BiddingTable& bt = h.table;
   bt.t_sbrosil_karty = t.t_sbrosil_karty;
   bt.t_mesto_igroka_pustoe = t.t_mesto_igroka_pustoe;
   bt.s4ot_igrokov = t.money.s4ot_igrokov;
-  if (!same_cards(bt.tabl_kart_igrokov, t.tabl_kart_igrokov))
+  if (h.cards_seen != t.tabl_kart_igrokov.changes()) {
     bt.tabl_kart_igrokov = t.tabl_kart_igrokov;
+    h.cards_seen = t.tabl_kart_igrokov.changes();
+  }
   bt.kozyr = t.kozyr.value_or("");
   bt.min_stavka = t.min_stavka;
   bt.dnevnoi_oborot = t.dnevnoi_oborot;

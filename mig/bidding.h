@@ -3,6 +3,7 @@
 // The functions keep the rules' names.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "dll/strategy.h"
@@ -46,6 +47,7 @@ class Bidding {
   dll::Seats<bool> t_blefuet{};
   dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
   dll::BiddingTable table;  // what the opponents' decisions read, refreshed at each of them
+  std::optional<std::uint64_t> cards_seen;  // the table's card map as `table` holds it
 };
 
 }  // namespace kavra::mig

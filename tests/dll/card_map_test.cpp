@@ -2,6 +2,9 @@
 // same order after any mix of the writes a hand makes, whatever order the keys come in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -64,6 +67,35 @@ TEST(CardMapTest, ReadsAsTheOrderedMapAfterAnyMixOfWrites) {
       copy.begin()->second = "00";
       EXPECT_NE(copy, map) << "a copy is its own";
     }
+  }
+}
+
+// A reader keeping a copy trusts it while the count stands still: every access that can
+// write counts, reads through a const map do not.
+TEST(CardMapTest, EveryAccessThatCanWriteCounts) {
+  CardMap map = {{"i11", "1a"}, {"i12", "2a"}};
+  const CardMap& read = map;
+  std::uint64_t seen = map.changes();
+  EXPECT_NE(read.find("i11"), read.end());
+  EXPECT_EQ(read.count("i12"), 1u);
+  for (const auto& entry : read) EXPECT_FALSE(entry.first.empty());
+  EXPECT_EQ(map.changes(), seen) << "reads";
+
+  struct Write {
+    const char* what;
+    std::function<void(CardMap&)> act;
+  } writes[] = {
+      {"[]", [](CardMap& m) { m["i13"] = "3a"; }},
+      {"find", [](CardMap& m) { m.find("i11")->second = "9c"; }},
+      {"begin", [](CardMap& m) { m.begin()->second = "00"; }},
+      {"end", [](CardMap& m) { std::prev(m.end())->second = "00"; }},
+      {"erase", [](CardMap& m) { m.erase("i12"); }},
+      {"clear", [](CardMap& m) { m.clear(); }},
+  };
+  for (const Write& w : writes) {
+    seen = map.changes();
+    w.act(map);
+    EXPECT_GT(map.changes(), seen) << w.what;
   }
 }
 

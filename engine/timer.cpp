@@ -27,26 +27,7 @@ struct TimerState {
   InlineFunction<bool(), 48> ready;
   std::int64_t start = 0;
   int last_tick = 0;
-  // Its owner's set, while it is alive.
-  TimerSet* set = nullptr;
-  TimerState* set_prev = nullptr;
-  TimerState* set_next = nullptr;
-
-  void leave_set() {
-    if (!set) return;
-    (set_prev ? set_prev->set_next : set->first_) = set_next;
-    if (set_next) set_next->set_prev = set_prev;
-    --set->size_;
-    set = nullptr;
-    set_prev = set_next = nullptr;
-  }
-  void join(TimerSet& owner) {
-    set = &owner;
-    set_next = owner.first_;
-    if (set_next) set_next->set_prev = this;
-    owner.first_ = this;
-    ++owner.size_;
-  }
+  OwnedList<TimerState>::Link link;  // in its owner's set while it is alive
 };
 
 namespace {
@@ -79,7 +60,7 @@ void unlist(TimerState& s) {
   auto& r = registry();
   if (s.index < 0 || static_cast<std::size_t>(s.index) >= r.size()) return;
   stop_watching(s);
-  s.leave_set();
+  OwnedList<TimerState>::leave(s);
   std::ptrdiff_t at = s.index;
   s.index = -1;
   std::shared_ptr<TimerState> keep = std::move(r[static_cast<std::size_t>(at)]);
@@ -265,16 +246,15 @@ std::int64_t Timer::remaining_ms() const {
 
 void TimerSet::add(const Timer& t) {
   TimerState* s = t.state_.get();
-  if (s && s->index >= 0 && !s->set) s->join(*this);
+  if (s && s->index >= 0 && !s->link.list) list_.join(*s);
 }
 
 void TimerSet::cancel() {
   // Ending a timer takes it out of the set: the first one is always the next to end.
-  while (first_) {
-    TimerState* s = first_;
+  while (TimerState* s = list_.first()) {
     auto& r = registry();
     if (s->index < 0 || static_cast<std::size_t>(s->index) >= r.size()) {
-      s->leave_set();  // cannot happen: a timer leaves its set when it leaves the registry
+      OwnedList<TimerState>::leave(*s);  // cannot happen: it left when it left the registry
       continue;
     }
     finish(r[static_cast<std::size_t>(s->index)]);
@@ -286,7 +266,7 @@ void timer_cancel_all() {
   registry().clear();
   watching().clear();
   for (auto& s : all) {
-    s->leave_set();
+    OwnedList<TimerState>::leave(*s);
     s->index = -1;
     if (s->event) loop().cancel(s->event);
     s->event = {};

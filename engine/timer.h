@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/inline_function.h"
+#include "engine/owned_list.h"
 
 namespace kavra::engine {
 
@@ -84,12 +85,10 @@ class TimerSet {
 
   void add(const Timer& t);  // an ended timer, or one already in a set, is left as it is
   void cancel();             // ends every timer in the set
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return list_.size(); }
 
  private:
-  friend struct TimerState;
-  TimerState* first_ = nullptr;
-  std::size_t size_ = 0;
+  OwnedList<TimerState> list_;
 };
 
 void timer_cancel_all();

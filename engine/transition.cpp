@@ -20,26 +20,7 @@ struct TransitionState {
   bool done = false;
   EventId end_event;
   float from[8] = {};
-  // Its owner's set, while it runs.
-  TransitionSet* set = nullptr;
-  TransitionState* set_prev = nullptr;
-  TransitionState* set_next = nullptr;
-
-  void leave_set() {
-    if (!set) return;
-    (set_prev ? set_prev->set_next : set->first_) = set_next;
-    if (set_next) set_next->set_prev = set_prev;
-    --set->size_;
-    set = nullptr;
-    set_prev = set_next = nullptr;
-  }
-  void join(TransitionSet& owner) {
-    set = &owner;
-    set_next = owner.first_;
-    if (set_next) set_next->set_prev = this;
-    owner.first_ = this;
-    ++owner.size_;
-  }
+  OwnedList<TransitionState>::Link link;  // in its owner's set while it runs
 };
 
 namespace {
@@ -54,7 +35,7 @@ std::vector<std::shared_ptr<TransitionState>>& running() {
 }
 
 void unlist(const std::shared_ptr<TransitionState>& s) {
-  s->leave_set();
+  OwnedList<TransitionState>::leave(*s);
   auto& r = running();
   auto it = std::find(r.begin(), r.end(), s);
   if (it != r.end()) r.erase(it);
@@ -200,17 +181,16 @@ bool Transition::active() const {
 
 void TransitionSet::add(const Transition& t) {
   auto s = t.state_.lock();
-  if (s && !s->done && !s->set) s->join(*this);
+  if (s && !s->done && !s->link.list) list_.join(*s);
 }
 
 void TransitionSet::cancel() {
   // Ending one takes it out of the set, and `running()` keeps it alive meanwhile.
-  while (first_) {
-    TransitionState* s = first_;
+  while (TransitionState* s = list_.first()) {
     auto& r = running();
     auto it = std::find_if(r.begin(), r.end(), [s](const auto& p) { return p.get() == s; });
     if (it == r.end()) {
-      s->leave_set();  // cannot happen: a transition leaves its set when it stops running
+      OwnedList<TransitionState>::leave(*s);  // cannot happen: it left when it stopped
       continue;
     }
     drop(std::shared_ptr<TransitionState>(*it));
@@ -221,7 +201,7 @@ void transition_cancel_all() {
   auto all = std::move(running());
   running().clear();
   for (auto& s : all) {
-    s->leave_set();
+    OwnedList<TransitionState>::leave(*s);
     s->done = true;
     if (s->end_event) loop().cancel(s->end_event);
   }

@@ -10,6 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/inline_function.h"
+#include "engine/owned_list.h"
 
 namespace kavra::engine {
 
@@ -48,12 +49,10 @@ class TransitionSet {
 
   void add(const Transition& t);  // an ended one, or one already in a set, is left alone
   void cancel();
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return list_.size(); }
 
  private:
-  friend struct TransitionState;
-  TransitionState* first_ = nullptr;
-  std::size_t size_ = 0;
+  OwnedList<TransitionState> list_;
 };
 
 Transition transition_to(Obj obj, Tween tween);

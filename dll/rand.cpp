@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/clock.h"
@@ -18,7 +19,7 @@ namespace {
 // The largest value a four-digit window can hold, and the last start position of a window
 // (1-based): positions 61 to 64 never start one.
 constexpr long long kLargestWindowValue = 65535;
-constexpr int kLastStart = 60;
+constexpr unsigned kLastStart = 60;
 
 long long g_counter = 0;
 RandScript* g_script = nullptr;
@@ -29,8 +30,8 @@ int window_width(int max) {
   return 1;
 }
 
-int hex_digit(const std::array<unsigned char, 32>& digest, int position) {
-  unsigned char byte = digest[static_cast<std::size_t>(position / 2)];
+unsigned hex_digit(const std::array<unsigned char, 32>& digest, unsigned position) {
+  unsigned byte = digest[position / 2];
   return position % 2 == 0 ? byte >> 4 : byte & 15;
 }
 
@@ -40,11 +41,17 @@ int hex_digit(const std::array<unsigned char, 32>& digest, int position) {
 // one-digit one (a draw above 255 may read twenty digests to the end).
 std::optional<int> first_fitting_window(const std::array<unsigned char, 32>& digest, int width,
                                         int min, int max) {
-  const int mask = (1 << (4 * width)) - 1;
-  int value = 0;
-  for (int position = 0; position < kLastStart + width - 1; ++position) {
+  const unsigned digits = static_cast<unsigned>(width);
+  const unsigned mask = (1u << (4 * digits)) - 1;
+  // One unsigned comparison tells min <= value <= max.
+  const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+  unsigned value = 0;
+  for (unsigned position = 0; position + 1 < digits; ++position)
+    value = (value << 4) | hex_digit(digest, position);
+  for (unsigned position = digits - 1; position < kLastStart + digits - 1; ++position) {
     value = ((value << 4) | hex_digit(digest, position)) & mask;
-    if (position >= width - 1 && value >= min && value <= max) return value;
+    if (static_cast<std::uint64_t>(static_cast<std::int64_t>(value) - min) <= span)
+      return static_cast<int>(value);
   }
   return std::nullopt;
 }

@@ -10,11 +10,6 @@ Scope::~Scope() {
   cancel();
 }
 
-bool Scope::still(const std::weak_ptr<Life>& life, std::uint64_t generation) const {
-  auto l = life.lock();
-  return l && l->generation == generation;
-}
-
 Timer Scope::keep(Timer t) {
   timers_.add(t);
   return t;

@@ -107,7 +107,6 @@ class Scope {
   struct Life {
     std::uint64_t generation = 0;
   };
-  bool still(const std::weak_ptr<Life>& life, std::uint64_t generation) const;
   Timer keep(Timer t);
 
   std::shared_ptr<Life> life_;

@@ -13,7 +13,10 @@ struct TimerState {
   // User-provided: make_pooled value-initialises, which would zero the callbacks' buffers
   // before the members' own initialisers run.
   TimerState() {}
-  std::ptrdiff_t index = -1;  // in the registry while scheduled or paused, else -1
+  // Its own reference while it is alive (scheduled or paused), so that nothing else has to
+  // keep it: dropped when it ends, in one place (unlist).
+  std::shared_ptr<TimerState> self;
+  bool alive() const { return self != nullptr; }
   std::int64_t period = 0;
   int times = 1;  // 0: without end
   int fired = 0;
@@ -28,13 +31,18 @@ struct TimerState {
   std::int64_t start = 0;
   int last_tick = 0;
   OwnedList<TimerState>::Link link;  // in its owner's set while it is alive
+  // In the list of all live timers, which cancels them all at a run's end.
+  struct Live {
+    OwnedList<Live>::Link link;
+    TimerState* timer = nullptr;
+  } live;
 };
 
 namespace {
 
-// The timers alive, each knowing its place, so that ending one is a swap and a pop.
-std::vector<std::shared_ptr<TimerState>>& registry() {
-  static std::vector<std::shared_ptr<TimerState>> r;
+// The timers alive: ending one unlinks it, without a search or a move of another.
+OwnedList<TimerState::Live>& registry() {
+  static OwnedList<TimerState::Live> r;
   return r;
 }
 
@@ -52,23 +60,19 @@ void stop_watching(TimerState& s) {
 }
 
 void enlist(const std::shared_ptr<TimerState>& s) {
-  s->index = static_cast<std::ptrdiff_t>(registry().size());
-  registry().push_back(s);
+  s->self = s;
+  s->live.timer = s.get();
+  registry().join(s->live);
 }
 
+// The timer's end: out of every list, and its own reference dropped last, so that it may
+// be freed here unless a caller holds it.
 void unlist(TimerState& s) {
-  auto& r = registry();
-  if (s.index < 0 || static_cast<std::size_t>(s.index) >= r.size()) return;
+  if (!s.alive()) return;
   stop_watching(s);
   OwnedList<TimerState>::leave(s);
-  std::ptrdiff_t at = s.index;
-  s.index = -1;
-  std::shared_ptr<TimerState> keep = std::move(r[static_cast<std::size_t>(at)]);
-  if (static_cast<std::size_t>(at) + 1 != r.size()) {
-    r[static_cast<std::size_t>(at)] = std::move(r.back());
-    r[static_cast<std::size_t>(at)]->index = at;
-  }
-  r.pop_back();
+  OwnedList<TimerState::Live>::leave(s.live);
+  std::shared_ptr<TimerState> keep = std::move(s.self);
 }
 
 void drop_callback(TimerState& s) {
@@ -103,18 +107,15 @@ void answer_poll(const std::shared_ptr<TimerState>& st, int k) {
   st->firing = true;
   st->fn(TimerTick{Timer(st), k});
   st->firing = nested;
-  if (st->index < 0) drop_callback(*st);
+  if (!st->alive()) drop_callback(*st);
 }
 
 // A scheduled firing always belongs to a timer in the registry: ending a timer in any way
 // cancels its firing first. The registry's own reference keeps the timer alive while its
 // callback runs, even when the callback cancels it.
 void fire(TimerState* raw) {
-  auto& r = registry();
-  if (raw->index < 0 || static_cast<std::size_t>(raw->index) >= r.size() ||
-      r[static_cast<std::size_t>(raw->index)].get() != raw)
-    return;
-  std::shared_ptr<TimerState> st = r[static_cast<std::size_t>(raw->index)];
+  if (!raw->alive()) return;
+  std::shared_ptr<TimerState> st = raw->self;
   st->event = {};
   if (st->ready) {
     // Armed when the condition held at the end of a step; it may no longer hold.
@@ -131,7 +132,7 @@ void fire(TimerState* raw) {
   st->firing = true;
   st->fn(TimerTick{Timer(st), st->fired});
   st->firing = nested;
-  if (st->index < 0) drop_callback(*st);
+  if (!st->alive()) drop_callback(*st);
 }
 
 void arm(const std::shared_ptr<TimerState>& s, std::int64_t due) {
@@ -147,7 +148,7 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
   std::size_t i = 0;
   while (i < w.size()) {
     TimerState* raw = w[i];
-    if (raw->index < 0 || raw->paused || raw->event) {
+    if (!raw->alive() || raw->paused || raw->event) {
       ++i;
       continue;
     }
@@ -159,7 +160,7 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
       ++i;
       continue;
     }
-    std::shared_ptr<TimerState> st = registry()[static_cast<std::size_t>(raw->index)];
+    std::shared_ptr<TimerState> st = raw->self;
     if (expired) {
       finish(st);  // leaves the list: the next poll is at i now
       continue;
@@ -211,7 +212,7 @@ void Timer::cancel() {
 
 void Timer::pause() {
   auto s = state_;
-  if (!s || s->paused || s->index < 0) return;
+  if (!s || s->paused || !s->alive()) return;
   s->remaining = std::max<std::int64_t>(s->due - now_ms(), 0);
   if (s->event) loop().cancel(s->event);
   s->event = {};
@@ -220,18 +221,18 @@ void Timer::pause() {
 
 void Timer::resume() {
   auto s = state_;
-  if (!s || !s->paused || s->index < 0) return;
+  if (!s || !s->paused || !s->alive()) return;
   s->paused = false;
   if (s->ready) return;  // a poll waits for its condition again
   arm(s, now_ms() + s->remaining);
 }
 
 bool Timer::active() const {
-  return state_ && state_->index >= 0;
+  return state_ && state_->alive();
 }
 
 bool Timer::paused() const {
-  return state_ && state_->paused && state_->index >= 0;
+  return state_ && state_->paused && state_->alive();
 }
 
 int Timer::count() const {
@@ -246,30 +247,28 @@ std::int64_t Timer::remaining_ms() const {
 
 void TimerSet::add(const Timer& t) {
   TimerState* s = t.state_.get();
-  if (s && s->index >= 0 && !s->link.list) list_.join(*s);
+  if (s && s->alive() && !s->link.list) list_.join(*s);
 }
 
 void TimerSet::cancel() {
   // Ending a timer takes it out of the set: the first one is always the next to end.
   while (TimerState* s = list_.first()) {
-    auto& r = registry();
-    if (s->index < 0 || static_cast<std::size_t>(s->index) >= r.size()) {
-      OwnedList<TimerState>::leave(*s);  // cannot happen: it left when it left the registry
+    if (!s->alive()) {
+      OwnedList<TimerState>::leave(*s);  // cannot happen: it left when it ended
       continue;
     }
-    finish(r[static_cast<std::size_t>(s->index)]);
+    std::shared_ptr<TimerState> keep = s->self;  // alive until finish() is done with it
+    finish(keep);
   }
 }
 
 void timer_cancel_all() {
-  auto all = std::move(registry());
-  registry().clear();
   watching().clear();
-  for (auto& s : all) {
-    OwnedList<TimerState>::leave(*s);
-    s->index = -1;
+  while (TimerState::Live* live = registry().first()) {
+    std::shared_ptr<TimerState> s = live->timer->self;
     if (s->event) loop().cancel(s->event);
     s->event = {};
+    unlist(*s);
     drop_callback(*s);
   }
 }

@@ -1,5 +1,7 @@
 #include "dll/opponent_pictures.h"
 
+#include <optional>
+
 #include "engine/atlas.h"
 #include "engine/system.h"
 

@@ -10,6 +10,9 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libdbus-1-dev dbus-daemon
+  # Installing and packaging: the launcher entry's and the metadata's validators, the
+  # manual page reader, CPack's helpers for the Debian package and its checker.
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()

@@ -42,6 +42,7 @@
 #include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
+#include "engine/sdl/startup_notice.h"
 #include "engine/sdl/window_sizes.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -430,6 +431,14 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // Pictures are large and short-lived; fixed, the threshold keeps each in its own mapping,
   // given back when freed instead of left in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // SDL 2 reads the class and the app id from the environment, when it opens the window;
+  // a value the player set there wins.
+  if (!options.app_id.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str(), 0);
+  }
+  SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+  const std::string startup_id = take_startup_id();
   DesktopSettings ds = read_settings(options.desktop_settings);
   std::string wanted = renderer_wanted(ds);
   GlProbe probe;
@@ -488,6 +497,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     SDL_Quit();
     return 1;
   }
+  end_startup(out.win, startup_id);
 
   auto remember_size = [&] {
     int w = 0, h = 0;

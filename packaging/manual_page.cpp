@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/options.h"
+#include "main/tools/options.h"
 
 namespace {
 

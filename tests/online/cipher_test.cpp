@@ -1,12 +1,12 @@
 // The enciphered strings: what `d` opens, what it refuses, and where its key comes from.
-#include "dll/cipher.h"
+#include "online/cipher.h"
 
 #include <cstdlib>
 
-#include "dll/online_config.h"
 #include "engine/codec.h"
 #include "engine/log.h"
-#include "tests/online/online_fixture.h"
+#include "online/online_config.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {

@@ -39,10 +39,10 @@
 #include "engine/runtime.h"
 #include "engine/scope.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/launcher.h"
 #include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
-#include "engine/sdl/startup_notice.h"
 #include "engine/sdl/window_sizes.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -431,13 +431,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // Pictures are large and short-lived; fixed, the threshold keeps each in its own mapping,
   // given back when freed instead of left in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  // SDL 2 reads the class and the app id from the environment, when it opens the window;
-  // a value the player set there wins.
-  if (!options.app_id.empty()) {
-    setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str(), 0);
-  }
-  SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+  name_the_window(options.app_id, options.title);
   const std::string startup_id = take_startup_id();
   DesktopSettings ds = read_settings(options.desktop_settings);
   std::string wanted = renderer_wanted(ds);
@@ -497,6 +491,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     SDL_Quit();
     return 1;
   }
+  set_window_icon(out.win, options.app_id);
   end_startup(out.win, startup_id);
 
   auto remember_size = [&] {

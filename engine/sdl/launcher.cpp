@@ -1,5 +1,6 @@
-#include "engine/sdl/startup_notice.h"
+#include "engine/sdl/launcher.h"
 
+#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -7,9 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/atlas.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 
 namespace kavra::engine::sdl {
+
+void name_the_window(const std::string& app_id, const std::string& title) {
+  if (!app_id.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", app_id.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", app_id.c_str(), 0);
+  }
+  SDL_SetHint(SDL_HINT_APP_NAME, title.c_str());
+}
 
 std::string take_startup_id() {
   const char* id = std::getenv("DESKTOP_STARTUP_ID");
@@ -58,6 +69,22 @@ void end_startup(SDL_Window* window, const std::string& id) {
   }
   XFlush(d);
   llog("Панели сказано, что игра запущена: ", id);
+}
+
+void set_window_icon(SDL_Window* window, const std::string& app_id) {
+  if (!window || app_id.empty()) return;
+  const auto file = resource_dir().parent_path() / "icons/hicolor/64x64/apps" / (app_id + ".png");
+  std::string why;
+  const auto bytes = read_image_file(file, kMaxImageFileBytes, &why);
+  SDL_Surface* icon =
+      bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+            : nullptr;
+  if (!icon) {
+    llog("Нет значка окна ", file.string(), ": ", bytes ? IMG_GetError() : why);
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace kavra::engine::sdl

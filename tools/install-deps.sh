@@ -11,8 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libdbus-1-dev dbus-daemon
   # Installing and packaging: the launcher entry's and the metadata's validators, the
-  # manual page reader, CPack's helpers for the Debian package and its checker.
-  desktop-file-utils appstream man-db dpkg-dev file lintian
+  # manual page reader, CPack's helpers for the Debian package and its checker, and a
+  # virtual X display with its probes for the test of the real window.
+  desktop-file-utils appstream man-db dpkg-dev file lintian xvfb xauth x11-utils
 )
 
 missing=()

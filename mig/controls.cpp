@@ -309,6 +309,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
   llog("И1 сделал ставку ", x);
   t.money.s4ot_igrokov[1] -= x;
   t.money.bank += x;
+  h.bidding.coins_bet[1] += x;
   Money counted = x;
   if (blind) {
     counted = 2 * x;

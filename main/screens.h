@@ -77,6 +77,10 @@ class FeedbackScreen final : public Screen {
   bool pressed_ = false;
 };
 
+// The money of a bonus collection: the accrual starts again from now (DIB) and the amount
+// goes onto the stored balance. The screen's tap, and the simulator's bot in the menu.
+void collect_bonus(std::int64_t amount);
+
 class TopUpScreen final : public Screen {
  public:
   TopUpScreen(Shell& shell) : Screen(shell, ScreenKind::topup) {}

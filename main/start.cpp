@@ -48,8 +48,8 @@ int run_simulation(const Options& opt) {
             << "budget at start:   " << s.budget_start << "\n"
             << "budget at end:     " << s.budget_end << "\n"
             << "brought by arrivals: " << s.arrived << " (bonus top-ups for the bot: " << s.topups
-            << ")\n"
-            << "taken by leavers:  " << s.departed << "\n"
+            << ", each after it left a table)\n"
+            << "taken by leavers:  " << s.departed << " (with what the bot left at the tables)\n"
             << "arrival banks:     " << s.arrival_banks << "\n"
             << "virtual time:      " << s.virtual_ms / 1000 << " s\n"
             << "loop events:       " << s.events << "\n"

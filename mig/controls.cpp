@@ -411,6 +411,14 @@ Money Controls::amount_offered() const {
   return read_amount(t.vis.bet_amount_text);
 }
 
+bool Controls::look_offered() const {
+  return awaiting_ == Awaiting::bid && blind_unseen(*this);
+}
+
+void Controls::player_look() {
+  if (look_offered()) h.narisovat_1_igrok_beryot_katy_so_stola();
+}
+
 std::vector<int> Controls::playable_slots() const {
   if (awaiting_ != Awaiting::card) return {};
   return t.round().playable_slots();

@@ -82,6 +82,43 @@ TEST_F(Simulator, OnlyDealtHandsCountAndTheBooksBalance) {
   }
 }
 
+// The bot takes only what the controls offer: with blind bets off the cards lie face up and
+// there is no look. When it cannot pay it does what a player does: it leaves the table (the
+// stakes in the bank are lost), collects the bonus in the menu and starts a fresh visit.
+TEST_F(Simulator, TheBotDoesOnlyWhatAPlayerCan) {
+  for (int size : {2, 4}) {
+    SCOPED_TRACE(size);
+    SimulationSummary s = play(300, size, false);
+    EXPECT_TRUE(s.books_balance());
+    EXPECT_GT(s.topups, 0);
+    std::istringstream log(log_text());
+    std::string line, last_event;
+    bool fresh_visit_due = false;
+    int looks = 0, topups = 0, leavings = 0;
+    while (std::getline(log, line)) {
+      if (line == "-----Начало ИГРЫ-----") {
+        last_event = "hand";
+      } else if (line == "Нажата кнопка выхода!") {
+        last_event = "leaving";
+        ++leavings;
+      } else if (line.rfind("Пополнение счёта бонусом", 0) == 0) {
+        ++topups;
+        EXPECT_EQ(last_event, "leaving") << "top-up " << topups << " at the table";
+        fresh_visit_due = true;
+      } else if (line.rfind("Игра № ", 0) == 0) {
+        if (fresh_visit_due) {
+          EXPECT_EQ(line, "Игра № 0") << "after top-up " << topups;
+        }
+        fresh_visit_due = false;
+      }
+      looks += line == "И1 посмотрел свои карты";
+    }
+    EXPECT_EQ(looks, 0);
+    EXPECT_EQ(topups, s.topups);
+    EXPECT_GT(leavings, 0);
+  }
+}
+
 TEST_F(Simulator, TheSameStartRepeatsTheRun) {
   SimulationSummary a = play(60, 6, true, 1'712'345'678);
   SimulationSummary b = play(60, 6, true, 1'712'345'678);

@@ -221,11 +221,12 @@ void Shell::open_store_page() {
 // Back, system events, errors --------------------------------------------------------------
 
 bool Shell::onKeyEvent(const engine::KeyEvent& e) {
+  bool back_key = engine::is_back_key(e.name);
   if (e.down) {
-    if (e.name != "back" && screen_) return screen_->key(e.name);
+    if (!back_key && screen_) return screen_->key(e.name);
     return false;
   }
-  if (e.name != "back") return false;
+  if (!back_key) return false;
   return back(false);
 }
 

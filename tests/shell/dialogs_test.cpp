@@ -309,15 +309,21 @@ TEST_F(FeedbackTest, ATextThatCouldNotBeSentStaysInTheBox) {
   EXPECT_EQ(screen.message_box().text(), "");
 }
 
-TEST_F(FeedbackTest, WhileTypingTheBackKeyErasesAndTheArrowLeaves) {
-  auto& screen = open_feedback();
-  screen.message_box().focus();
-  engine::input_text("Hi!");
-  back();
-  EXPECT_EQ(screen.message_box().text(), "Hi");
-  EXPECT_TRUE(showing(ScreenKind::feedback));
-  ASSERT_TRUE(touch_named("back arrow"));
-  EXPECT_TRUE(showing(ScreenKind::help));
+// As on any desktop: Backspace erases, Escape leaves, without a click outside the box first.
+TEST_F(FeedbackTest, WhileTypingBackspaceErasesAndEscapeOrTheArrowLeaves) {
+  for (bool by_arrow : {false, true}) {
+    auto& screen = open_feedback();
+    screen.message_box().focus();
+    engine::input_text("Hi!");
+    press("backspace");
+    EXPECT_EQ(screen.message_box().text(), "Hi");
+    EXPECT_TRUE(showing(ScreenKind::feedback));
+    if (by_arrow)
+      ASSERT_TRUE(touch_named("back arrow"));
+    else
+      back();
+    EXPECT_TRUE(showing(ScreenKind::help)) << (by_arrow ? "arrow" : "Escape");
+  }
 }
 
 TEST_F(FeedbackTest, CancelSendsNothing) {

@@ -75,6 +75,7 @@ class FeedbackScreen final : public Screen {
   engine::TextBox annotation_, message_;
   engine::Obj arrow_;
   bool pressed_ = false;
+  bool sending_ = false;  // a report is on its way
 };
 
 // The money of a bonus collection: the accrual starts again from now (DIB) and the amount

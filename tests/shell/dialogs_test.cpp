@@ -295,6 +295,24 @@ TEST_F(FeedbackTest, SendMailsTheTextAndEmptiesTheBoxOnceItIsSent) {
   EXPECT_EQ(screen.message_box().text(), "");
 }
 
+// Send pressed again while the report is on its way mails nothing; once it has been
+// answered, a new report can go.
+TEST_F(FeedbackTest, OneReportAtATime) {
+  auto& screen = open_feedback();
+  online->mail_later = true;
+  screen.message_box().set_text("The bank looked wrong after a Kavra");
+  ASSERT_TRUE(touch_named("send arrow"));
+  ASSERT_TRUE(touch_named("alert button 2"));
+  ASSERT_TRUE(touch_named("send arrow"));
+  touch_named("alert button 2");
+  EXPECT_EQ(online->mails.size(), 1u);
+  ASSERT_EQ(online->mail_answers.size(), 1u);
+  online->mail_answers[0](false);
+  ASSERT_TRUE(touch_named("send arrow"));
+  ASSERT_TRUE(touch_named("alert button 2"));
+  EXPECT_EQ(online->mails.size(), 2u);
+}
+
 TEST_F(FeedbackTest, ATextThatCouldNotBeSentStaysInTheBox) {
   auto& screen = open_feedback();
   online->mail_goes_out = false;

@@ -119,7 +119,7 @@ std::string usage() {
          "  --at MS              with --screenshot: how long to run first, up to 86400000\n"
          "                       milliseconds (default 6000: the screen has settled)\n"
          "  --input FILE         scripted input, one event a line: '500 tap 1110 540',\n"
-         "                       '900 key back', '1200 drag 1947 1025 1947 900'; a line that\n"
+         "                       '900 key back', '1200 drag 1837 1025 1837 900'; a line that\n"
          "                       does not read stops the game before it starts (exit 2)\n"
          "  --log FILE           also write every log line to FILE\n"
          "  --gallery            show all cards of both deck styles\n"

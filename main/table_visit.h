@@ -8,6 +8,7 @@
 
 #include "engine/display.h"
 #include "engine/scope.h"
+#include "main/tools/simulator.h"
 
 namespace kavra::mig {
 class Table;
@@ -38,5 +39,9 @@ class TableVisit {
 // The player leaves the table: logged, and the visit ends with all it started. Not from
 // inside the visit's own poll.
 void leave_table_visit(std::unique_ptr<TableVisit>& visit);
+
+// Play, leaving and the top-up screen's bonus as the shell has them, for the simulator's
+// bot: one visit at a time, ended with the menu's last copy at the latest.
+Menu simulation_menu();
 
 }  // namespace kavra::main

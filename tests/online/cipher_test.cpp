@@ -1,12 +1,12 @@
 // The enciphered strings: what `d` opens, what it refuses, and where its key comes from.
-#include "dll/cipher.h"
+#include "online/cipher.h"
 
 #include <cstdlib>
 
-#include "dll/online_config.h"
 #include "engine/codec.h"
 #include "engine/log.h"
-#include "tests/online/online_fixture.h"
+#include "online/online_config.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {
@@ -47,8 +47,8 @@ TEST(Cipher, RefusesWhatItCannotOpen) {
   flipped[15] ^= 0x55;  // the IV's last byte turns the padding byte into garbage
   // What another key gives about once in 256 values: a valid padding over random bytes.
   auto opened_to = [&](std::string_view plain) {
-    return engine::base64_encode(
-        iv + *engine::aes256cbc_encrypt(plain, *dll::cipher_key(kPieces), iv));
+    return engine::base64_encode(iv +
+                                 *engine::aes256cbc_encrypt(plain, *dll::cipher_key(kPieces), iv));
   };
   struct Case {
     const char* what;

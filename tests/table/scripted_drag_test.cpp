@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/clock.h"
-#include "main/options.h"
-#include "main/scripted_input.h"
+#include "main/tools/options.h"
+#include "main/tools/scripted_input.h"
 #include "table_fixture.h"
 
 namespace kavra::testing {

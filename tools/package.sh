@@ -4,6 +4,9 @@
 # /usr/games, the rest under /usr/share), packed by CPack and checked by lintian. The
 # screenshots the metadata names are left in build-package/screenshots/ for publishing.
 set -euo pipefail
+# Started with an empty environment (env -i), bash sets PATH without exporting it, and
+# cmake cannot find its own modules.
+export PATH
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

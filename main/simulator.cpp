@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "dll/stored_numbers.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/loop.h"
@@ -134,7 +135,7 @@ void top_up_if_short(mig::Table& t, SimulationSummary& s) {
   t.money.s4ot_igrokov[1] += added;
   t.arrived += added;
   ++s.topups;
-  engine::pref_set("S4_I1", std::to_string(t.money.s4ot_igrokov[1]));
+  dll::store_balance(t.money.s4ot_igrokov[1]);
   engine::llog("Пополнение счёта бонусом: ", added);
 }
 

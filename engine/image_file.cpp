@@ -75,6 +75,10 @@ ImageHeader read_image_header(std::string_view bytes) {
   return refuse("не PNG и не JPEG");
 }
 
+const char* image_kind(std::string_view bytes) {
+  return bytes.substr(0, 1) == "\x89" ? "PNG" : "JPG";
+}
+
 std::optional<std::string> read_image_file(const std::filesystem::path& path,
                                            std::uintmax_t max_bytes, std::string* why) {
   FileRead file = read_bounded_file(path, max_bytes);

@@ -1,11 +1,11 @@
 // The rules and the feedback form, both behind the help menu.
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "main/shell_texts.h"
 
 namespace kavra::main {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
-#include "main/screen.h"
+#include "main/screen_base.h"
 
 namespace kavra::main {
 

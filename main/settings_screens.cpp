@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "dll/card_face.h"
-#include "dll/files.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
@@ -21,6 +19,8 @@
 #include "main/shell.h"
 #include "main/shell_texts.h"
 #include "mnt/moderation.h"
+#include "online/data_files.h"
+#include "view/card_face.h"
 
 namespace kavra::main {
 

@@ -9,7 +9,7 @@
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "main/shell_texts.h"
 
 namespace kavra::main {

@@ -11,11 +11,11 @@
 #include "dll/banks.h"
 #include "dll/seating.h"
 #include "dll/strategy.h"
-#include "dll/turn_light.h"
 #include "dll/turn_order.h"
 #include "engine/log.h"
 #include "mig/hand.h"
 #include "pr/round.h"
+#include "view/turn_light.h"
 
 namespace kavra::mig {
 

@@ -12,7 +12,6 @@
 #include "dll/strategy.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
-#include "dll/turn_light.h"
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/input.h"
@@ -21,6 +20,7 @@
 #include "mig/hand.h"
 #include "mig/slider.h"
 #include "pr/round.h"
+#include "view/turn_light.h"
 
 namespace kavra::mig {
 

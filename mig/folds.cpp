@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -14,6 +13,7 @@
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
+#include "view/card_face.h"
 
 namespace kavra::mig {
 

@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "main/simulator.h"
+#include "main/tools/simulator.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 

@@ -1,6 +1,6 @@
 // The in-engine alerts, text boxes and activity indicator, driven by scripted touches, keys
 // and text input on the virtual clock; and the line breaking they share.
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 
 #include <gtest/gtest.h>
 

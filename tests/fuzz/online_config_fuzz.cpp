@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "dll/online_config.h"
 #include "engine/log.h"
+#include "online/online_config.h"
 
 namespace fs = std::filesystem;
 

@@ -1,15 +1,15 @@
 // The enciphered strings: what `d` opens, what it refuses, and where its key comes from.
-#include "dll/cipher.h"
+#include "online/cipher.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "dll/online_config.h"
 #include "engine/codec.h"
 #include "engine/log.h"
-#include "tests/online/online_fixture.h"
+#include "online/online_config.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {

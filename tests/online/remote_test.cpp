@@ -1,13 +1,13 @@
 // The start-up fetches, the geographic lookup, the developer's message and the reports,
 // against the local services: what each stores, and that every bad answer stores nothing.
-#include "dll/remote.h"
+#include "online/remote.h"
 
-#include "dll/cipher.h"
 #include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/system.h"
-#include "engine/widgets.h"
-#include "tests/online/online_fixture.h"
+#include "engine/widgets/widgets.h"
+#include "online/cipher.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {

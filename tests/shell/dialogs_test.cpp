@@ -3,7 +3,7 @@
 
 #include "engine/codec.h"
 #include "engine/log.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kavra::testing {

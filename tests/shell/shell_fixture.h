@@ -17,7 +17,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dll/stored_numbers.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kavra::testing {

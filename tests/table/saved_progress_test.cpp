@@ -9,16 +9,16 @@
 #include <limits>
 #include <sstream>
 
-#include "dll/ads.h"
+#include "online/ads.h"
 #include "dll/stored_numbers.h"
 #include "engine/clock.h"
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/save_notices.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 #include "tests/support/headless.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/clock.h"
-#include "main/scripted_input.h"
+#include "main/tools/scripted_input.h"
 #include "table_fixture.h"
 
 namespace kavra::testing {

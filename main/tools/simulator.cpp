@@ -34,6 +34,11 @@ constexpr int kMaxUndealtInARow = 50;
 // is below the three minimum bets a hand asks of it.
 constexpr dll::Money kTopUpBonus = 2000;
 
+// The bot's time to think: up to this long, or, one question in twelve, this long past the
+// turn clock, which then answers for it.
+constexpr std::int64_t kLongestThinkMs = 500;
+constexpr std::int64_t kPastTheClockMs = 1000;
+
 // The bot: for each question it draws a time to think (up to a little beyond the turn
 // clock, so the clock sometimes runs out) and an answer among all a player has. It sees a
 // question after the step that asked it and answers at the moment it drew, as a player's
@@ -53,7 +58,8 @@ class Bot {
     kind_ = h->awaiting();
     ++question_;
     // One question in twelve is left to the clock.
-    std::int64_t think = draw(1, 12) == 1 ? mig::timing::turn_clock + 1000 : draw(0, 500);
+    std::int64_t think =
+        draw(1, 12) == 1 ? mig::timing::turn_clock + kPastTheClockMs : draw(0, kLongestThinkMs);
     look_ = draw(0, 1) == 1;
     scope_.after(think, [this, &t, question = question_] {
       mig::Hand* now_asking = t.hand();
@@ -124,6 +130,16 @@ std::function<void()>& glance_hook() {
   return hook;
 }
 
+// The hook's watch for one run: it reads the run's locals, so it ends with them, whichever
+// way the run ends.
+class GlanceDuringRun {
+ public:
+  explicit GlanceDuringRun(std::function<void()> watch) { glance_hook() = std::move(watch); }
+  ~GlanceDuringRun() { glance_hook() = nullptr; }
+  GlanceDuringRun(const GlanceDuringRun&) = delete;
+  GlanceDuringRun& operator=(const GlanceDuringRun&) = delete;
+};
+
 // Tops the bot's account up between hands, as the player would from the menu, and books
 // the bonus as money that arrived at the table.
 void top_up_if_short(mig::Table& t, SimulationSummary& s) {
@@ -163,13 +179,13 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
 
   Bot bot(static_cast<std::uint64_t>(engine::unix_seconds()));
   int dealt = 0, counted_hand = -1, undealt_in_a_row = 0;
-  glance_hook() = [&] {
+  GlanceDuringRun watching([&] {
     if (table->pereklu4atel >= mig::Phase::trump_laid && counted_hand != table->hands) {
       counted_hand = table->hands;
       ++dealt;
     }
     bot.glance(*table);
-  };
+  });
 
   bool done = false;
   engine::Scope scope;  // after everything its poll reads, so it ends first
@@ -207,7 +223,6 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
       break;
     }
   }
-  glance_hook() = nullptr;
   s.hands = dealt;
   s.kavras = table->kavras;
   s.payouts = table->payouts;
@@ -220,7 +235,8 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
   s.house_profit = table->money.pribyl_casino;
   s.virtual_ms = engine::now_ms() - t0;
   s.events = engine::loop().events_run();
-  engine::cancel_all_timers_and_transitions();
+  // Only what the run started ends: its poll here, the table's own with the table.
+  scope.cancel();
   table->udalit_vse_avatary_i_stol();
   table.reset();
   engine::prefs_flush();

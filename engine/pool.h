@@ -49,8 +49,14 @@ class PoolAllocator {
  private:
   // Under the address sanitizer every block comes from the general allocator, so that a
   // use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // gcc
   static constexpr bool kChecked = true;
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+  static constexpr bool kChecked = true;
+#else
+  static constexpr bool kChecked = false;
+#endif
 #else
   static constexpr bool kChecked = false;
 #endif

@@ -309,10 +309,10 @@ class Worker {
 std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
 std::uint64_t g_next_id = 1;
 std::unique_ptr<Worker> g_worker;
+bool g_curl_ready = false;  // libcurl's global state, set up by the first request
 
 Worker& worker() {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (!g_curl_ready) g_curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!g_worker) g_worker = std::make_unique<Worker>();
   return *g_worker;
 }
@@ -393,7 +393,13 @@ bool net_wait(std::chrono::milliseconds limit) {
 
 void net_shutdown() {
   net_cancel_all();
-  g_worker.reset();
+  g_worker.reset();  // its transfers end (a partial download is removed) and it is joined
+  if (g_curl_ready) curl_global_cleanup();
+  g_curl_ready = false;
+}
+
+bool net_worker_running() {
+  return g_worker != nullptr;
 }
 
 }  // namespace kavra::engine

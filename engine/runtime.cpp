@@ -50,7 +50,7 @@ void runtime_start(const RuntimeOptions& options) {
 void runtime_stop() {
   prefs_flush();
   cancel_all_timers_and_transitions();
-  net_cancel_all();
+  net_shutdown();
   loop().clear();
   reset_stage();
   reset_input();

@@ -23,6 +23,8 @@ struct RuntimeOptions {
 };
 
 void runtime_start(const RuntimeOptions& options);
+// Ends the run: preferences written, every timer, transition and request ended, the
+// network worker joined and libcurl cleaned up.
 void runtime_stop();
 bool runtime_virtual();
 const RuntimeOptions& runtime_options();

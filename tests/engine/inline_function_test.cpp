@@ -14,10 +14,11 @@ namespace {
 
 using Small = InlineFunction<void(), 64>;
 
-auto move_only_target() {
-  return [p = std::make_unique<int>(1)] { (void)p; };
-}
-static_assert(!std::is_constructible_v<Small, decltype(move_only_target())>,
+struct MoveOnlyTarget {
+  std::unique_ptr<int> state;
+  void operator()() const {}
+};
+static_assert(!std::is_constructible_v<Small, MoveOnlyTarget>,
               "a move-only target would end the program when the function is copied");
 static_assert(std::is_constructible_v<Small, void (*)()>);
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/event_thread.h"
 #include "engine/loop.h"
 #include "engine/system.h"
 
@@ -327,6 +328,7 @@ bool plain_file_name(const std::string& name) {
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
+  KAVRA_ASSERT_EVENT_THREAD();
   std::uint64_t id = g_next_id++;
   g_callbacks[id] = std::move(on_done);
   Job job;
@@ -353,6 +355,7 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
 }
 
 void NetHandle::cancel() const {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (g_callbacks.erase(id_) && g_worker) g_worker->cancel(id_);
 }
 
@@ -361,6 +364,7 @@ bool NetHandle::pending() const {
 }
 
 void net_cancel_all() {
+  KAVRA_ASSERT_EVENT_THREAD();
   for (const auto& [id, fn] : g_callbacks)
     if (g_worker) g_worker->cancel(id);
   g_callbacks.clear();
@@ -371,10 +375,12 @@ std::size_t net_pending() {
 }
 
 void net_deliver() {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return;
   for (auto& done : g_worker->take_done()) {
     if (!g_callbacks.count(done.id)) continue;
     loop().post([id = done.id, response = std::move(done.response)] {
+      KAVRA_ASSERT_EVENT_THREAD();
       auto it = g_callbacks.find(id);
       if (it == g_callbacks.end()) return;
       NetCallback fn = std::move(it->second);
@@ -385,6 +391,7 @@ void net_deliver() {
 }
 
 bool net_wait(std::chrono::milliseconds limit) {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return true;
   bool idle = g_worker->wait_idle(limit);
   net_deliver();
@@ -392,6 +399,7 @@ bool net_wait(std::chrono::milliseconds limit) {
 }
 
 void net_shutdown() {
+  KAVRA_ASSERT_EVENT_THREAD();
   net_cancel_all();
   g_worker.reset();  // its transfers end (a partial download is removed) and it is joined
   if (g_curl_ready) curl_global_cleanup();

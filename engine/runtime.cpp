@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/display.h"
+#include "engine/event_thread.h"
 #include "engine/input.h"
 #include "engine/loop.h"
 #include "engine/net.h"
@@ -22,6 +23,7 @@ bool g_hooked = false;
 }  // namespace
 
 void runtime_start(const RuntimeOptions& options) {
+  claim_event_thread();
   cancel_all_timers_and_transitions();
   net_cancel_all();
   loop().clear();

@@ -10,6 +10,9 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libdbus-1-dev dbus-daemon
+  # The second compiler, the format check and the sanitizer runtimes of Debian 12's clang,
+  # which its package only recommends.
+  clang clang-format libclang-rt-14-dev
 )
 
 missing=()

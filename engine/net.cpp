@@ -18,6 +18,7 @@
 
 #include "engine/event_thread.h"
 #include "engine/loop.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 
 namespace kavra::engine {
@@ -313,6 +314,11 @@ std::unique_ptr<Worker> g_worker;
 bool g_curl_ready = false;  // libcurl's global state, set up by the first request
 
 Worker& worker() {
+  static const bool driven = [] {
+    runtime_add_service({net_deliver, net_shutdown});
+    return true;
+  }();
+  (void)driven;
   if (!g_curl_ready) g_curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!g_worker) g_worker = std::make_unique<Worker>();
   return *g_worker;

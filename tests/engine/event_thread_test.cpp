@@ -1,5 +1,5 @@
-// The loop, the network's completions and the pools belong to the event thread: in a debug
-// build, using them from another thread stops the program at once.
+// The loop and the pools belong to the event thread (the network's completions too, in
+// tests/online): in a debug build, using them from another thread stops the program.
 #include "engine/event_thread.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "engine/loop.h"
-#include "engine/net.h"
 #include "engine/pool.h"
 #include "tests/support/headless.h"
 
@@ -24,11 +23,10 @@ TEST_F(EventThreadTest, TheRuntimesThreadIsTheEventThreadAndNoOtherIs) {
 }
 
 #ifndef NDEBUG
-TEST_F(EventThreadTest, TheLoopTheNetworkAndThePoolsRefuseAnotherThread) {
+TEST_F(EventThreadTest, TheLoopAndThePoolsRefuseAnotherThread) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto elsewhere = [](auto fn) { std::thread(fn).join(); };
   EXPECT_DEATH(elsewhere([] { loop().post([] {}); }), "on_event_thread");
-  EXPECT_DEATH(elsewhere([] { net_deliver(); }), "on_event_thread");
   EXPECT_DEATH(elsewhere([] { (void)make_pooled<int>(1); }), "on_event_thread");
 }
 #endif

@@ -267,5 +267,14 @@ TEST_F(NetTest, QuittingMidRequestAndMidPictureDownloadEndsBothAndLeavesNoFile) 
   EXPECT_EQ(calls, 0);
 }
 
+#ifndef NDEBUG
+TEST_F(NetTest, RequestsAndTheirCompletionsBelongToTheEventThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto elsewhere = [](auto fn) { std::thread(fn).join(); };
+  EXPECT_DEATH(elsewhere([] { engine::net_deliver(); }), "on_event_thread");
+  EXPECT_DEATH(elsewhere([this] { engine::net_request(get("/geo"), {}); }), "on_event_thread");
+}
+#endif
+
 }  // namespace
 }  // namespace kavra::testing

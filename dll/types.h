@@ -1,5 +1,5 @@
 // Shared vocabulary of the table: seats, money, cards. Seat arrays are indexed by seat
-// number 1..6 as the rules speak of them; slot 0 is unused.
+// number 1..6, the numbers the log and the stored values use; slot 0 is unused.
 #pragma once
 
 #include <algorithm>

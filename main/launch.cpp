@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "main/online.h"
 #include "main/shell.h"
+#include "main/table_visit.h"
 #include "main/tools/gallery.h"
 #include "main/tools/simulator.h"
 
@@ -38,7 +39,8 @@ void stop_game() {
 }
 
 int run_simulation(const Options& opt) {
-  SimulationSummary s = simulate(*opt.simulate, opt.players.value_or(6), opt.blind);
+  SimulationSummary s =
+      simulate(*opt.simulate, opt.players.value_or(6), opt.blind, simulation_menu());
   std::cout << "hands played:      " << s.hands << "\n"
             << "kavras:            " << s.kavras << "\n"
             << "payouts:           " << s.payouts << "\n"
@@ -48,8 +50,8 @@ int run_simulation(const Options& opt) {
             << "budget at start:   " << s.budget_start << "\n"
             << "budget at end:     " << s.budget_end << "\n"
             << "brought by arrivals: " << s.arrived << " (bonus top-ups for the bot: " << s.topups
-            << ")\n"
-            << "taken by leavers:  " << s.departed << "\n"
+            << ", each after it left a table)\n"
+            << "taken by leavers:  " << s.departed << " (with what the bot left at the tables)\n"
             << "arrival banks:     " << s.arrival_banks << "\n"
             << "virtual time:      " << s.virtual_ms / 1000 << " s\n"
             << "loop events:       " << s.events << "\n"

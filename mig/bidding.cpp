@@ -313,6 +313,7 @@ void Bidding::computer_turn() {
   t.money.s4ot_igrokov[n] = r.balance;
   t.money.bank = r.bank;
   Money paid = r.bank - bank0;
+  coins_bet[n] += paid;
   if (!blind) {
     t.max_tek_stavka = r.max_tek_stavka;
     t.posledniy_kto_uveli4il_stavku = r.posledniy_kto_uveli4il_stavku;

@@ -8,6 +8,16 @@ namespace kavra::dll {
 namespace {
 constexpr std::size_t kIvBytes = 16;
 constexpr std::size_t kBlockBytes = 16;
+
+// CBC checks nothing but the padding, and a value under another key ends in a valid one
+// about once in 256: it then opens to random bytes. Every value is text (an address, a
+// protocol part, a message), and random bytes almost never are: about one block in a
+// million is whole UTF-8 with no control character but a tab or a line break.
+bool reads_as_text(std::string_view s) {
+  for (unsigned char c : s)
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+  return engine::whole_utf8(s).size() == s.size();
+}
 }  // namespace
 
 std::optional<std::string> cipher_key(const KeyPieces& pieces) {
@@ -23,7 +33,9 @@ std::optional<std::string> decipher(std::string_view base64, const KeyPieces& pi
   auto bytes = engine::base64_decode(base64);
   if (!key || !bytes || bytes->size() < kIvBytes + kBlockBytes) return std::nullopt;
   std::string_view all(*bytes);
-  return engine::aes256cbc_decrypt(all.substr(kIvBytes), *key, all.substr(0, kIvBytes));
+  auto plain = engine::aes256cbc_decrypt(all.substr(kIvBytes), *key, all.substr(0, kIvBytes));
+  if (!plain || !reads_as_text(*plain)) return std::nullopt;
+  return plain;
 }
 
 std::optional<std::string> encipher(std::string_view plain, const KeyPieces& pieces) {

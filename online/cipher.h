@@ -25,8 +25,9 @@ struct KeyPieces {
 // The 32-byte cipher key; nothing when a piece has the wrong size.
 std::optional<std::string> cipher_key(const KeyPieces& pieces);
 
-// Nothing for text that is not Base64, too short to hold an IV and one block, or that does
-// not decrypt with a valid padding.
+// Nothing for text that is not Base64, too short to hold an IV and one block, that does
+// not decrypt with a valid padding, or that decrypts to bytes that are no text (see
+// cipher.cpp): a value under another key is never taken for an address or a message.
 std::optional<std::string> decipher(std::string_view base64, const KeyPieces& pieces);
 // A fresh random IV every time, so equal values do not show as equal texts.
 std::optional<std::string> encipher(std::string_view plain, const KeyPieces& pieces);

@@ -32,29 +32,6 @@ engine::NetHandle zapros_nastroiki(const char* setting_name,
                              });
 }
 
-// The longest start of `bytes` that is whole, well-formed UTF-8 text: a character cut at
-// the end, or any malformed or overlong sequence, ends it.
-std::string whole_utf8(std::string_view bytes) {
-  auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    unsigned char c = at(i);
-    std::size_t len = c < 0x80                 ? 1
-                      : c >= 0xC2 && c <= 0xDF ? 2
-                      : c >= 0xE0 && c <= 0xEF ? 3
-                      : c >= 0xF0 && c <= 0xF4 ? 4
-                                               : 0;
-    if (len == 0 || i + len > bytes.size()) break;
-    unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-    unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-    bool ok = len == 1 || (at(i + 1) >= lo && at(i + 1) <= hi);
-    for (std::size_t k = 2; k < len; ++k) ok = ok && (at(i + k) & 0xC0) == 0x80;
-    if (!ok) break;
-    i += len;
-  }
-  return std::string(bytes.substr(0, i));
-}
-
 std::string_view after_marker(std::string_view answer, const std::string& marker,
                               std::size_t bytes) {
   if (marker.empty()) return {};
@@ -65,7 +42,8 @@ std::string_view after_marker(std::string_view answer, const std::string& marker
 
 std::string cut_before_quote(std::string_view field) {
   auto quote = field.find('"');
-  return quote == std::string_view::npos ? std::string() : whole_utf8(field.substr(0, quote));
+  return quote == std::string_view::npos ? std::string()
+                                         : engine::whole_utf8(field.substr(0, quote));
 }
 
 std::string json_string_content(const std::string& text) {
@@ -130,7 +108,7 @@ engine::NetHandle polu4it_nomer_poslednei_dostupnoi_versii_igry() {
 Mestopolozhenie razobrat_geo_otvet(std::string_view answer, const GeoMarkers& markers) {
   Mestopolozhenie out;
   out.gorod = cut_before_quote(after_marker(answer, markers.gorod, 35));
-  out.strana = whole_utf8(after_marker(answer, markers.strana, 2));
+  out.strana = engine::whole_utf8(after_marker(answer, markers.strana, 2));
   out.provaider = cut_before_quote(after_marker(answer, markers.provaider, 55));
   return out;
 }

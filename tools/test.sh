@@ -8,6 +8,9 @@
 #     online, avatar-service and shell tests (build-tsan/).
 # Arguments go to both test runs (e.g. -R Pattern).
 set -euo pipefail
+# Started with an empty environment (env -i), bash sets PATH without exporting it, and
+# cmake cannot find its own modules.
+export PATH
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

@@ -124,7 +124,7 @@ bool on_key(std::uint64_t id, const KeyEvent& e) {
     take(id);
     return false;
   }
-  if (e.alt || (e.name != "back" && e.name != "enter")) return false;
+  if (e.alt || (!is_back_key(e.name) && e.name != "enter")) return false;
   if (!is_topmost(id)) return false;
   if (e.down) {
     a->pressed.insert(e.name);

@@ -199,9 +199,14 @@ void deliver_text(const std::string& utf8) {
 bool on_key(const std::weak_ptr<TextBoxState>& weak, const KeyEvent& e) {
   auto s = weak.lock();
   if (!alive(s) || !s->focused || widget_detail::modal_showing() || e.alt) return false;
-  if (e.name == "back") {
+  if (e.name == "backspace") {
     if (e.down) erase_last(s);
     return true;
+  }
+  // Escape is back, as everywhere: the editing ends and the screen hears the key.
+  if (e.name == "back") {
+    end_editing(s);
+    return false;
   }
   if (e.name == "enter") {
     if (e.down && single_line(*s))

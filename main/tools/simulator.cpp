@@ -1,6 +1,8 @@
 #include "main/tools/simulator.h"
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -30,9 +32,8 @@ constexpr std::int64_t kTurnMs = 10 * 60 * 1000;
 // Hands in a row that end before the deal (too few players) before the table is given up.
 constexpr int kMaxUndealtInARow = 50;
 
-// The account top-up's bonus, collected in full as often as needed when the bot's balance
-// is below the three minimum bets a hand asks of it.
-constexpr dll::Money kTopUpBonus = 2000;
+// A hand asks player one for three minimum bets; below that the bot leaves the table.
+constexpr int kMinBetsToPlay = 3;
 
 // The bot's time to think: up to this long, or, one question in twelve, this long past the
 // turn clock, which then answers for it.
@@ -45,10 +46,13 @@ constexpr std::int64_t kPastTheClockMs = 1000;
 // tap would come, whatever else the table is doing then.
 class Bot {
  public:
-  explicit Bot(std::uint64_t seed) : rng_(seed) {}
+  // `table` gives the table of the visit going on, none while the bot is in the menu.
+  Bot(std::uint64_t seed, std::function<mig::Table*()> table)
+      : rng_(seed), table_(std::move(table)) {}
 
-  void glance(mig::Table& t) {
-    mig::Hand* h = t.hand();
+  void glance() {
+    mig::Table* t = table_();
+    mig::Hand* h = t ? t->hand() : nullptr;
     if (!h || h->awaiting() == mig::Awaiting::nothing) {
       asked_ = nullptr;
       return;
@@ -61,13 +65,20 @@ class Bot {
     std::int64_t think =
         draw(1, 12) == 1 ? mig::timing::turn_clock + kPastTheClockMs : draw(0, kLongestThinkMs);
     look_ = draw(0, 1) == 1;
-    scope_.after(think, [this, &t, question = question_] {
-      mig::Hand* now_asking = t.hand();
+    scope_.after(think, [this, question = question_] {
+      mig::Table* now_at = table_();
+      mig::Hand* now_asking = now_at ? now_at->hand() : nullptr;
       if (question != question_ || asked_ != now_asking || !now_asking ||
           now_asking->awaiting() != kind_)
         return;
-      answer(t, *now_asking);
+      answer(*now_at, *now_asking);
     });
+  }
+
+  // Leaving the table: an answer still due belongs to a hand that is gone.
+  void forget() {
+    asked_ = nullptr;
+    ++question_;
   }
 
  private:
@@ -76,8 +87,9 @@ class Bot {
   void answer(mig::Table& t, mig::Hand& h) {
     switch (h.awaiting()) {
       case mig::Awaiting::bid: {
-        // Looking at the cards (or staying blind) comes before the answer, as for a player.
-        if (look_) h.narisovat_1_igrok_beryot_katy_so_stola();
+        // Looking at the cards (or staying blind) comes before the answer, as for a player,
+        // and only where the look is offered: with blind bets off the cards lie face up.
+        if (look_) h.player_look();
         mig::Money offer = h.amount_offered();
         mig::Money balance = t.money.s4ot_igrokov[1];
         int choice = draw(1, 20);
@@ -109,6 +121,7 @@ class Bot {
   }
 
   std::mt19937_64 rng_;
+  std::function<mig::Table*()> table_;
   const mig::Hand* asked_ = nullptr;
   mig::Awaiting kind_ = mig::Awaiting::nothing;
   std::uint64_t question_ = 0;  // the answer due belongs to this question only
@@ -140,18 +153,17 @@ class GlanceDuringRun {
   GlanceDuringRun& operator=(const GlanceDuringRun&) = delete;
 };
 
-// Tops the bot's account up between hands, as the player would from the menu, and books
-// the bonus as money that arrived at the table.
-void top_up_if_short(mig::Table& t, SimulationSummary& s) {
-  dll::Money needed = 3 * t.min_stavka;
-  if (t.is_kavra || t.money.s4ot_igrokov[1] >= needed) return;
-  dll::Money added = 0;
-  while (t.money.s4ot_igrokov[1] + added < needed) added += kTopUpBonus;
-  t.money.s4ot_igrokov[1] += added;
-  t.arrived += added;
-  ++s.topups;
-  engine::pref_set("S4_I1", std::to_string(t.money.s4ot_igrokov[1]));
-  engine::llog("Пополнение счёта бонусом: ", added);
+// The books of the visits so far: each visit's table keeps its own from its start, and
+// leaving takes away all it holds but player one's balance.
+void add_books_of(const mig::Table& t, SimulationSummary& s) {
+  s.kavras += t.kavras;
+  s.payouts += t.payouts;
+  s.folds += t.folds;
+  s.departures += t.departures;
+  s.arrived += t.arrived;
+  s.departed += t.departed;
+  s.arrival_banks += t.arrival_banks;
+  s.house_profit += t.money.pribyl_casino;
 }
 
 }  // namespace
@@ -166,57 +178,107 @@ std::string SimulationSummary::key_values() const {
   return o.str();
 }
 
-SimulationSummary simulate(int hands, int table_size, bool blind) {
+SimulationSummary simulate(int hands, int table_size, bool blind, const Menu& menu) {
   engine::pref_set("MAX_KOL_IGR", std::to_string(table_size));
   engine::pref_set("ST_VS", blind ? "1" : "0");
   std::clock_t cpu0 = std::clock();
   std::int64_t t0 = engine::now_ms();
 
-  auto table = std::make_unique<mig::Table>();
-  table->reinicial();
   SimulationSummary s;
-  s.budget_start = table->budzhet();
-
-  Bot bot(static_cast<std::uint64_t>(engine::unix_seconds()));
+  mig::Table* visit = nullptr;  // the table of the visit going on
+  Bot bot(static_cast<std::uint64_t>(engine::unix_seconds()), [&visit] { return visit; });
   int dealt = 0, counted_hand = -1, undealt_in_a_row = 0;
+  bool done = false;
+  bool first_visit = true;
+  int hands_started = 0;  // over all visits, for the stall bound
+  engine::Scope scope;    // after everything its timers read, so it ends first
+
   GlanceDuringRun watching([&] {
-    if (table->pereklu4atel >= mig::Phase::trump_laid && counted_hand != table->hands) {
-      counted_hand = table->hands;
-      ++dealt;
+    if (visit) {
+      mig::Table& t = *visit;
+      if (t.pereklu4atel >= mig::Phase::trump_laid && counted_hand != t.hands) {
+        counted_hand = t.hands;
+        ++dealt;
+      }
     }
-    bot.glance(*table);
+    bot.glance();
   });
 
-  bool done = false;
-  engine::Scope scope;  // after everything its poll reads, so it ends first
-  scope.poll(
-      mig::timing::play_poll, 0, [&] { return table->get_mozhno_uzhe_povtoryat() && !done; },
-      [&] {
-        if (dealt >= hands) {
-          done = true;
-          return;
-        }
-        // The hand that just ended: dealt, or given up for want of players.
-        if (table->hands > 0) {
-          if (counted_hand == table->hands) {
-            undealt_in_a_row = 0;
-          } else if (++undealt_in_a_row >= kMaxUndealtInARow) {
-            s.stuck = true;
-            done = true;
-            return;
-          }
-        }
-        top_up_if_short(*table, s);
-        table->set_mozhno_uzhe_povtoryat(false);
-        table->igra();
-      });
+  std::function<void()> tap_play, leave_and_top_up, collect_when_worth_it;
+  // Before each hand of a visit: the end of the run, a table that keeps failing to deal,
+  // or a bot that cannot pay, which leaves.
+  auto before_hand = [&]() -> bool {
+    mig::Table& t = *visit;
+    if (dealt >= hands) {
+      done = true;
+      return false;
+    }
+    if (t.hands > 0) {
+      if (counted_hand == t.hands) {
+        undealt_in_a_row = 0;
+      } else if (++undealt_in_a_row >= kMaxUndealtInARow) {
+        s.stuck = true;
+        done = true;
+        return false;
+      }
+    }
+    if (!t.is_kavra && t.money.s4ot_igrokov[1] < kMinBetsToPlay * t.min_stavka) {
+      scope.after(0, [&] { leave_and_top_up(); });
+      return false;
+    }
+    ++hands_started;
+    return true;
+  };
+  tap_play = [&] {
+    visit = &menu.play(before_hand);
+    mig::Table& t = *visit;
+    counted_hand = -1;
+    // The newcomers of a later visit bring their money; player one's is his stored one.
+    if (first_visit)
+      s.budget_start = t.budzhet();
+    else
+      s.arrived += t.budzhet() - t.money.s4ot_igrokov[1];
+    first_visit = false;
+  };
+  // What a player does when he cannot pay: he leaves (the stakes in the bank are lost),
+  // waits in the menu until the top-up screen's bonus is whole (100 minutes after the last
+  // collection), collects it, again while he is still short, and presses Play.
+  std::int64_t needed = 0;
+  leave_and_top_up = [&] {
+    if (!visit) return;
+    mig::Table& t = *visit;
+    needed = kMinBetsToPlay * t.min_stavka;
+    add_books_of(t, s);
+    s.departed += t.budzhet() - t.money.s4ot_igrokov[1];
+    bot.forget();
+    visit = nullptr;
+    menu.leave();
+    collect_when_worth_it();
+  };
+  collect_when_worth_it = [&] {
+    if (std::int64_t wait_s = menu.seconds_to_whole_bonus(); wait_s > 0) {
+      scope.after(wait_s * 1000, [&] { collect_when_worth_it(); });
+      return;
+    }
+    std::int64_t bonus = menu.collect_bonus();
+    std::int64_t balance = engine::pref_get_int("S4_I1").value_or(0);
+    s.arrived += bonus;
+    ++s.topups;
+    engine::llog("Пополнение счёта бонусом: ", bonus);
+    if (balance < needed)
+      collect_when_worth_it();
+    else
+      tap_play();
+  };
 
-  int last_hands = -1;
+  tap_play();
+  std::int64_t last_started = -1;
   std::int64_t hand_started = engine::now_ms();
   while (!done) {
     engine::advance(kTurnMs);
-    if (table->hands != last_hands) {
-      last_hands = table->hands;
+    // The bound is on the table's time: waiting in the menu for the bonus does not count.
+    if (!visit || hands_started != last_started) {
+      last_started = hands_started;
       hand_started = engine::now_ms();
     } else if (!done && engine::now_ms() - hand_started > kHandBoundMs) {
       s.stalled = true;
@@ -224,21 +286,18 @@ SimulationSummary simulate(int hands, int table_size, bool blind) {
     }
   }
   s.hands = dealt;
-  s.kavras = table->kavras;
-  s.payouts = table->payouts;
-  s.folds = table->folds;
-  s.departures = table->departures;
-  s.budget_end = table->budzhet();
-  s.arrived = table->arrived;
-  s.departed = table->departed;
-  s.arrival_banks = table->arrival_banks;
-  s.house_profit = table->money.pribyl_casino;
+  if (visit) {
+    add_books_of(*visit, s);
+    s.budget_end = visit->budzhet();
+  } else {
+    s.budget_end = engine::pref_get_int("S4_I1").value_or(0);
+  }
   s.virtual_ms = engine::now_ms() - t0;
   s.events = engine::loop().events_run();
-  // Only what the run started ends: its poll here, the table's own with the table.
+  // Only what the run started ends: its timers here, the visit's own with the visit.
   scope.cancel();
-  table->udalit_vse_avatary_i_stol();
-  table.reset();
+  visit = nullptr;
+  menu.close();
   engine::prefs_flush();
   s.cpu_seconds = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
   return s;

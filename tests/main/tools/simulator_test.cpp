@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "main/table_visit.h"
 
 namespace kavra::main {
 namespace {
@@ -33,7 +34,7 @@ class Simulator : public ::testing::Test {
     fs::remove(log_);
     engine::log_flush_each_line(false);
     engine::log_to_file(log_.string());
-    SimulationSummary s = simulate(hands, size, blind);
+    SimulationSummary s = simulate(hands, size, blind, simulation_menu());
     engine::log_to_file("");
     engine::log_flush_each_line(true);
     engine::runtime_stop();
@@ -79,6 +80,43 @@ TEST_F(Simulator, OnlyDealtHandsCountAndTheBooksBalance) {
          at != std::string::npos; at = log.find("Не было достаточного количества игроков", at + 1))
       ++undealt;
     EXPECT_EQ(deals - undealt, 200u) << size;
+  }
+}
+
+// The bot takes only what the controls offer: with blind bets off the cards lie face up and
+// there is no look. When it cannot pay it does what a player does: it leaves the table (the
+// stakes in the bank are lost), collects the bonus in the menu and starts a fresh visit.
+TEST_F(Simulator, TheBotDoesOnlyWhatAPlayerCan) {
+  for (int size : {2, 4}) {
+    SCOPED_TRACE(size);
+    SimulationSummary s = play(300, size, false);
+    EXPECT_TRUE(s.books_balance());
+    EXPECT_GT(s.topups, 0);
+    std::istringstream log(log_text());
+    std::string line, last_event;
+    bool fresh_visit_due = false;
+    int looks = 0, topups = 0, leavings = 0;
+    while (std::getline(log, line)) {
+      if (line == "-----Начало ИГРЫ-----") {
+        last_event = "hand";
+      } else if (line == "Нажата кнопка выхода!") {
+        last_event = "leaving";
+        ++leavings;
+      } else if (line.rfind("Пополнение счёта бонусом", 0) == 0) {
+        ++topups;
+        EXPECT_EQ(last_event, "leaving") << "top-up " << topups << " at the table";
+        fresh_visit_due = true;
+      } else if (line.rfind("Игра № ", 0) == 0) {
+        if (fresh_visit_due) {
+          EXPECT_EQ(line, "Игра № 0") << "after top-up " << topups;
+        }
+        fresh_visit_due = false;
+      }
+      looks += line == "И1 посмотрел свои карты";
+    }
+    EXPECT_EQ(looks, 0);
+    EXPECT_EQ(topups, s.topups);
+    EXPECT_GT(leavings, 0);
   }
 }
 

@@ -131,17 +131,13 @@ void apply(TransitionState& s, float f) {
 }
 
 // A transition that nobody watches and nothing waits for: the object stands where it goes,
-// reached by the same steps as a transition at its end, so the values are the same.
-void land(Obj& obj, const Tween& tween) {
-  float from[8] = {};
-  for (int i = 0; i < 8; ++i)
-    if (tween.*kFields[i]) from[i] = read(obj, i);
-  for (int i = 0; i < 8; ++i) {
-    const auto& target = tween.*kFields[i];
-    if (!target) continue;
-    float to = tween.delta ? from[i] + *target : *target;
-    write(obj, i, from[i] + (to - from[i]) * 1.0f);
-  }
+// reached by the very steps of a transition at its end, so the values are the same.
+void land(Obj obj, Tween tween) {
+  TransitionState s;
+  s.obj = obj;
+  s.tween = std::move(tween);
+  begin(s);
+  apply(s, 1.0f);
 }
 
 void drop(TransitionState& s) {
@@ -155,7 +151,7 @@ void drop(TransitionState& s) {
 
 Transition transition_to(Obj obj, Tween tween) {
   if (!runtime_options().animate && !tween.on_complete) {
-    if (obj) land(obj, tween);
+    if (obj) land(obj, std::move(tween));
     return {};
   }
   auto s = make_pooled<TransitionState>();

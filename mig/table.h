@@ -147,6 +147,7 @@ class Table {
   int posledniy_kto_uveli4il_stavku = 0;
   std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
   std::map<int, int> nomera_fotografiy_igrokov;
+  // `mas`: the picture numbers in use at this table, each drawn once.
   std::set<int> mas;
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
 

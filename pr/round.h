@@ -174,7 +174,7 @@ class Round {
   dll::CardCode hod;
   int kol_otbivaniy = 0;
   int igrok_kotoryy_hodit = 0;
-  int nk = 1;
+  int nk = 1;  // which of his remaining cards the leader plays (1-based), drawn at the start
   engine::Timer timer_hodov;
   engine::Timer timer_proverki_sbrosa_kart_i1;
   bool raund_zakon4en = false;

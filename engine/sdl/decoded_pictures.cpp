@@ -19,6 +19,7 @@
 #include "engine/clock.h"
 #include "engine/image_file.h"
 #include "engine/log.h"
+#include "engine/sdl/scaled_decode.h"
 
 namespace kavra::engine::sdl {
 
@@ -77,6 +78,18 @@ Decoded decode(const Need& need) {
     if (why != kNoImageFile) llog("Картинка не принята: ", need.path, ": ", why);
     return out;
   }
+  // A smaller copy is decoded straight to its size, without a full-size one.
+  SDL_Surface* small = decode_scaled(*bytes, [&](int w, int h) -> SDL_Point {
+    out.full_w = w;
+    out.full_h = h;
+    if (!need.sheet) return {need.w, need.h};
+    return {std::max(1, static_cast<int>(std::lround(w * need.scale))),
+            std::max(1, static_cast<int>(std::lround(h * need.scale)))};
+  });
+  if (small) {
+    out.surface = small;
+    return out;
+  }
   SDL_Surface* raw =
       IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
   if (!raw) return out;
@@ -95,9 +108,9 @@ Decoded decode(const Need& need) {
     h = std::max(1, static_cast<int>(std::lround(rgba->h * need.scale)));
   }
   if (w <= 0 || h <= 0 || w >= rgba->w || h >= rgba->h) return out;
-  // The full-size copy is a temporary of its own mapping (see run_window), returned to the
-  // system when freed.
-  SDL_Surface* small = new_rgba(w, h);
+  // A format the row decoder does not take: the full-size copy is a temporary of its own
+  // mapping (see run_window), returned to the system when freed.
+  small = new_rgba(w, h);
   if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
     SDL_FreeSurface(rgba);
     out.surface = small;

@@ -121,13 +121,9 @@ double proc_count(const std::string& file, const std::string& key) {
   return -1;
 }
 
-struct WindowRun {
-  double first_frame_ms = -1;
-  double windows_mapped = -1;
-  double rss_menu = -1, rss20 = -1, rss60 = -1, dirty55 = -1, threads20 = -1, high_water = -1;
-  double clock_cpu = -1, table_cpu = -1, bidding_cpu = -1;
-  double busiest_second = -1, seconds_over_10 = -1;
-};
+// The figures of one windowed run by name; a figure the run gave no moment to take is
+// absent.
+using WindowRun = std::map<std::string, double>;
 
 struct Sample {
   double t;
@@ -221,15 +217,15 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
     double t = ms_since(t0, Steady::now());
     if (t > end_ms) break;
     samples.push_back({t, cpu_ticks(pid)});
-    if (r.rss_menu < 0 && t >= 3000) r.rss_menu = proc_mib(rollup, "Rss");
+    if (!r.count("rss_menu") && t >= 3000) r["rss_menu"] = proc_mib(rollup, "Rss");
     if (opened >= 0) {
-      if (r.rss20 < 0 && t >= opened + 20000) {
-        r.rss20 = proc_mib(rollup, "Rss");
-        r.threads20 = proc_count(stat, "Threads");
+      if (!r.count("rss20") && t >= opened + 20000) {
+        r["rss20"] = proc_mib(rollup, "Rss");
+        r["threads"] = proc_count(stat, "Threads");
       }
-      if (r.dirty55 < 0 && t >= opened + 55000) r.dirty55 = proc_mib(rollup, "Private_Dirty");
-      if (r.rss60 < 0 && t >= opened + 60000) r.rss60 = proc_mib(rollup, "Rss");
-      r.high_water = proc_mib(stat, "VmHWM");
+      if (!r.count("dirty55") && t >= opened + 55000) r["dirty55"] = proc_mib(rollup, "Private_Dirty");
+      if (!r.count("rss60") && t >= opened + 60000) r["rss60"] = proc_mib(rollup, "Rss");
+      r["hwm"] = proc_mib(stat, "VmHWM");
     }
     std::istringstream in(read_all(log));
     std::string line;
@@ -254,24 +250,24 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
   std::size_t objects = 0;
   while (frames >> when >> objects)
     if (objects > 0) {
-      r.first_frame_ms = when - start_abs;
+      r["first"] = when - start_abs;
       break;
     }
   std::istringstream xe(read_all(dir / "xev.txt"));
   std::string word;
-  r.windows_mapped = 0;
+  r["maps"] = 0;
   while (xe >> word)
-    if (word == "MapNotify") r.windows_mapped += 1;
+    if (word == "MapNotify") r["maps"] += 1;
 
   if (opened < 0) return r;
   // His whole clock, from its start to its running out; the table's first minute, whole
   // and in one-second bins; the opponents' turns of a whole bidding.
   if (double out = clock_ran_out(lines, line_seen, opened); out >= 0)
-    r.clock_cpu = cpu_percent(samples, out - 15000, out);
-  r.table_cpu = cpu_percent(samples, opened, opened + 60000);
-  std::tie(r.busiest_second, r.seconds_over_10) = one_second_bins(samples, opened, opened + 60000);
+    r["clock"] = cpu_percent(samples, out - 15000, out);
+  r["table"] = cpu_percent(samples, opened, opened + 60000);
+  std::tie(r["busiest"], r["over10"]) = one_second_bins(samples, opened, opened + 60000);
   if (auto bidding = opponents_bidding(lines, line_seen))
-    r.bidding_cpu = cpu_percent(samples, bidding->first, bidding->second);
+    r["bid"] = cpu_percent(samples, bidding->first, bidding->second);
   return r;
 }
 
@@ -352,22 +348,8 @@ int print_figures(int runs, double table_ms) {
   bool windowed = std::getenv("DISPLAY") != nullptr;
   if (windowed) {
     std::map<std::string, std::vector<double>> v;
-    for (int i = 0; i < runs; ++i) {
-      WindowRun w = run_window_once(work, i, table_ms);
-      v["first"].push_back(w.first_frame_ms);
-      v["maps"].push_back(w.windows_mapped);
-      v["rss_menu"].push_back(w.rss_menu);
-      v["rss20"].push_back(w.rss20);
-      v["rss60"].push_back(w.rss60);
-      v["dirty55"].push_back(w.dirty55);
-      v["hwm"].push_back(w.high_water);
-      v["threads"].push_back(w.threads20);
-      v["clock"].push_back(w.clock_cpu);
-      v["table"].push_back(w.table_cpu);
-      v["busiest"].push_back(w.busiest_second);
-      v["over10"].push_back(w.seconds_over_10);
-      v["bid"].push_back(w.bidding_cpu);
-    }
+    for (int i = 0; i < runs; ++i)
+      for (auto& [name, x] : run_window_once(work, i, table_ms)) v[name].push_back(x);
     auto m = [&](const char* k) { return median(v[k]); };
     rows.push_back({"start -> first painted frame", fmt(m("first"), " ms", 0)});
     rows.push_back({"windows mapped at start", fmt(m("maps"), "", 0)});

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +30,23 @@ namespace {
 // only up to this weight (a seat's picture); a larger one lives on in its texture.
 constexpr std::size_t kKeptFileBytes = 1u << 20;
 
+// A file as it stands on disk: a picture stored again under its name (a download that
+// arrived, a replaced file) is decoded again.
+struct Stamp {
+  std::filesystem::file_time_type written{};
+  std::uintmax_t bytes = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+Stamp stamp_of(const std::string& path) {
+  std::error_code ec;
+  Stamp s;
+  s.written = std::filesystem::last_write_time(path, ec);
+  s.bytes = std::filesystem::file_size(path, ec);
+  if (ec) s.bytes = 0;
+  return s;
+}
+
 // What a source asks of its decoded copy: a sheet at a scale, a file at a size (0 x 0: its
 // own size).
 struct Need {
@@ -36,17 +54,18 @@ struct Need {
   bool sheet = false;
   float scale = 1;
   int w = 0, h = 0;
+  Stamp stamp;  // a file's
 };
 
 // One decoded picture, owned by the event thread.
 struct Entry {
   SDL_Surface* surface = nullptr;
-  bool sheet = false;
   float scale = 1;             // a sheet's copy against the image on disk
   int full_w = 0, full_h = 0;  // the image on disk
   bool missing = false;
   bool queued = false;
   std::int64_t used_ms = 0;
+  Stamp stamp;  // of the file decoded
 };
 
 std::size_t bytes_of(const SDL_Surface* s) {
@@ -227,6 +246,7 @@ std::optional<Need> need_of(const ImageSource& src, int w, int h) {
     n.path = resource_path(src.name).string();
     n.w = std::max(w, 0);
     n.h = std::max(h, 0);
+    n.stamp = stamp_of(n.path);
     return n;
   }
   auto f = atlas_frame(src.atlas, src.name);
@@ -245,14 +265,14 @@ void free_entry(Entry& e) {
 void keep(Entry& e, const Need& need, Decoded d) {
   e.queued = false;
   e.used_ms = now_ms();  // so that the frame it was decoded for finds it
-  if (!d.surface) {
+  e.stamp = need.stamp;
+  free_entry(e);
+  e.missing = !d.surface;
+  if (e.missing) {
     llog("Нет картинки: ", need.path);
-    e.missing = true;
     return;
   }
-  free_entry(e);
   e.surface = d.surface;
-  e.sheet = need.sheet;
   e.full_w = d.full_w;
   e.full_h = d.full_h;
   // The scale asked, not the sides' ratio, which rounding leaves a little short of it.
@@ -269,6 +289,7 @@ void collect() {
 // Whether the kept copy serves the need: a sheet at the scale asked or above, a file at its
 // own size or at least the size asked.
 bool serves(const Entry& e, const Need& n) {
+  if (!n.sheet && e.stamp != n.stamp) return false;
   if (e.missing) return true;
   if (!e.surface) return false;
   if (n.sheet) return e.scale >= n.scale - 1e-4f;

@@ -8,9 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/display.h"
 #include "engine/log.h"
@@ -175,6 +180,30 @@ TEST_F(Rendering, APictureDrawnAgainWithinAMinuteIsNotDecodedAgain) {
   Obj third = new_image(ImageSource::frame("k3-1", "3a"), 1500, 500, 200, 311);
   t.renderer->draw(true);
   EXPECT_EQ(decodes_made() - before, 2u);  // the sheet and the seat's picture, once each
+}
+
+TEST_F(Rendering, APictureStoredAgainUnderItsNameIsDecodedAgain) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("kavra-stored-again-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path file = dir / "p5.png";
+  fs::copy_file(fs::path(KAVRA_ASSET_DIR) / "p1.png", file);
+  Obj seat = new_circle(1110, 540, 175);
+  seat.set_fill(ImageSource::file(file.string()));
+  Target t;
+  t.renderer->draw(true);
+  std::size_t before = decodes_made();
+  seat.set_blend(BlendMode::multiply);  // a raster of the kept copy
+  t.renderer->draw(true);
+  EXPECT_EQ(decodes_made(), before);
+  // The download of a newer picture lands under the same name.
+  fs::copy_file(fs::path(KAVRA_ASSET_DIR) / "p2.png", file, fs::copy_options::overwrite_existing);
+  fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+  seat.set_blend(BlendMode::normal);
+  seat.set_scale(0.9f);
+  t.renderer->draw(true);
+  EXPECT_EQ(decodes_made(), before + 1);
+  fs::remove_all(dir);
 }
 
 TEST_F(Rendering, PicturesNobodyDrawsForLongAreLetGo) {

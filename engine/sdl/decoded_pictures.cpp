@@ -109,8 +109,8 @@ Decoded decode(const Need& need) {
     out.surface = small;
     return out;
   }
-  SDL_Surface* raw =
-      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  SDL_Surface* raw = IMG_LoadTyped_RW(
+      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, image_kind(*bytes));
   if (!raw) return out;
   SDL_Surface* rgba = raw;
   if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {

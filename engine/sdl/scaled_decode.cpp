@@ -11,7 +11,10 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#include "engine/image_file.h"
 
 namespace kavra::engine::sdl {
 
@@ -261,12 +264,10 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
 }  // namespace
 
 SDL_Surface* decode_scaled(const std::string& bytes, const SizeFor& size_for) {
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0)
-    return png_scaled(bytes, size_for);
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xD8)
-    return jpeg_scaled(bytes, size_for);
+  // The decoder of the kind the header showed, as for the general decoder.
+  std::string_view kind = image_kind(bytes);
+  if (kind == "PNG") return png_scaled(bytes, size_for);
+  if (kind == "JPG") return jpeg_scaled(bytes, size_for);
   return nullptr;
 }
 

@@ -124,6 +124,7 @@ void Renderer::drop_cache() {
     if (e.tex) SDL_DestroyTexture(e.tex);
   cache_.clear();
   lru_.clear();
+  passing_.clear();
   cache_bytes_ = 0;
 }
 
@@ -135,19 +136,32 @@ void Renderer::set_view(View v) {
   if (rescaled) drop_cache();
 }
 
+void Renderer::forget(std::unordered_map<std::string, Entry>::iterator it) {
+  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  std::size_t bytes = static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+  cache_bytes_ -= bytes;
+  evicted_bytes_ += bytes;
+  lru_.erase(it->second.lru);
+  cache_.erase(it);
+}
+
 void Renderer::evict() {
+  std::erase_if(passing_, [this](const std::string& key) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return true;
+    if (it->second.used == frame_) return false;
+    forget(it);
+    return true;
+  });
   // Never what this frame drew: it is at the front of the list.
   while ((cache_bytes_ > kCacheBytes || cache_.size() > kCacheLimit) && !lru_.empty()) {
     auto it = cache_.find(lru_.back());
-    if (it != cache_.end()) {
-      if (it->second.used == frame_) break;
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      std::size_t bytes = static_cast<std::size_t>(it->second.w) * it->second.h * 4;
-      cache_bytes_ -= bytes;
-      evicted_bytes_ += bytes;
-      cache_.erase(it);
+    if (it == cache_.end()) {
+      lru_.pop_back();
+      continue;
     }
-    lru_.pop_back();
+    if (it->second.used == frame_) break;
+    forget(it);
   }
   if (evicted_bytes_ >= kTrimAfterBytes) {
     malloc_trim(0);
@@ -156,7 +170,8 @@ void Renderer::evict() {
 }
 
 SDL_Texture* Renderer::texture_for(const std::string& key,
-                                   const std::function<SDL_Surface*()>& make, int* w, int* h) {
+                                   const std::function<SDL_Surface*()>& make, int* w, int* h,
+                                   bool passing) {
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -174,6 +189,7 @@ SDL_Texture* Renderer::texture_for(const std::string& key,
     SDL_FreeSurface(s);
   }
   e.used = frame_;
+  if (passing) passing_.push_back(key);
   lru_.push_front(key);
   e.lru = lru_.begin();
   cache_[key] = e;
@@ -381,7 +397,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   if (picture && !waits_ && !cache_.count(d.key) &&
       !source_ready(picture->source, picture->w, picture->h))
     return;
-  d.tex = texture_for(d.key, make, &d.tw, &d.th);
+  d.tex = texture_for(d.key, make, &d.tw, &d.th, n.kind == Kind::sprite || prerotated);
   if (!d.tex) return;
   if (prerotated) {
     // The turned box is centred where the object's centre goes after the turn about its anchor.

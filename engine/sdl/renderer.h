@@ -84,8 +84,10 @@ class Renderer {
     bool same_look(const Draw& o) const;
   };
 
+  // `passing`: a picture shown for a moment (a sprite's frame, a flying card at one angle),
+  // let go as soon as a frame no longer draws it.
   SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
-                           int* w, int* h);
+                           int* w, int* h, bool passing = false);
   void collect(const Node& n, float parent_alpha, Frame* f);
   void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);
@@ -94,6 +96,7 @@ class Renderer {
   // The unturned picture of a turned one, kept for its next angle (do not free).
   SDL_Surface* flat_surface(const std::string& key, const std::function<SDL_Surface*()>& make);
   void evict();
+  void forget(std::unordered_map<std::string, Entry>::iterator it);
   void drop_cache();
 
   SDL_Renderer* r_;
@@ -107,6 +110,7 @@ class Renderer {
   std::list<std::pair<std::string, SDL_Surface*>> flats_;
   std::size_t cache_bytes_ = 0;
   std::size_t evicted_bytes_ = 0;  // since the heap was last trimmed
+  std::vector<std::string> passing_;  // keys of the passing pictures cached
   std::uint64_t frame_ = 0;
   std::vector<Draw> draws_, last_draws_;
   bool drawn_once_ = false;

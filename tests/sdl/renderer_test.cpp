@@ -206,6 +206,26 @@ TEST_F(Rendering, APictureStoredAgainUnderItsNameIsDecodedAgain) {
   fs::remove_all(dir);
 }
 
+TEST_F(Rendering, ASpritesPastFramesAndAFlyingCardsPastAnglesAreNotKept) {
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
+  Obj clock = new_sprite("small_clock", 144, 15000, 1110, 640, 160, 160);
+  clock.play();
+  Obj card = new_image(ImageSource::frame("k3-1", "1a"), 600, 500, 150, 233);
+  Target t;
+  t.renderer->draw(true);
+  std::size_t shown = t.renderer->cached_textures();
+  for (int i = 1; i <= 30; ++i) {
+    advance(105);  // the clock's next frame
+    card.set_rotation(static_cast<float>(i));
+    t.renderer->draw(true);
+    EXPECT_EQ(t.renderer->cached_textures(), shown + 1) << i;  // and the angle it has now
+  }
+  card.set_rotation(0);  // at rest again: its picture of before is still there
+  t.renderer->draw(true);
+  t.renderer->draw(true);
+  EXPECT_EQ(t.renderer->cached_textures(), shown);
+}
+
 TEST_F(Rendering, PicturesNobodyDrawsForLongAreLetGo) {
   Obj card = new_image(ImageSource::frame("k3-1", "1a"), 300, 300, 329, 512);
   Target t;

@@ -335,7 +335,8 @@ SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int
       auto f = atlas_frame(src.atlas, src.name);
       float kx = static_cast<float>(e->surface->w) / static_cast<float>(std::max(e->full_w, 1));
       float ky = static_cast<float>(e->surface->h) / static_cast<float>(std::max(e->full_h, 1));
-      int x0 = static_cast<int>(std::lround(f->x * kx)), y0 = static_cast<int>(std::lround(f->y * ky));
+      int x0 = static_cast<int>(std::lround(f->x * kx)),
+          y0 = static_cast<int>(std::lround(f->y * ky));
       int x1 = static_cast<int>(std::lround((f->x + f->w) * kx)),
           y1 = static_cast<int>(std::lround((f->y + f->h) * ky));
       *region = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};

@@ -359,7 +359,8 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       if (n.kind == Kind::polygon)
         for (auto& v : shape.vertices) d.key += "|" + f2(v.x) + "," + f2(v.y);
       if (shape.image)
-        picture = SourceSize{*shape.image, std::max(1, static_cast<int>(std::lround(pw * shape.fill_scale_x))),
+        picture = SourceSize{*shape.image,
+                             std::max(1, static_cast<int>(std::lround(pw * shape.fill_scale_x))),
                              std::max(1, static_cast<int>(std::lround(ph * shape.fill_scale_y)))};
       make = [shape] {
         SDL_Surface* out = rasterise_shape(shape);

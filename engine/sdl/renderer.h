@@ -109,7 +109,7 @@ class Renderer {
   std::list<std::string> lru_;
   std::list<std::pair<std::string, SDL_Surface*>> flats_;
   std::size_t cache_bytes_ = 0;
-  std::size_t evicted_bytes_ = 0;  // since the heap was last trimmed
+  std::size_t evicted_bytes_ = 0;     // since the heap was last trimmed
   std::vector<std::string> passing_;  // keys of the passing pictures cached
   std::uint64_t frame_ = 0;
   std::vector<Draw> draws_, last_draws_;

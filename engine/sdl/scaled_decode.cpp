@@ -1,15 +1,15 @@
 #include "engine/sdl/scaled_decode.h"
 
 // libjpeg's header needs FILE and size_t declared first.
-#include <cstddef>
-#include <cstdio>
 #include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -48,9 +48,12 @@ std::vector<Spread> spreads(int from, int to) {
 class AreaScaler {
  public:
   AreaScaler(int src_w, int src_h, SDL_Surface* out)
-      : out_(out), across_(spreads(src_w, out->w)), down_(spreads(src_h, out->h)),
+      : out_(out),
+        across_(spreads(src_w, out->w)),
+        down_(spreads(src_h, out->h)),
         column_weight_(static_cast<std::size_t>(out->w), 0.0f),
-        line_(static_cast<std::size_t>(out->w) * 4), rows_{line_, line_} {
+        line_(static_cast<std::size_t>(out->w) * 4),
+        rows_{line_, line_} {
     for (const Spread& s : across_) {
       column_weight_[static_cast<std::size_t>(s.cell)] += s.first;
       if (s.second > 0) column_weight_[static_cast<std::size_t>(s.cell) + 1] += s.second;
@@ -245,7 +248,8 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
   jpeg_create_decompress(&cinfo);
   SDL_Surface* out = nullptr;
   SDL_Point want{};
-  if (jpeg_open(&cinfo, &err, bytes, size_for, &want) && want.x <= static_cast<int>(cinfo.output_width) &&
+  if (jpeg_open(&cinfo, &err, bytes, size_for, &want) &&
+      want.x <= static_cast<int>(cinfo.output_width) &&
       want.y <= static_cast<int>(cinfo.output_height) && (out = new_rgba(want))) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(cinfo.output_width) * 4);
     AreaScaler scaler(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),

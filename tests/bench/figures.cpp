@@ -223,7 +223,8 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
         r["rss20"] = proc_mib(rollup, "Rss");
         r["threads"] = proc_count(stat, "Threads");
       }
-      if (!r.count("dirty55") && t >= opened + 55000) r["dirty55"] = proc_mib(rollup, "Private_Dirty");
+      if (!r.count("dirty55") && t >= opened + 55000)
+        r["dirty55"] = proc_mib(rollup, "Private_Dirty");
       if (!r.count("rss60") && t >= opened + 60000) r["rss60"] = proc_mib(rollup, "Rss");
       r["hwm"] = proc_mib(stat, "VmHWM");
     }

@@ -61,8 +61,8 @@ TEST(ScaledDecode, ACopyDecodedRowByRowMatchesTheWholePictureScaledDown) {
     EXPECT_EQ(scaled->w, size.x);
     EXPECT_EQ(scaled->h, size.y);
     EXPECT_EQ(scaled->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
-    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32,
-                                                            SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* reference =
+        SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_EQ(SDL_SoftStretchLinear(whole, nullptr, reference, nullptr), 0);
     EXPECT_LT(mean_difference(scaled, reference), 0.01) << c.file;
     SDL_FreeSurface(reference);

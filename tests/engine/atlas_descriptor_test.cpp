@@ -1,6 +1,7 @@
 // Atlas descriptors of any shape are read without throwing: damaged ones give nothing and
 // damaged frames are left out, so they draw nothing instead of stopping the game.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,8 @@ TEST(AtlasDescriptor, DamagedFramesAreLeftOut) {
 // Through the resource directory: an atlas whose descriptor has the wrong types is
 // logged once and every frame of it is absent.
 TEST(AtlasDescriptor, AWrongTypeInAShippedDescriptorIsLoggedNotThrown) {
-  auto dir = std::filesystem::temp_directory_path() / "kavra-bad-atlas";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("kavra-bad-atlas-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "picture.json") << R"({"image":5,"frames":{"bank":{"x":"abc"}}})";
   atlas_set_resource_dir(dir);

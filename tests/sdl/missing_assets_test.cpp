@@ -1,5 +1,6 @@
 // Missing assets never stop the game: a clear log line, and the object draws nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,7 +15,8 @@ namespace kavra::engine {
 namespace {
 
 TEST(MissingAssets, UnknownFramesAndFilesAreLoggedAndDrawNothing) {
-  auto empty = std::filesystem::temp_directory_path() / "kavra-no-assets";
+  auto empty =
+      std::filesystem::temp_directory_path() / ("kavra-no-assets-" + std::to_string(::getpid()));
   std::filesystem::create_directories(empty);
   RuntimeOptions o;
   o.resource_dir = empty;
@@ -38,7 +40,8 @@ TEST(MissingAssets, UnknownFramesAndFilesAreLoggedAndDrawNothing) {
 // A screenshot goes to disk as every file the game writes: a write that fails says so and
 // leaves nothing behind.
 TEST(Screenshot, AWriteThatFailsIsReportedAndLeavesNoFile) {
-  auto dir = std::filesystem::temp_directory_path() / "kavra-shot-fails";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("kavra-shot-fails-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   RuntimeOptions o;
   o.resource_dir = dir;

@@ -1,6 +1,7 @@
 // A picture whose header claims a size beyond the bounds never reaches the decoder: the
 // frame is drawn without it at once, and the log says why.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,8 @@ namespace {
 using kavra::testing::png_header;
 
 TEST(RefusedPictures, AHugeHeaderIsRefusedBeforeDecoding) {
-  auto dir = std::filesystem::temp_directory_path() / "kavra-huge-picture";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("kavra-huge-picture-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   // 114 bytes that would ask for 65535 x 65535 pixels (16 GB) from the decoder.
   std::ofstream(dir / "stol.png", std::ios::binary)

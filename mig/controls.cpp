@@ -197,7 +197,7 @@ void Controls::show_buttons() {
 }
 
 void Controls::pokazat_polzunok(Money first_amount, Money balance) {
-  Vis& v = t.vis;
+  TableImages& v = t.vis;
   v.bet_amount_text.remove();
   v.slider_track.remove();
   v.slider_knob.remove();
@@ -258,7 +258,7 @@ void Controls::allin() {
 }
 
 void Controls::remove_controls() {
-  Vis& v = t.vis;
+  TableImages& v = t.vis;
   for (Obj* o :
        {&v.fold_button, &v.bet_button, &v.slider_track, &v.slider_knob, &v.bet_amount_text}) {
     o->remove();

@@ -181,7 +181,7 @@ void Hand::kavra_transition() {
 namespace {
 
 void clear_round_objects(Table& t) {
-  Vis& v = t.vis;
+  TableImages& v = t.vis;
   v.text_s40t_1_go_igroka.remove();
   v.trump_name.remove();
   v.deck_image.remove();
@@ -246,7 +246,7 @@ void Table::udalit_vse_avatary_i_stol() {
   for (int seat = 1; seat <= 6; ++seat) remove_seat_images(seat);
   vis.clock_sprite.remove();
   vis.nadpis_vverhu.remove();
-  vis = Vis{};
+  vis = TableImages{};
   engine::atlas_release_all();
   mozhno_uzhe_povtoryat = true;
 }

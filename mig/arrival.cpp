@@ -77,7 +77,7 @@ void Hand::imitaciya_prisoedineniya() {
 
   t.posledniy_kto_uveli4il_stavku = 0;
   start_round_only(3, true);
-  poll_c(timing::poll_c_times_arrival);
+  watch_last_round_end(timing::after_round_three_polls_arrival);
 }
 
 }  // namespace kavra::mig

@@ -38,33 +38,33 @@ dll::Seats<Money> bets_of(const Table& t) {
 
 // The card map changes only with the deal and the cards played: it is copied only when it
 // may have changed, not at every opponent's move.
-dll::BiddingTable& bidding_table(Bidding& h) {
-  const Table& t = h.t;
-  dll::BiddingTable& bt = h.table;
+dll::BiddingTable& bidding_table(Bidding& bidding) {
+  const Table& t = bidding.t;
+  dll::BiddingTable& bt = bidding.table;
   bt.t_sbrosil_karty = t.t_sbrosil_karty;
   bt.t_mesto_igroka_pustoe = t.t_mesto_igroka_pustoe;
   bt.s4ot_igrokov = t.money.s4ot_igrokov;
-  if (h.cards_seen != t.tabl_kart_igrokov.changes()) {
+  if (bidding.cards_seen != t.tabl_kart_igrokov.changes()) {
     bt.tabl_kart_igrokov = t.tabl_kart_igrokov;
-    h.cards_seen = t.tabl_kart_igrokov.changes();
+    bidding.cards_seen = t.tabl_kart_igrokov.changes();
   }
   bt.kozyr = t.kozyr.value_or("");
   bt.min_stavka = t.min_stavka;
   bt.dnevnoi_oborot = t.dnevnoi_oborot;
   bt.stavki_vslepuyu = t.stavki_vslepuyu;
-  bt.igrok_posmotrel_svoi_karty = h.h.igrok_posmotrel_svoi_karty;
-  bt.budet_li_igrok_smotret_svoi_katry = h.budet_li_igrok_smotret_svoi_katry;
+  bt.igrok_posmotrel_svoi_karty = bidding.h.igrok_posmotrel_svoi_karty;
+  bt.budet_li_igrok_smotret_svoi_katry = bidding.budet_li_igrok_smotret_svoi_katry;
   return bt;
 }
 
-dll::Recommendations recommendations_of(const Bidding& h) {
-  return {h.r_stavka, h.t_blefuet, h.t_esti_otmenaem_blef_stavka};
+dll::Recommendations recommendations_of(const Bidding& bidding) {
+  return {bidding.r_stavka, bidding.t_blefuet, bidding.t_esti_otmenaem_blef_stavka};
 }
 
-void store(Bidding& h, const dll::Recommendations& rec) {
-  h.r_stavka = rec.r_stavka;
-  h.t_blefuet = rec.t_blefuet;
-  h.t_esti_otmenaem_blef_stavka = rec.t_esti_otmenaem_blef_stavka;
+void store(Bidding& bidding, const dll::Recommendations& rec) {
+  bidding.r_stavka = rec.r_stavka;
+  bidding.t_blefuet = rec.t_blefuet;
+  bidding.t_esti_otmenaem_blef_stavka = rec.t_esti_otmenaem_blef_stavka;
 }
 
 int money_count(const Table& t) {

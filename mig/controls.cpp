@@ -61,28 +61,28 @@ Money read_amount(const Obj& text) {
 }
 
 // The full call, as the slider maps it: what brings his counted bet up to the highest bet.
-Money full_call(const Controls& h) {
-  return h.t.max_tek_stavka - h.t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+Money full_call(const Controls& controls) {
+  return controls.t.max_tek_stavka - controls.t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
 }
 
-Money slider_amount(const Controls& h, int position) {
-  const Table& t = h.t;
+Money slider_amount(const Controls& controls, int position) {
+  const Table& t = controls.t;
   return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(
-      t.money.s4ot_igrokov[1], t.dnevnoi_oborot, position, t.min_stavka, full_call(h));
+      t.money.s4ot_igrokov[1], t.dnevnoi_oborot, position, t.min_stavka, full_call(controls));
 }
 
 void set_amount_text(Table& t, Money amount) {
   if (t.vis.bet_amount_text) t.vis.bet_amount_text.set_text(std::to_string(amount));
 }
 
-void put_knob(Controls& h, int position) {
-  h.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
-  h.t.vis.slider_knob.set_y(knob_y_for(h.slider_position_));
-  set_amount_text(h.t, slider_amount(h, h.slider_position_));
+void put_knob(Controls& controls, int position) {
+  controls.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
+  controls.t.vis.slider_knob.set_y(knob_y_for(controls.slider_position_));
+  set_amount_text(controls.t, slider_amount(controls, controls.slider_position_));
 }
 
-bool blind_unseen(const Controls& h) {
-  return h.t.stavki_vslepuyu && !h.h.igrok_posmotrel_svoi_karty[1];
+bool blind_unseen(const Controls& controls) {
+  return controls.t.stavki_vslepuyu && !controls.h.igrok_posmotrel_svoi_karty[1];
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void Controls::show_buttons() {
 }
 
 void Controls::pokazat_polzunok(Money first_amount, Money balance) {
-  Vis& v = t.vis;
+  TableImages& v = t.vis;
   v.bet_amount_text.remove();
   v.slider_track.remove();
   v.slider_knob.remove();
@@ -258,7 +258,7 @@ void Controls::allin() {
 }
 
 void Controls::remove_controls() {
-  Vis& v = t.vis;
+  TableImages& v = t.vis;
   for (Obj* o :
        {&v.fold_button, &v.bet_button, &v.slider_track, &v.slider_knob, &v.bet_amount_text}) {
     o->remove();

@@ -77,9 +77,9 @@ class Hand {
   void start_round(int no_raunda);
   // Without the polls that follow it; the arrival scene's round shows no six on stage.
   void start_round_only(int no_raunda, bool arrival_scene = false);
-  void poll_a();
-  void poll_b();
-  void poll_c(int times = timing::poll_c_times);
+  // The polls after each round (A, B, C): what comes next once the round has a winner.
+  void watch_round_end(int no_raunda);  // rounds 1 and 2
+  void watch_last_round_end(int times = timing::after_round_three_polls);
   void end_with_payout(int round);
   void perenesti_bank_pobeditelyu(int winner, Money shown_gain);
   void sweep_slot(int slot);

@@ -83,12 +83,10 @@ void Hand::torgi_zaver6ilis() {
 
 void Hand::start_round(int no_raunda) {
   start_round_only(no_raunda);
-  if (no_raunda == 1)
-    poll_a();
-  else if (no_raunda == 2)
-    poll_b();
+  if (no_raunda < 3)
+    watch_round_end(no_raunda);
   else
-    poll_c();
+    watch_last_round_end();
 }
 
 void Hand::start_round_only(int no_raunda, bool arrival_scene) {
@@ -123,55 +121,42 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   round.play_round(a);
 }
 
-void Hand::poll_a() {
-  auto over = [this] { return t.round().get_igra_okon4ena(); };
-  auto round_one_won = [this] {
-    return t.t_pobeditelei[1] > 0 && t.pereklu4atel == Phase::trick_rounds;
-  };
-  scope.poll(
-      timing::poll_a, timing::poll_a_times, [=] { return over() || round_one_won(); },
-      [this, over](const engine::TimerTick& tick) {
-        engine::Timer self = tick.timer;
-        self.cancel();
-        if (over()) {
-          llog("ИГРА_ОКОНЧЕНА после торгов");
-          end_with_payout(1);
-        } else {
-          dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
-          llog("РАУНД 2");
-          start_round(2);
-        }
-      });
-}
-
-void Hand::poll_b() {
-  // The poll starts even when round 2 ends at once (player one alone with a computer who
-  // folded): it is what pays that hand out.
-  auto over = [this] {
+// Poll A after round 1, poll B after round 2: the hand ends with the payout of this round
+// once the round says the game is over (after round 2 also when its winner won round 1 as
+// well), else the next round starts once this one has a winner. Poll B starts even when
+// round 2 ends at once (player one alone with a computer who folded): it is what pays that
+// hand out.
+void Hand::watch_round_end(int no_raunda) {
+  auto over = [this, no_raunda] {
     const auto& w = t.t_pobeditelei;
-    return t.round().get_igra_okon4ena() || (w[2] > 0 && w[1] == w[2]);
+    return t.round().get_igra_okon4ena() || (no_raunda == 2 && w[2] > 0 && w[1] == w[2]);
   };
-  auto round_two_won = [this] {
-    return t.t_pobeditelei[2] > 0 && t.pereklu4atel == Phase::trick_rounds;
+  auto won = [this, no_raunda] {
+    return t.t_pobeditelei[no_raunda] > 0 && t.pereklu4atel == Phase::trick_rounds;
   };
+  const bool first = no_raunda == 1;
   scope.poll(
-      timing::poll_b, timing::poll_b_times, [=] { return over() || round_two_won(); },
-      [this, over](const engine::TimerTick& tick) {
+      first ? timing::after_round_one_poll : timing::after_round_two_poll,
+      first ? timing::after_round_one_polls : timing::after_round_two_polls,
+      [=] { return over() || won(); },
+      [this, over, no_raunda](const engine::TimerTick& tick) {
         engine::Timer self = tick.timer;
         self.cancel();
         if (over()) {
-          llog("ИГРА ОКОНЧЕНА!");
-          end_with_payout(2);
-        } else {
-          llog("РАУНД 3");
-          start_round(3);
+          llog(no_raunda == 1 ? "ИГРА_ОКОНЧЕНА после торгов" : "ИГРА ОКОНЧЕНА!");
+          end_with_payout(no_raunda);
+          return;
         }
+        if (no_raunda == 1) dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
+        llog("РАУНД ", no_raunda + 1);
+        start_round(no_raunda + 1);
       });
 }
 
-void Hand::poll_c(int times) {
+// Poll C, after round 3: a payout when its winner won round 1 or 2, else a Kavra.
+void Hand::watch_last_round_end(int times) {
   scope.poll(
-      timing::poll_c, times, [this] { return t.t_pobeditelei[3] > 0; },
+      timing::after_round_three_poll, times, [this] { return t.t_pobeditelei[3] > 0; },
       [this](const engine::TimerTick& tick) {
         const auto& w = t.t_pobeditelei;
         engine::Timer self = tick.timer;
@@ -196,7 +181,7 @@ void Hand::kavra_transition() {
 namespace {
 
 void clear_round_objects(Table& t) {
-  Vis& v = t.vis;
+  TableImages& v = t.vis;
   v.text_s40t_1_go_igroka.remove();
   v.trump_name.remove();
   v.deck_image.remove();
@@ -261,7 +246,7 @@ void Table::udalit_vse_avatary_i_stol() {
   for (int seat = 1; seat <= 6; ++seat) remove_seat_images(seat);
   vis.clock_sprite.remove();
   vis.nadpis_vverhu.remove();
-  vis = Vis{};
+  vis = TableImages{};
   engine::atlas_release_all();
   mozhno_uzhe_povtoryat = true;
 }

@@ -33,7 +33,7 @@ namespace geo = dll::geo;
 using engine::Obj;
 
 // Display objects of the table, each present only while shown.
-struct Vis {
+struct TableImages {
   Seats<Obj> t_krug, foto, chyornaya_podlozhka_avatara, text_s4ot, text_stavki_igroka, moneta;
   std::array<Seats<Obj>, 4> kdi;  // [slot 1..3][seat]
   Obj stol, deck_image, kartinka_banka, bank_amount_label, nadpis_vverhu, text_s40t_1_go_igroka;
@@ -151,7 +151,7 @@ class Table {
   std::set<int> mas;
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
 
-  Vis vis;
+  TableImages vis;
 
   // The books of the visit, for the simulator and the log: money that newcomers brought,
   // leavers took and the arrival scene's bank added, and how hands ended.

@@ -66,13 +66,14 @@ inline constexpr std::int64_t look_along_after_computer = 1500;
 // After the bidding, the trick rounds and the outcome.
 inline constexpr std::int64_t bet_labels_after_bidding = 1000;
 inline constexpr std::int64_t round_one_blind = 1000;  // round 1 waits this with blind bets
-inline constexpr std::int64_t poll_a = 200;
-inline constexpr int poll_a_times = 1000;
-inline constexpr std::int64_t poll_b = 1000;
-inline constexpr int poll_b_times = 500;
-inline constexpr std::int64_t poll_c = 1000;
-inline constexpr int poll_c_times = 500;
-inline constexpr int poll_c_times_arrival = 60;
+// The polls after rounds 1, 2 and 3 (A, B, C): their periods and how many times they look.
+inline constexpr std::int64_t after_round_one_poll = 200;
+inline constexpr int after_round_one_polls = 1000;
+inline constexpr std::int64_t after_round_two_poll = 1000;
+inline constexpr int after_round_two_polls = 500;
+inline constexpr std::int64_t after_round_three_poll = 1000;
+inline constexpr int after_round_three_polls = 500;
+inline constexpr int after_round_three_polls_arrival = 60;
 inline constexpr std::int64_t bank_picture_removal = 500;
 inline constexpr std::int64_t clearing_after_payout = 2500;
 inline constexpr std::int64_t cards_swept_after = 500;       // from the start of the bank transfer

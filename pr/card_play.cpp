@@ -37,9 +37,9 @@ float spot_y(int seat) {
 // the rest of the finger's travel because every phase is taken here.
 
 void Round::offer_cards() {
-  if (!a_.kdi) return;
+  if (!args_.kdi) return;
   for (int slot : playable_) {
-    Obj card = (*a_.kdi)[static_cast<std::size_t>(slot)][1];
+    Obj card = (*args_.kdi)[static_cast<std::size_t>(slot)][1];
     if (!card) continue;
     offered_[static_cast<std::size_t>(slot)] = card;
     card.set_stroke(engine::kGreen, kFrame);
@@ -62,41 +62,42 @@ void Round::withdraw_cards() {
 
 void Round::unframe_own_cards() {
   withdraw_cards();
-  if (!a_.kdi) return;
+  if (!args_.kdi) return;
   for (int slot = 1; slot <= 3; ++slot)
-    (*a_.kdi)[static_cast<std::size_t>(slot)][1].set_stroke(engine::kBlack, kPlainFrame);
+    (*args_.kdi)[static_cast<std::size_t>(slot)][1].set_stroke(engine::kBlack, kPlainFrame);
 }
 
 // A move: the bet labels go, the face waits below the screen while the seat's card flies
 // to the table spot, and takes its place on arrival.
 
 void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::CardCode& card) {
-  if (a_.text_stavki_igroka) {
+  if (args_.text_stavki_igroka) {
     for (int s = 1; s <= dll::kSeats; ++s)
-      (*a_.text_stavki_igroka)[static_cast<std::size_t>(s)].remove();
+      (*args_.text_stavki_igroka)[static_cast<std::size_t>(s)].remove();
   }
   const bool first = tab_hodov_raunda.empty();
   Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(card, kTableCardW, kTableCardH,
-                                                        kTableCardRadius, a_.type_kart_rus);
+                                                        kTableCardRadius, args_.type_kart_rus);
   face.set_pos(spot_x(seat), kBelowScreenY);
   face.set_name("table card " + card);
-  if (a_.kartinka_karty) a_.kartinka_karty->push_back(face);
+  if (args_.kartinka_karty) args_.kartinka_karty->push_back(face);
   round_images_.push_back(face);
 
   auto arrive = [this, seat, card, face, first]() mutable {
     engine::sound_play("razda4i_kart");
     face.set_pos(spot_x(seat), spot_y(seat));
     face.to_front();
-    if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
+    if (dll::is_six_on_stage(card, args_.kozyr)) show_six_on_stage();
     if (first) face.set_stroke(engine::kRed, kFrame);
     if (kol_otbivaniy < active_count()) {
       if (auto next = next_active(seat)) turn_light(*next, timing::next_light);
     }
   };
 
-  Obj flying =
-      a_.kdi ? (*a_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)] : Obj{};
-  const std::int64_t flight = a_.zaderzhka_pereme6eniya_kart;
+  Obj flying = args_.kdi
+                   ? (*args_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)]
+                   : Obj{};
+  const std::int64_t flight = args_.zaderzhka_pereme6eniya_kart;
   engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
   if (seat == 1) {
     t.x_scale = geo::own_card_played_scale;
@@ -114,26 +115,26 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
 }
 
 void Round::show_six_on_stage() {
-  if (!a_.nadpis_vverhu || !a_.six_on_stage_caption) return;
-  a_.nadpis_vverhu->remove();
-  Obj caption = engine::new_text(dll::tr(dll::kSixOnStage, a_.ui_lang), geo::caption_x,
+  if (!args_.nadpis_vverhu || !args_.six_on_stage_caption) return;
+  args_.nadpis_vverhu->remove();
+  Obj caption = engine::new_text(dll::tr(dll::kSixOnStage, args_.ui_lang), geo::caption_x,
                                  geo::caption_y, geo::caption_font, engine::kYellow);
   caption.set_name("top caption");
-  *a_.nadpis_vverhu = caption;
+  *args_.nadpis_vverhu = caption;
   // Removes this caption only: a later one put up meanwhile stays.
   scope_.after(timing::six_caption_shown, [caption]() mutable { caption.remove(); });
 }
 
 void Round::turn_light(int seat, std::int64_t ms) {
-  if (a_.foto && a_.table_scope)
-    dll::pokazat_igroka_kotoryy_sei4as_hodit(*a_.table_scope, seat, ms, *a_.foto);
+  if (args_.foto && args_.table_scope)
+    dll::pokazat_igroka_kotoryy_sei4as_hodit(*args_.table_scope, seat, ms, *args_.foto);
 }
 
 // The result: six phases 400 ms apart. The winner's card flashes yellow; his star blinks in
 // when it is new, or turns yellow and back when he already won a round of this hand.
 
 void Round::svetofor_karty(int winner, std::size_t position, std::function<void()> on_sweep) {
-  star_key_ = a_.no_raunda;
+  star_key_ = args_.no_raunda;
   new_star_ = true;
   svetofor_timer_ =
       scope_.every(timing::result_phase, timing::result_phases, [this, winner, position, on_sweep] {
@@ -143,10 +144,10 @@ void Round::svetofor_karty(int winner, std::size_t position, std::function<void(
 
 void Round::show_result_phase(int phase, int winner, std::size_t position,
                               const std::function<void()>& on_sweep) {
-  auto* stars = a_.text_zvyozdo4ka_nad_igrokom;
+  auto* stars = args_.text_zvyozdo4ka_nad_igrokom;
   if (phase == 1 && stars) {
-    for (int r = 1; r < a_.no_raunda; ++r) {
-      if ((*a_.t_pobeditelei)[static_cast<std::size_t>(r)] != winner) continue;
+    for (int r = 1; r < args_.no_raunda; ++r) {
+      if ((*args_.t_pobeditelei)[static_cast<std::size_t>(r)] != winner) continue;
       auto it = stars->find(r);
       if (it != stars->end() && it->second) {
         star_key_ = r;
@@ -186,7 +187,7 @@ void Round::show_result_phase(int phase, int winner, std::size_t position,
 }
 
 void Round::draw_star(int winner, int key) {
-  auto* stars = a_.text_zvyozdo4ka_nad_igrokom;
+  auto* stars = args_.text_zvyozdo4ka_nad_igrokom;
   if (!stars || winner < 1 || winner > dll::kSeats) return;
   if (!new_star_) {
     auto it = stars->find(key);
@@ -196,7 +197,7 @@ void Round::draw_star(int winner, int key) {
   float x = geo::seat_x(winner);
   float y = geo::seat_y(winner) - kStarAbove;
   if (winner == 1) {
-    Money balance = a_.s4ot_igrokov ? (*a_.s4ot_igrokov)[1] : 0;
+    Money balance = args_.s4ot_igrokov ? (*args_.s4ot_igrokov)[1] : 0;
     x = geo::own_star_x_for(balance);
     y = geo::own_star_y;
   }
@@ -212,10 +213,10 @@ void Round::sweep_table(bool single_player) {
   const float x = single_player ? geo::discard_single_x : geo::discard_x;
   const float y = single_player ? geo::discard_single_y : geo::discard_y;
   const std::int64_t lock = single_player ? timing::slap_lock_single : timing::slap_lock;
-  std::vector<Obj> images = a_.kartinka_karty ? *a_.kartinka_karty : round_images_;
+  std::vector<Obj> images = args_.kartinka_karty ? *args_.kartinka_karty : round_images_;
   for (Obj image : images) {
     if (!image) continue;
-    scope_.tween(image, {.time = a_.zaderzhka_pereme6eniya_kart,
+    scope_.tween(image, {.time = args_.zaderzhka_pereme6eniya_kart,
                          .x = x,
                          .y = y,
                          .on_complete = [this, image, lock]() mutable {

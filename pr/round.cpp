@@ -122,31 +122,32 @@ Round::~Round() {
 }
 
 bool Round::args_usable() const {
-  return a_.t_pobeditelei && a_.tabl_kart_igrokov && a_.t_sbrosil_karty &&
-         a_.t_mesto_igroka_pustoe && a_.karty_igroka && a_.no_raunda >= 1 && a_.no_raunda <= 3;
+  return args_.t_pobeditelei && args_.tabl_kart_igrokov && args_.t_sbrosil_karty &&
+         args_.t_mesto_igroka_pustoe && args_.karty_igroka && args_.no_raunda >= 1 &&
+         args_.no_raunda <= 3;
 }
 
 dll::SeatList Round::vernut_t_akt_igrokov() const {
-  return dll::vernut_t_akt_igrokov(*a_.t_sbrosil_karty, *a_.t_mesto_igroka_pustoe);
+  return dll::vernut_t_akt_igrokov(*args_.t_sbrosil_karty, *args_.t_mesto_igroka_pustoe);
 }
 
 std::optional<int> Round::next_active(int seat) const {
-  return dll::kto_sleduyu6iy_igrok(*a_.t_sbrosil_karty, seat, *a_.t_mesto_igroka_pustoe);
+  return dll::kto_sleduyu6iy_igrok(*args_.t_sbrosil_karty, seat, *args_.t_mesto_igroka_pustoe);
 }
 
 // Start and lead.
 
 void Round::play_round(RoundArgs args) {
-  a_ = std::move(args);
+  args_ = std::move(args);
   if (!args_usable()) {
-    llog("play_round: нет данных раунда ", a_.no_raunda);
+    llog("play_round: нет данных раунда ", args_.no_raunda);
     return;
   }
-  const auto& w = *a_.t_pobeditelei;
-  int leader = a_.no_raunda == 1 ? a_.posledniy_kto_uveli4il_stavku : w[a_.no_raunda - 1];
-  if (a_.no_raunda == 1)
+  const auto& w = *args_.t_pobeditelei;
+  int leader = args_.no_raunda == 1 ? args_.posledniy_kto_uveli4il_stavku : w[args_.no_raunda - 1];
+  if (args_.no_raunda == 1)
     nk = dll::rand(1, 3).value_or(1);
-  else if (a_.no_raunda == 2)
+  else if (args_.no_raunda == 2)
     nk = dll::rand(1, 2).value_or(1);
   else
     nk = 1;
@@ -176,7 +177,7 @@ std::optional<std::pair<int, int>> Round::find_card(const dll::CardCode& card) c
   if (dll::card_rank(card) == 0) return std::nullopt;
   // The keys "i" + seat + slot sort by seat, then slot: walking the map meets the cards in
   // the order of a search seat by seat.
-  for (const auto& [key, code] : *a_.tabl_kart_igrokov) {
+  for (const auto& [key, code] : *args_.tabl_kart_igrokov) {
     if (key.size() != 3 || key[0] != 'i') continue;
     int seat = key[1] - '0', slot = key[2] - '0';
     if (seat < 1 || seat > dll::kSeats || slot < 1 || slot > 3) continue;
@@ -189,7 +190,7 @@ std::optional<std::pair<int, int>> Round::find_card(const dll::CardCode& card) c
 
 void Round::log_card_not_found(const dll::CardCode& card) const {
   llog("_Не нашли карту в таблице: ", card);
-  dll::d_pokazat_karty(a_.tabl_kart_igrokov, *a_.t_sbrosil_karty);
+  dll::d_pokazat_karty(args_.tabl_kart_igrokov, *args_.t_sbrosil_karty);
 }
 
 // Draws a computer's card, takes it out of the card map and records it. False (and
@@ -207,7 +208,7 @@ bool Round::play_card(int seat, const dll::CardCode& card) {
     llog("И", seat, " отбивает картой ", card, ", № карты ", found->second);
   }
   narisovat_igrok_sdelal_hod_kartoy(seat, found->second, card);
-  a_.tabl_kart_igrokov->erase(dll::card_key(found->first, found->second));
+  args_.tabl_kart_igrokov->erase(dll::card_key(found->first, found->second));
   tab_hodov_raunda.emplace_back(seat, card);
   return true;
 }
@@ -215,7 +216,7 @@ bool Round::play_card(int seat, const dll::CardCode& card) {
 void Round::computer_leads(int seat) {
   if (raund_zakon4en) return;
   igrok_kotoryy_hodit = seat;
-  auto own = dll::polu4it_prostuyu_tablicu_kart_igroka(seat, *a_.tabl_kart_igrokov);
+  auto own = dll::polu4it_prostuyu_tablicu_kart_igroka(seat, *args_.tabl_kart_igrokov);
   if (own.empty()) {
     log_card_not_found("");
     return;
@@ -240,10 +241,10 @@ void Round::computer_answer() {
     predostavit_hod_pervomu_igroku();
     return;
   }
-  auto own = dll::polu4it_prostuyu_tablicu_kart_igroka(*next, *a_.tabl_kart_igrokov);
+  auto own = dll::polu4it_prostuyu_tablicu_kart_igroka(*next, *args_.tabl_kart_igrokov);
   std::vector<dll::CardCode> on_table;
   for (const auto& m : tab_hodov_raunda) on_table.push_back(m.second);
-  dll::CardCode card = otbit_kartu(hod, own, on_table, a_.kozyr);
+  dll::CardCode card = otbit_kartu(hod, own, on_table, args_.kozyr);
   if (!play_card(*next, card)) return;
   if (kol_otbivaniy >= active_count()) {
     pokazat_star6uyu_kartu();
@@ -258,15 +259,15 @@ void Round::predostavit_hod_pervomu_igroku() {
   touches_ = 0;
   timer_hodov.pause();
   ostanovit_4asy = false;
-  if (a_.pokazat_4asy) a_.pokazat_4asy();
+  if (args_.pokazat_4asy) args_.pokazat_4asy();
   engine::sound_play("kolokol4ik");
 
-  const auto& his = (*a_.karty_igroka)[1];
+  const auto& his = (*args_.karty_igroka)[1];
   std::vector<int> slots;
   if (kol_otbivaniy == 0)
     slots = {1, 2, 3};
   else
-    slots = polu4it_nomera_kart_1_igroka_kotorymi_mozhno_otbit_kartu(hod, his, a_.kozyr);
+    slots = polu4it_nomera_kart_1_igroka_kotorymi_mozhno_otbit_kartu(hod, his, args_.kozyr);
   playable_.clear();
   for (int slot : slots) {
     auto i = static_cast<std::size_t>(slot - 1);
@@ -278,14 +279,14 @@ void Round::predostavit_hod_pervomu_igroku() {
 void Round::nazhatie_na_kartu_igroka_1(int slot) {
   if (!player_one_turn()) return;
   // The table marks him folded before the 200 ms check sees its flag: no card after that.
-  if (igrok_1_sbrosil_karty_po_taimeru || (*a_.t_sbrosil_karty)[1]) return;
+  if (igrok_1_sbrosil_karty_po_taimeru || (*args_.t_sbrosil_karty)[1]) return;
   if (std::find(playable_.begin(), playable_.end(), slot) == playable_.end()) return;
   if (touches_++ > 0) return;
 
-  auto& his = (*a_.karty_igroka)[1];
+  auto& his = (*args_.karty_igroka)[1];
   dll::CardCode card = his[static_cast<std::size_t>(slot - 1)];
   unframe_own_cards();
-  if (dll::is_six_on_stage(card, a_.kozyr)) show_six_on_stage();
+  if (dll::is_six_on_stage(card, args_.kozyr)) show_six_on_stage();
   timer_proverki_sbrosa_kart_i1.cancel();
   ostanovit_4asy = true;
   ++kol_otbivaniy;
@@ -293,7 +294,7 @@ void Round::nazhatie_na_kartu_igroka_1(int slot) {
   llog("И1 пошёл картой ", card, "; № карты ", slot);
   narisovat_igrok_sdelal_hod_kartoy(1, slot, card);
   tab_hodov_raunda.emplace_back(1, card);
-  a_.tabl_kart_igrokov->erase(dll::card_key(1, slot));
+  args_.tabl_kart_igrokov->erase(dll::card_key(1, slot));
   his[static_cast<std::size_t>(slot - 1)] = "00";
   uzhe_predostavili = false;
   playable_.clear();
@@ -332,7 +333,7 @@ void Round::prodolzhit_igru_posle_sbrosa_kart_igrokom_1() {
     // He was to lead: the next seat leads instead, as a computer would.
     int leader = *next;
     igrok_kotoryy_hodit = leader;
-    scope_.after(a_.zaderzhka_mezhdu_hodami_igrokov, [this, leader] {
+    scope_.after(args_.zaderzhka_mezhdu_hodami_igrokov, [this, leader] {
       computer_leads(leader);
       timer_hodov.resume();
     });
@@ -349,21 +350,21 @@ void Round::pokazat_star6uyu_kartu() {
   withdraw_cards();
   for (std::size_t i = 0; i < tab_hodov_raunda.size(); ++i) {
     const auto& [seat, card] = tab_hodov_raunda[i];
-    llog("Ход_", i + 1, ": И", seat, " - ", card, is_trump(card, a_.kozyr) ? " (козырь)" : "");
+    llog("Ход_", i + 1, ": И", seat, " - ", card, is_trump(card, args_.kozyr) ? " (козырь)" : "");
   }
 
   if (tab_hodov_raunda.size() < 2) {
     const auto active = vernut_t_akt_igrokov();
     int winner = active.empty() ? 0 : active.front();
-    (*a_.t_pobeditelei)[a_.no_raunda] = winner;
+    (*args_.t_pobeditelei)[args_.no_raunda] = winner;
     published_ = true;
     igra_okon4ena = true;
     scope_.after(timing::single_sweep_delay, [this] { sweep_table(true); });
     return;
   }
 
-  int winner = kto_vyigral_raund(tab_hodov_raunda, a_.kozyr).value_or(0);
-  llog("Раунд ", a_.no_raunda, " выиграл И", winner);
+  int winner = kto_vyigral_raund(tab_hodov_raunda, args_.kozyr).value_or(0);
+  llog("Раунд ", args_.no_raunda, " выиграл И", winner);
   std::size_t position = 0;
   for (std::size_t i = 0; i < tab_hodov_raunda.size(); ++i) {
     if (tab_hodov_raunda[i].first == winner) position = i;
@@ -378,7 +379,7 @@ void Round::publish(int winner) {
   published_ = true;
   turn_light(winner, timing::winner_light);
   scope_.after(winner == 1 ? timing::publish_player_one : timing::publish_computer,
-               [this, winner] { (*a_.t_pobeditelei)[a_.no_raunda] = winner; });
+               [this, winner] { (*args_.t_pobeditelei)[args_.no_raunda] = winner; });
 }
 
 }  // namespace kavra::pr

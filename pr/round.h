@@ -169,7 +169,7 @@ class Round {
   void draw_star(int winner, int key);
   void sweep_table(bool single_player);
 
-  RoundArgs a_;
+  RoundArgs args_;
   std::vector<Move> tab_hodov_raunda;
   dll::CardCode hod;
   int kol_otbivaniy = 0;

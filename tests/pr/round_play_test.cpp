@@ -138,7 +138,7 @@ TEST_F(RoundPlay, ThreeComputersPlayAndTheWinnerIsPublishedOnTime) {
   seat(4, {"3a", "7a", "2b"});
   seat(6, {"5a", "8a", "1c"});
   with_pictures();
-  dll::RandScript nk({2});
+  dll::RandScript leader_card({2});
   Round round;
   round.play_round(args(1, 4, "5c"));
 
@@ -222,7 +222,7 @@ TEST_F(RoundPlay, PlayerOneAnswersByTouchOnceAndTheTimerKeepsItsTime) {
   seat(1, {"7a", "4b", "9a"});
   seat(3, {"6a", "8a", "1b"});
   seat(5, {"5a", "2b", "3c"});
-  dll::RandScript nk({1});
+  dll::RandScript leader_card({1});
   Round round;
   round.play_round(args(1, 5, "8c"));
   EXPECT_EQ(round.moves(), (std::vector<Move>{{5, "5a"}}));
@@ -292,7 +292,7 @@ TEST_F(RoundPlay, PlayedSlotIsNotOfferedWhenEverythingElseIs) {
   seat(1, {"00", "4b", "6b"});
   seat(3, {"", "5a", "7a"});
   winners[1] = 3;
-  dll::RandScript nk({1});
+  dll::RandScript leader_card({1});
   Round round;
   round.play_round(args(2, 0, "8c"));
   EXPECT_EQ(round.moves(), (std::vector<Move>{{3, "5a"}}));
@@ -308,7 +308,7 @@ TEST_F(RoundPlay, PlayedSlotIsNotOfferedWhenEverythingElseIs) {
 TEST_F(RoundPlay, TwoPlayersLeaderRunsOutOfTimeAndTheOtherWinsAtOnce) {
   seat(1, {"7a", "4b", "9a"});
   seat(4, {"6a", "8a", "1b"});
-  dll::RandScript nk({3});
+  dll::RandScript leader_card({3});
   Round round;
   round.play_round(args(1, 1, "8c"));
   ASSERT_TRUE(round.player_one_turn());
@@ -342,7 +342,7 @@ TEST_F(RoundPlay, FoldWhileAnsweringLetsTheOthersFinish) {
   seat(3, {"6a", "8a", "1b"});
   seat(5, {"5a", "2b", "3c"});
   with_pictures();
-  dll::RandScript nk({1});
+  dll::RandScript leader_card({1});
   Round round;
   round.play_round(args(1, 5, "8c"));
   advance(1500);
@@ -376,7 +376,7 @@ TEST_F(RoundPlay, FoldWhenLeadingHandsTheLeadOn) {
   seat(1, {"7a", "4b", "9a"});
   seat(3, {"6a", "8a", "1b"});
   seat(5, {"5a", "2b", "3c"});
-  dll::RandScript nk({2});
+  dll::RandScript leader_card({2});
   Round round;
   round.play_round(args(1, 1, "8c"));
   advance(1000);
@@ -399,7 +399,7 @@ TEST_F(RoundPlay, SixOnStageCaptionAtTouchAndOnArrival) {
   seat(4, {"5c", "8a", "1b"});
   caption = engine::new_text("Kavra", geo::caption_x, geo::caption_y, 70);
   Obj kavra = caption;
-  dll::RandScript nk({1});
+  dll::RandScript leader_card({1});
   Round round;
   round.play_round(args(1, 4, "9c"));
   advance(1000);
@@ -446,7 +446,7 @@ TEST_F(RoundPlay, SixOnStageCaptionOnlyForTheSixUnderAnAceAndNeverInTheArrivalSc
     seat(4, {"5c", "8a", "1b"});
     caption = engine::new_text("Kavra", geo::caption_x, geo::caption_y, 70);
     Obj kavra = caption;
-    dll::RandScript nk({1});
+    dll::RandScript leader_card({1});
     Round round;
     RoundArgs a = args(1, 4, c.kozyr);
     a.six_on_stage_caption = !c.arrival;
@@ -467,7 +467,7 @@ TEST_F(RoundPlay, SameWinnerOfRoundsOneAndThreeKeepsOneStar) {
   seat(4, {"1a", "2a", "3b"});
   map.erase("i11");  // seat 1 folded before the trick rounds; only the two seats matter
   {
-    dll::RandScript nk({1});
+    dll::RandScript leader_card({1});
     Round first;
     first.play_round(args(1, 2, "5c"));
     advance(2000);
@@ -515,7 +515,7 @@ TEST_F(RoundPlay, MissingCardIsLoggedWithTheCardMap) {
   map.erase("i21");
   map.erase("i22");
   map.erase("i23");
-  dll::RandScript nk({1});
+  dll::RandScript leader_card({1});
   Round round;
   round.play_round(args(1, 2, "5c"));
   EXPECT_TRUE(round.moves().empty());
@@ -527,7 +527,7 @@ TEST_F(RoundPlay, MissingCardIsLoggedWithTheCardMap) {
 TEST_F(RoundPlay, DestroyedRoundLeavesNothingRunning) {
   seat(1, {"7a", "4b", "9a"});
   seat(4, {"6a", "8a", "1b"});
-  dll::RandScript nk({1});
+  dll::RandScript leader_card({1});
   {
     Round round;
     round.play_round(args(1, 4, "8c"));

@@ -52,9 +52,9 @@ TEST_P(Endings, TheRightSeatIsPaidOrTheBankIsKept) {
   table->t_pobeditelei = e.winners;
   engine::clear_log_for_test();
   if (e.polled_after_round == 2)
-    hand->poll_b();
+    hand->watch_round_end(2);
   else
-    hand->poll_c();
+    hand->watch_last_round_end();
   engine::advance(1000);
   if (e.paid_seat) {
     EXPECT_EQ(table->payouts, 1);

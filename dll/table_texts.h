@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 namespace kavra::dll {
@@ -19,6 +20,19 @@ inline constexpr Text3 kTableNumber = {"Table #", "Стол №", "表号 "};
 
 inline std::string tr(const Text3& t, int lang) {
   return t[(lang >= 0 && lang <= 2) ? lang : 0];
+}
+
+// The text with each "{}" replaced, in order, by the values given (an amount, a card).
+inline std::string tr(const Text3& t, int lang, std::initializer_list<std::string> values) {
+  std::string out = tr(t, lang);
+  std::size_t from = 0;
+  for (const std::string& v : values) {
+    std::size_t at = out.find("{}", from);
+    if (at == std::string::npos) break;
+    out.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return out;
 }
 
 }  // namespace kavra::dll

@@ -17,8 +17,10 @@ void set_focus(Obj obj, int id = 0);
 void release_focus(int id = 0);
 Obj focus(int id = 0);
 
-// Key names: "back" (Escape, Backspace, the Android back key), "enter", "up", "down",
-// "left", "right", "space", "f11", and lower-case letters and digits as themselves.
+// Key names: "back" (Escape, the Android back key), "backspace", "enter", "up", "down",
+// "left", "right", "pageup", "pagedown", "home", "end", "space", "f1", "f11", and lower-case
+// letters and digits as themselves. Backspace is a key of its own: it erases in a text box
+// and is never back, so a stray press cannot leave the table.
 struct KeyEvent {
   std::string name;
   bool down = true;

@@ -132,8 +132,9 @@ std::string usage() {
          "                       ordinary one instead of the arrival at a table in progress\n"
          "  --version            print the version and exit\n"
          "  --help               print this help and exit\n"
-         "Keys: F11 or Alt+Enter fullscreen, M mute, Escape or Backspace back; while bidding\n"
-         "Enter bets, F folds, Up/Down move the slider; 1-3 play a card.\n";
+         "Keys: F1 lists them, F11 or Alt+Enter fullscreen, M mute, Escape back; while\n"
+         "bidding Enter bets, F folds, Up/Down/PageUp/PageDown/Home/End move the slider;\n"
+         "1-3 play a card.\n";
 }
 
 }  // namespace kavra::main

@@ -11,6 +11,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/scope.h"
+#include "engine/widgets.h"
 #include "main/online.h"
 #include "main/screen.h"
 
@@ -88,6 +89,11 @@ class Shell {
   void vkl_timer_zapuska_igry();
   void table_hand_starting();
   void leave_table();
+  // Back at the table: leaves at once, or first asks while his stake is in the bank.
+  void ask_leave_table();
+  bool asking_to_leave() const { return leave_question_.showing(); }
+  // F1: the keys of the place he is in, over whatever is on screen.
+  void show_keys();
 
   // The back key and the back arrow; true when handled.
   bool onKeyEvent(const engine::KeyEvent& e);
@@ -108,6 +114,8 @@ class Shell {
   std::unique_ptr<Screen> screen_;
   std::vector<std::unique_ptr<Screen>> retired_;
   std::unique_ptr<TableVisit> visit_;
+  engine::AlertHandle leave_question_;
+  engine::AlertHandle keys_sheet_;
   // Last, so that it ends first: start-up's timers, the key listener, guarded answers.
   engine::Scope scope_;
 };

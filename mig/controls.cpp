@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "dll/strategy.h"
@@ -37,7 +38,11 @@ constexpr float kTrackX = geo::cx + 728, kTrackY = geo::cy + 396;
 constexpr float kKnobX = geo::cx + 727;
 // The knob's run: position = 1026 - y, 1 at the bottom (y 1025) to 181 at the top (y 845).
 constexpr float kKnobLowest = 1025, kKnobHighest = 845;
-constexpr int kKeyStep = 5;  // positions per Up/Down key
+// PageUp and PageDown move by this many differing amounts, Up and Down by one.
+constexpr int kPageStep = 5;
+// The keys' walk starts before the knob's first position: the amount shown before the knob
+// moved, which is half the call while he bets blind.
+constexpr int kFirstAmount = 0;
 constexpr float kClockSize = 160;
 
 float knob_y_for(int position) {
@@ -79,6 +84,33 @@ void put_knob(Controls& h, int position) {
   h.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
   h.t.vis.slider_knob.set_y(knob_y_for(h.slider_position_));
   set_amount_text(h.t, slider_amount(h, h.slider_position_));
+}
+
+// The knob at the bottom with the amount he was offered first.
+void put_knob_at_first_amount(Controls& h) {
+  h.slider_position_ = kFirstAmount;
+  h.t.vis.slider_knob.set_y(kKnobLowest);
+  set_amount_text(h.t, h.to_call_);
+}
+
+Money amount_at(const Controls& h, int position) {
+  return position == kFirstAmount ? h.to_call_ : slider_amount(h, position);
+}
+
+// The slider's steps grow slowly at first, so many positions offer the same amount: a key
+// moves the knob to the next position in its direction whose amount differs from the one
+// shown, and stays where it is when there is none.
+void step_knob(Controls& h, int direction, int amounts) {
+  for (int n = 0; n < amounts; ++n) {
+    Money shown = read_amount(h.t.vis.bet_amount_text);
+    int p = h.slider_position_ + direction;
+    while (p >= kFirstAmount && p <= kSliderTop && amount_at(h, p) == shown) p += direction;
+    if (p < kFirstAmount || p > kSliderTop) return;
+    if (p == kFirstAmount)
+      put_knob_at_first_amount(h);
+    else
+      put_knob(h, p);
+  }
 }
 
 bool blind_unseen(const Controls& h) {
@@ -203,7 +235,7 @@ void Controls::pokazat_polzunok(Money first_amount, Money balance) {
   v.slider_knob.remove();
   v.slider_track = {};
   v.slider_knob = {};
-  slider_position_ = kSliderBottom;
+  slider_position_ = kFirstAmount;
   to_call_ = first_amount;
   if (first_amount >= balance) {
     v.bet_amount_text = engine::new_text(std::to_string(balance), kBetXAlone, kAmountY,
@@ -285,8 +317,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
 
   if (t.pereklu4atel == Phase::start) {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
-    t.money.s4ot_igrokov[1] -= x;
-    t.money.bank += x;
+    t.pay_to_bank(1, x);
     t.show_label(1, "+" + std::to_string(x), timing::label_shown);
     remove_controls();
     t.round().set_ostanovit_4asy(true);
@@ -307,8 +338,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
     return;
   }
   llog("И1 сделал ставку ", x);
-  t.money.s4ot_igrokov[1] -= x;
-  t.money.bank += x;
+  t.pay_to_bank(1, x);
   Money counted = x;
   if (blind) {
     counted = 2 * x;
@@ -326,6 +356,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
 void Controls::nazhatie_na_krasnuyu_knopku() {
   if (awaiting_ == Awaiting::nothing) return;
   t.t_sbrosil_karty[1] = true;
+  t.stake_of_player_one = 0;  // what he paid stays in the bank for the winner
   t.store_balance_of_player_one();
   h.narisovat_igrok_sbrosil_karty(1);
   if (t.pereklu4atel == Phase::bidding) {
@@ -377,13 +408,26 @@ void Controls::pokazat_4asy() {
     t.vis.clock_sprite.remove();
     nazhatie_na_krasnuyu_knopku();
   });
+  if (t.clock_held()) set_clock_paused(true);
+}
+
+void Controls::set_clock_paused(bool paused) {
+  if (!clock_end_.active()) return;
+  if (paused) {
+    clock_timer_.pause();
+    clock_end_.pause();
+  } else {
+    clock_timer_.resume();
+    clock_end_.resume();
+  }
+  t.vis.clock_sprite.set_paused(paused);
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
 void Controls::add_keys() {
   if (keys_ != 0) return;
   keys_ = h.scope.on_key([this](const engine::KeyEvent& e) {
-    if (!e.down) return false;
+    if (!e.down || t.clock_held()) return false;
     bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
     if (buttons && e.name == "enter") {
       nazhatie_na_sinuu_knopku();
@@ -393,16 +437,31 @@ void Controls::add_keys() {
       nazhatie_na_krasnuyu_knopku();
       return true;
     }
-    if (awaiting_ == Awaiting::bid && t.vis.slider_knob && (e.name == "up" || e.name == "down")) {
-      put_knob(*this, slider_position_ + (e.name == "up" ? kKeyStep : -kKeyStep));
-      return true;
-    }
+    if (awaiting_ == Awaiting::bid && slider_key(e.name)) return true;
     if (awaiting_ == Awaiting::card && e.name.size() == 1 && e.name[0] >= '1' && e.name[0] <= '3') {
       player_play_slot(e.name[0] - '0');
       return true;
     }
     return false;
   });
+}
+
+// Up and Down: the next amount either way; PageUp and PageDown: five amounts; Home: back to
+// the call he was offered; End: the track's all-in. Without a slider the amount is fixed
+// and the keys are still his, so they go nowhere else.
+bool Controls::slider_key(const std::string& name) {
+  static const std::set<std::string> keys = {"up", "down", "pageup", "pagedown", "home", "end"};
+  if (keys.count(name) == 0) return false;
+  if (!t.vis.slider_knob) return true;
+  if (name == "up" || name == "down")
+    step_knob(*this, name == "up" ? 1 : -1, 1);
+  else if (name == "pageup" || name == "pagedown")
+    step_knob(*this, name == "pageup" ? 1 : -1, kPageStep);
+  else if (name == "home")
+    put_knob_at_first_amount(*this);
+  else
+    allin();
+  return true;
 }
 
 Money Controls::amount_offered() const {
@@ -436,9 +495,7 @@ void Controls::player_bet(Money x) {
       }
     }
     if (best == 0) {
-      slider_position_ = kSliderBottom;
-      t.vis.slider_knob.set_y(kKnobLowest);
-      set_amount_text(t, to_call_);
+      put_knob_at_first_amount(*this);
     } else {
       put_knob(*this, best);
     }

@@ -209,6 +209,7 @@ void clear_round_objects(Table& t) {
   t.max_tek_stavka = 0;
   t.t_uveli4iv6ih_stavk_igr = {};
   if (!t.is_kavra) {
+    t.stake_of_player_one = 0;
     t.money.bank = 0;
     t.money.t_bankov.clear();
     t.money.spisok_sredstv_v_bankah.clear();

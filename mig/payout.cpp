@@ -19,6 +19,7 @@ void Hand::end_with_payout(int round) {
                               t.t_mesto_igroka_pustoe);
   t.is_kavra = false;
   t.money = p.money;
+  t.stake_of_player_one = 0;
   t.store_balance_of_player_one();
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");

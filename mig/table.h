@@ -112,6 +112,13 @@ class Table {
   Money min_reserve() const { return 3 * min_stavka; }
   void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
 
+  // A payment from a seat's balance into the main bank; player one's counts as his stake.
+  void pay_to_bank(int seat, Money amount);
+  // Something asks player one first (a guide card, a question): his turn clock waits while
+  // any of them is up. Holds nest; every hold is released once.
+  void hold_clock(bool hold);
+  bool clock_held() const { return clock_holds_ > 0; }
+
   // A seat becomes empty: its player takes his balance with him.
   void vacate_seat(int seat);
   Money budzhet() const;
@@ -124,6 +131,10 @@ class Table {
   // that move money and assigned back whole from their results, with player one's balance
   // stored (store_balance_of_player_one) in the same step.
   dll::TableMoney money;
+  // What player one has in the bank of the hand under way (and of the Kavras that carry
+  // it): his fees and bets less an unmatched stake handed back. Leaving loses it. Nothing
+  // once he has folded, or the bank has been paid out.
+  Money stake_of_player_one = 0;
   Seats<bool> t_mesto_igroka_pustoe{};
   Seats<bool> t_sbrosil_karty{};
   Seats<int> t_id_igroka{};
@@ -165,6 +176,7 @@ class Table {
  private:
   Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   engine::SoundLock coin_sound_;
+  int clock_holds_ = 0;
   std::unique_ptr<Hand> hand_;
   std::unique_ptr<pr::Round> round_;
 

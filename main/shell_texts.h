@@ -21,6 +21,10 @@ inline constexpr dll::Text3 kRateQuestion = {"How would you rate this game?",
 inline constexpr dll::Text3 kReviewQuestion = {
     "Do you want to write a review\nin the Google Play Store?",
     "Хотите написать отзыв\nв магазине Google Play?", "想在应用商店写评论？"};
+// The desktop build opens the store's web page in the browser; it names no phone's store.
+inline constexpr dll::Text3 kReviewQuestionDesktop = {
+    "Do you want to write a review\non the game's page in your browser?",
+    "Хотите написать отзыв\nна странице игры в браузере?", "想在浏览器中的游戏页面写评论？"};
 inline constexpr dll::Text3 kTellDeveloperQuestion = {
     "Do you want to tell the developer\nwhat needs to be done\nto make the game more interesting?",
     "Хотите рассказать разработчику\nчто необходимо переделать,\nчтобы игра стала интереснее?",

@@ -62,7 +62,7 @@ Obj Table::new_card_back(float x, float y, float w, float h) {
 }
 
 void Table::show_trump_name(const dll::CardCode& trump) {
-  auto name = dll::zna4enie_karty(trump);
+  auto name = dll::zna4enie_karty(trump, type_kart_rus);
   vis.trump_name.remove();
   vis.trump_name = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y,
                                     geo::caption_font, name.red ? kRed : kYellow);

@@ -1,6 +1,7 @@
 // The main menu and the help menu.
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/system.h"
 #include "main/screens.h"
 #include "main/shell.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr float kTitleY = 150;
 constexpr float kFirstEntryY = 450, kSecondEntryY = 650, kThirdEntryY = 850;
 constexpr float kChosenScale = 1.15f;
+constexpr float kBalanceX = 160, kBalanceY = 100, kBalanceSize = 80;
+constexpr long long kFirstBalance = 5000;  // what the table starts an absent balance at
 
 void click() {
   engine::sound_play("pereklyu4atel");
@@ -54,6 +57,11 @@ void MainMenu::build() {
   shell_.place_arrow(engine::kCanvasH / 2);
   int lang = shell_.ui_lang;
   text(tr(texts::kGameTitle, lang), engine::kCanvasW / 2, kTitleY, kTitleSize, kOrange);
+  // His balance where the table and the top-up show it, so that he sees what he plays with.
+  auto stored = engine::pref_get_int("S4_I1");
+  Obj balance = text(std::to_string(stored.value_or(kFirstBalance)), kBalanceX, kBalanceY,
+                     kBalanceSize, engine::kYellow);
+  balance.set_name("balance");
   add_entry(tr(texts::kPlay, lang), kFirstEntryY, [this] { play(); });
   add_entry(tr(texts::kSettings, lang), kSecondEntryY, [this] { settings(); });
   add_entry(tr(texts::kHelp, lang), kThirdEntryY, [this] { help(); });

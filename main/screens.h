@@ -79,7 +79,9 @@ class FeedbackScreen final : public Screen {
 
 class TopUpScreen final : public Screen {
  public:
-  TopUpScreen(Shell& shell) : Screen(shell, ScreenKind::topup) {}
+  // From the table's "Insufficient funds!" the screen also offers the way back to a table.
+  explicit TopUpScreen(Shell& shell, bool from_table = false)
+      : Screen(shell, ScreenKind::topup), from_table_(from_table) {}
   void build() override;
   bool back(bool from_arrow) override;
   // A tap on the bonus number.
@@ -106,6 +108,7 @@ class TopUpScreen final : public Screen {
   void load_by_phase(AdService& ads);
 
   engine::Obj balance_, bonus_label_, reward_;
+  bool from_table_ = false;
   std::int64_t bonus_ = 0;
   int views_ = 0;
   std::int64_t shown_balance_ = 0;  // what the balance label shows, for the count-up

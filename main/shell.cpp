@@ -146,6 +146,10 @@ void Shell::popolnenie_s4ota() {
 void Shell::vkl_timer_zapuska_igry() {
   engine::sound_play("pereklyu4atel");
   visit_ = std::make_unique<TableVisit>(strelka, [this] { table_hand_starting(); });
+  // The button is the table's own: the visit ends only once its tap is over.
+  visit_->table().on_bonus_wanted = [this] {
+    engine::loop().post(scope_.guard([this] { leave_table_for_bonus(); }));
+  };
 }
 
 bool Shell::main_menu_idle() const {
@@ -191,6 +195,17 @@ void Shell::leave_table() {
     }
   }
   menu_create();
+}
+
+// He was not admitted, so nothing of his is in the bank; no rating question or
+// advertisement stands between him and the bonus.
+void Shell::leave_table_for_bonus() {
+  if (!visit_) return;
+  llog("Нажата кнопка выхода!");
+  clear_table_for_menu();
+  show_background(1);
+  show_arrow(true);
+  open<TopUpScreen>(true);
 }
 
 // Nothing of his in the bank (between hands, after a fold or a payout): he leaves at once.

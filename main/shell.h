@@ -89,6 +89,9 @@ class Shell {
   void vkl_timer_zapuska_igry();
   void table_hand_starting();
   void leave_table();
+  // The way back from no coins: the button under "Insufficient funds!" leaves the table
+  // and opens the top-up, whose bonus and way back to a table are one tap each.
+  void leave_table_for_bonus();
   // Back at the table: leaves at once, or first asks while his stake is in the bank.
   void ask_leave_table();
   bool asking_to_leave() const { return leave_question_.showing(); }

@@ -68,6 +68,8 @@ inline constexpr dll::Text3 kRewardedCaption = {"Reward for viewing ads", "Пр�
 inline constexpr dll::Text3 kNotAvailable = {"Not available", "Недоступно", "无法使用"};
 inline constexpr dll::Text3 kLoading = {"Loading", "Загрузка", "加载中"};
 inline constexpr dll::Text3 kRewardReady = {"1000", "1000", "1000"};
+// Opened from the table's "Insufficient funds!": straight back to a table.
+inline constexpr dll::Text3 kBackToTable = {"Back to the table", "Вернуться за стол", "回到牌桌"};
 
 // Leaving the table while his stake is in the bank. "Stay" comes first: Enter and Escape
 // keep him at the table, as the harmless answer of every question does.

@@ -54,7 +54,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
         controls.kavra_fee_ = fee;
       } else {
         llog("_Ошибка 84");
-        t.pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, t.ui_lang));
+        t.show_insufficient_funds();
         t.t_sbrosil_karty[1] = true;
         t.dim_seat(1);
         left_out[1] = someone_left_out = true;

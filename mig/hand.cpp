@@ -105,7 +105,7 @@ void Hand::start() {
   t.vis.stol = {};
   t.vis.deck_image.remove();
   t.vis.deck_image = {};
-  engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
+  engine::remove_all_except(t.kept_between_hands());
   dll::zagruzit_reklamu_admob(t.scope, t.otigrannyh_igr);
 
   // Newcomers are sought all through the hand; the table owns this timer, so it outlives

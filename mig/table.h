@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@ struct Vis {
   std::vector<Obj> flying_backs;                   // face-down cards in flight
   Obj fold_button, bet_button, slider_track, slider_knob, bet_amount_text, clock_sprite;
   Obj strelka;  // back arrow (the shell's)
+  Obj bonus_button;  // under "Insufficient funds!": the way to the top-up's bonus
 };
 
 // The hand phase, as the bidding controls and the bidding read it. The values are the
@@ -111,6 +113,14 @@ class Table {
   // more than it after his fee.
   Money min_reserve() const { return 3 * min_stavka; }
   void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
+
+  // What the start of a hand leaves on the stage: the back arrow, the top caption, the bank
+  // picture, and whatever asks player one something (a question, a guide card, the recap).
+  std::vector<Obj> kept_between_hands() const;
+  // When player one cannot pay the table: "Insufficient funds!" and, when the shell has
+  // given a way to the bonus, a button under it that takes him there in one tap.
+  void show_insufficient_funds();
+  std::function<void()> on_bonus_wanted;
 
   // A payment from a seat's balance into the main bank; player one's counts as his stake.
   void pay_to_bank(int seat, Money amount);

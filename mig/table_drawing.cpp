@@ -39,6 +39,9 @@ constexpr float kAvatarRadius = 175;
 // would leave a black disc where the darkened portrait belongs, so it is the dark grey the
 // portrait is darkened to.
 constexpr engine::Color kDimmedBacking{0.4f, 0.4f, 0.4f, 1};
+// The way to the bonus stands above his seat, where his cards would lie had he been dealt.
+constexpr float kBonusButtonY = geo::cy + 290, kBonusButtonW = 820, kBonusButtonH = 110;
+constexpr float kBonusButtonFont = 56;
 
 }  // namespace
 
@@ -245,9 +248,41 @@ void Table::pokazat_avatar_1_igroka() {
       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
   if (!admitted) {
     t_sbrosil_karty[1] = true;
-    pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, ui_lang));
+    show_insufficient_funds();
     dim_seat(1);
   }
+}
+
+void Table::show_insufficient_funds() {
+  pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, ui_lang));
+  vis.bonus_button.remove();
+  vis.bonus_button = {};
+  if (!on_bonus_wanted) return;
+  Obj button = engine::new_group();
+  button.set_name("bonus button");
+  Obj face = engine::new_rounded_rect(geo::cx, kBonusButtonY, kBonusButtonW, kBonusButtonH, 30,
+                                      button);
+  face.set_fill(engine::Color{0.066f, 0.078f, 0.145f, 0.85f});
+  face.set_stroke(kYellow, 5);
+  std::string caption = dll::tr(dll::kTopUpWithBonus, ui_lang);
+  float natural = engine::measure_text(caption, kBonusButtonFont).x;
+  float room = kBonusButtonW - 60;
+  engine::new_text(caption, geo::cx, kBonusButtonY,
+                   natural > room ? kBonusButtonFont * room / natural : kBonusButtonFont, kYellow,
+                   button);
+  scope.on_tap(face, [this](Obj, const engine::TapEvent&) {
+    llog("И1 идёт за бонусом");
+    if (on_bonus_wanted) on_bonus_wanted();
+    return true;
+  });
+  vis.bonus_button = button;
+}
+
+std::vector<Obj> Table::kept_between_hands() const {
+  std::vector<Obj> keep = {vis.strelka, vis.nadpis_vverhu, vis.kartinka_banka};
+  for (const Obj& o : engine::stage().children())
+    if (o.name() == "alert") keep.push_back(o);
+  return keep;
 }
 
 void Table::remove_seat_images(int seat) {

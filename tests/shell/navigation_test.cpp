@@ -406,6 +406,47 @@ TEST_F(ShellTest, ReturningFromTheBackgroundShowsALoadedInterstitialOnceRated) {
   EXPECT_TRUE(showing(ScreenKind::menu));
 }
 
+// Counted from the moment he is out of coins: one tap under "Insufficient funds!" leaves
+// the table for the top-up, one collects the bonus, one takes him back to a table, where
+// he is dealt in with it.
+TEST_F(TableVisitTest, TheWayBackFromNoCoinsIsThreeTaps) {
+  engine::pref_set("S4_I1", "0");
+  start_app();
+  EXPECT_EQ(engine::find_named("balance").text(), "0") << "the menu shows his balance";
+  play();
+  for (int i = 0; i < 600 && !engine::find_text("Insufficient funds!"); ++i) engine::advance(100);
+  ASSERT_TRUE(engine::find_text("Insufficient funds!"));
+  engine::Obj way = engine::find_text("Get the bonus coins");
+  ASSERT_TRUE(way);
+  ASSERT_TRUE(engine::tap_object(way));  // 1
+  engine::advance(0);
+  EXPECT_FALSE(shell->visit());
+  ASSERT_TRUE(showing(ScreenKind::topup));
+  ASSERT_TRUE(engine::tap_object(engine::find_named("bonus button")));  // 2
+  EXPECT_EQ(balance(), 2000);
+  ASSERT_TRUE(touch_named("Back to the table"));  // 3
+  engine::advance(300);
+  ASSERT_TRUE(shell->igra_aktivna);
+  EXPECT_EQ(shell->visit()->table().get_s4ot_1_igroka(), 2000);
+  for (int i = 0; i < 1200 && stake() == 0; ++i) engine::advance(100);
+  EXPECT_GT(stake(), 0) << "he is dealt in with the bonus";
+  EXPECT_FALSE(engine::find_text("Get the bonus coins"));
+}
+
+// Only a table that cannot take him offers the way; a top-up opened from the help menu
+// has no way back to a table of its own.
+TEST_F(TableVisitTest, TheWayToTheBonusShowsOnlyWhenHeCannotPay) {
+  engine::pref_set("S4_I1", "5000");
+  start_app();
+  play();
+  engine::advance(500);
+  EXPECT_FALSE(engine::find_text("Get the bonus coins"));
+  leave();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kTopUpTitle));
+  EXPECT_FALSE(engine::find_text("Back to the table"));
+}
+
 TEST_F(TableVisitTest, APlayerAtNoCoinsFindsTheBonusFromTheMenu) {
   engine::pref_set("S4_I1", "0");
   start_app();

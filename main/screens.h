@@ -47,6 +47,11 @@ class HelpMenu final : public EntryMenu {
   HelpMenu(Shell& shell) : EntryMenu(shell, ScreenKind::help) {}
   void build() override;
   bool back(bool from_arrow) override;
+  void how_to_play();
+
+ private:
+  void open(const std::function<void()>& screen);
+  bool starting_ = false;  // "How to play" pressed: a table is on its way
 };
 
 class RulesScreen final : public Screen {

@@ -146,10 +146,17 @@ void Shell::popolnenie_s4ota() {
 void Shell::vkl_timer_zapuska_igry() {
   engine::sound_play("pereklyu4atel");
   visit_ = std::make_unique<TableVisit>(strelka, [this] { table_hand_starting(); });
+  visit_->table().guide.enabled = guide;
   // The button is the table's own: the visit ends only once its tap is over.
   visit_->table().on_bonus_wanted = [this] {
     engine::loop().post(scope_.guard([this] { leave_table_for_bonus(); }));
   };
+}
+
+void Shell::replay_guide() {
+  engine::pref_set(mig::kGuidePref, "0");
+  guide = true;
+  vkl_timer_zapuska_igry();
 }
 
 bool Shell::main_menu_idle() const {

@@ -36,6 +36,8 @@ class Shell {
 
   int ui_lang = 0;
   bool igra_aktivna = false;
+  // The guide of the first visits shows at the table; off for scripted runs (--no-guide).
+  bool guide = true;
   engine::Obj m_back_g;
   engine::Obj strelka;
 
@@ -87,6 +89,8 @@ class Shell {
 
   // Play, and the table's first hand taking the place of the menu.
   void vkl_timer_zapuska_igry();
+  // "How to play": every guide card unseen again, and a table to see them at.
+  void replay_guide();
   void table_hand_starting();
   void leave_table();
   // The way back from no coins: the button under "Insufficient funds!" leaves the table

@@ -34,6 +34,8 @@ inline constexpr dll::Text3 kCancel = {"Cancel", "Нет", "不"};
 
 // Help menu, rules and feedback.
 inline constexpr dll::Text3 kHelpTitle = {"Help menu", "Меню помощи", "帮助菜单"};
+// Replays the guide of the first visits at a table.
+inline constexpr dll::Text3 kHowToPlay = {"How to play", "Как играть", "玩法介绍"};
 inline constexpr dll::Text3 kRulesTitle = {"Rules of the game", "Правила игры", "游戏规则"};
 inline constexpr dll::Text3 kTopUpTitle = {"Account replenishment", "Пополнение счёта", "账户充值"};
 inline constexpr dll::Text3 kFeedbackTitle = {"Write to the developer", "Написать разработчику",

@@ -191,6 +191,9 @@ void Controls::show_bidding_controls(Money to_call) {
   pokazat_polzunok(to_call, t.money.s4ot_igrokov[1]);
   awaiting_ = Awaiting::bid;
   add_keys();
+  t.guide.moment(GuideCard::bidding, kBetX, kButtonY);
+  if (Obj middle = t.vis.kdi[2][1]; middle && blind_unseen(*this))
+    t.guide.moment(GuideCard::blind_cards, middle.x(), middle.y());
 }
 
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
@@ -207,6 +210,7 @@ void Controls::show_kavra_prompt(Money fee) {
   engine::sound_play("kolokol4ik");
   awaiting_ = Awaiting::kavra_join;
   add_keys();
+  t.guide.moment(GuideCard::kavra_prompt, kBetX, kButtonY, {std::to_string(fee)});
 }
 
 void Controls::show_buttons() {

@@ -68,7 +68,10 @@ void Hand::start() {
   llog("Бюджет = ", t.budzhet());
   Money arrived_before = t.arrived;
 
-  if (t.is_kavra) t.pokazat_nadpis_vverhu(dll::tr(dll::kKavra, t.ui_lang));
+  if (t.is_kavra) {
+    t.pokazat_nadpis_vverhu(dll::tr(dll::kKavra, t.ui_lang));
+    t.guide.moment(GuideCard::kavra, geo::bank_x, geo::bank_y);
+  }
   if (t.is_kavra &&
       t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}).empty()) {
     std::vector<int> winners;

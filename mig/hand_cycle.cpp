@@ -11,6 +11,10 @@
 
 namespace kavra::mig {
 
+namespace {
+constexpr float kGuideOwnCardsRise = 110;
+}  // namespace
+
 using engine::llog;
 
 void Hand::start_bidding_poll() {
@@ -112,6 +116,8 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.pokazat_4asy = scope.guard([this] {
     controls.awaiting_ = Awaiting::card;
     controls.pokazat_4asy();
+    // His cards show only their upper parts: the ring goes round what he sees of them.
+    t.guide.moment(GuideCard::trick_round, geo::cx, engine::kCanvasH - kGuideOwnCardsRise);
   });
   a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
   a.ui_lang = t.ui_lang;

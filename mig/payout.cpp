@@ -32,6 +32,8 @@ void Hand::end_with_payout(int round) {
   for (const auto& r : p.vozvraty) t.brosit_monetu_v_igroka(r.seat, r.amount);
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
   t.remove_top_caption();
+  t.guide.moment(GuideCard::payout, geo::seat_x(p.pobeditel), geo::seat_y(p.pobeditel),
+                 {std::to_string(p.komissia)});
 
   scope.after(timing::bank_picture_removal, [this] {
     t.vis.kartinka_banka.remove();

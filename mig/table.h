@@ -19,6 +19,7 @@
 #include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/scope.h"
+#include "mig/guide.h"
 
 namespace kavra::pr {
 class Round;
@@ -171,6 +172,7 @@ class Table {
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
 
   Vis vis;
+  Guide guide{*this};
 
   // The books of the visit, for the simulator and the log: money that newcomers brought,
   // leavers took and the arrival scene's bank added, and how hands ended.

@@ -279,7 +279,7 @@ void Table::show_insufficient_funds() {
 }
 
 std::vector<Obj> Table::kept_between_hands() const {
-  std::vector<Obj> keep = {vis.strelka, vis.nadpis_vverhu, vis.kartinka_banka};
+  std::vector<Obj> keep = {vis.strelka, vis.nadpis_vverhu, vis.kartinka_banka, guide.object()};
   for (const Obj& o : engine::stage().children())
     if (o.name() == "alert") keep.push_back(o);
   return keep;

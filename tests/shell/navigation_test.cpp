@@ -204,6 +204,34 @@ TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   EXPECT_EQ(shell->visit()->table().otigrannyh_igr, 0);
 }
 
+// "How to play" in the help menu makes every card unseen again and seats him at a table,
+// where the first one comes at once, even in a run that started without the guide.
+TEST_F(TableVisitTest, HowToPlayReplaysTheGuideAtATable) {
+  engine::pref_set(mig::kGuidePref, std::to_string(mig::kGuideAllSeen));
+  start_app();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kHowToPlay));
+  EXPECT_EQ(engine::pref_get(mig::kGuidePref), "0");
+  engine::advance(300);
+  ASSERT_TRUE(shell->igra_aktivna);
+  EXPECT_TRUE(shell->visit()->table().guide.enabled);
+  engine::advance(200);
+  EXPECT_EQ(shell->visit()->table().guide.showing(), mig::GuideCard::arrival);
+  // Escape is still back under a card: nothing of his is in the bank yet.
+  back();
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+}
+
+// Without the guide (scripted runs), a table never shows a card.
+TEST_F(TableVisitTest, ARunWithoutTheGuideShowsNoCard) {
+  start_app();
+  play();
+  EXPECT_FALSE(shell->visit()->table().guide.enabled);
+  engine::advance(60'000);
+  EXPECT_FALSE(engine::find_named("guide card"));
+}
+
 // Escape with his coins in the bank asks first, naming them; every harmless answer (Escape
 // again, Enter, the Stay button) keeps him at the table, and only Leave leaves.
 TEST_F(TableVisitTest, LeavingWithHisStakeInTheBankAsksFirst) {

@@ -400,8 +400,10 @@ void Bidding::end_with_split() {
   if (s.vozvrat && s.vozvrat->amount > 0) {
     dll::Refund back = *s.vozvrat;
     if (back.seat == 1) t.stake_of_player_one -= back.amount;
-    h.scope.after(timing::zaderzhka_pereme6eniya_kart,
-                  [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
+    h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this, back] {
+      t.brosit_monetu_v_igroka(back.seat, back.amount);
+      t.show_refund_note(back.seat, back.amount, /*unmatched=*/true);
+    });
   }
   end_without_split();
 }

@@ -91,8 +91,6 @@ constexpr engine::Color kDim{0, 0, 0, 0.35f};
 constexpr engine::Color kPanel{0.05f, 0.09f, 0.16f, 0.95f};
 constexpr engine::Color kEdge{1, 0.85f, 0.2f, 1};
 constexpr engine::Color kHint{0.75f, 0.8f, 0.9f, 1};
-// How often the card looks whether a newer picture has come above it.
-constexpr std::int64_t kRaisePeriod = 100;
 
 // Game keys do nothing while a card is up; Escape, F1 and the window's own keys go on.
 bool swallowed(const std::string& key) {
@@ -197,24 +195,12 @@ void Guide::show(const Pending& p) {
     }
     return swallowed(e.name);
   });
-  raise_ = t.scope.every(kRaisePeriod, 0, [this](const engine::TimerTick&) { keep_on_top(); });
-}
-
-// Pictures made after the card (a coin, a label) are drawn above it; the card goes back on
-// top of them, below the alerts, which keep themselves above everything.
-void Guide::keep_on_top() {
-  auto kids = engine::stage().children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (it->name() == "alert") continue;
-    if (!(*it == group_)) group_.to_front();
-    return;
-  }
+  t.keep_overlays_on_top();
 }
 
 void Guide::dismiss() {
   if (!open_) return;
   open_.reset();
-  raise_.cancel();
   t.scope.remove_key(keys_);
   keys_ = 0;
   group_.remove();

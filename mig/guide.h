@@ -12,7 +12,6 @@
 
 #include "dll/table_texts.h"
 #include "engine/display.h"
-#include "engine/timer.h"
 
 namespace kavra::mig {
 
@@ -59,14 +58,12 @@ class Guide {
     std::string text;
   };
   void show(const Pending& p);
-  void keep_on_top();
 
   Table& t;
   std::optional<GuideCard> open_;
   std::deque<Pending> waiting_;
   engine::Obj group_;
   int keys_ = 0;
-  engine::Timer raise_;
 };
 
 }  // namespace kavra::mig

@@ -52,6 +52,7 @@ void remove_insolvent(Table& t, bool with_fold_flags) {
 
 void Hand::start() {
   ++t.hands;
+  t.balance_at_hand_start = t.money.s4ot_igrokov[1];
   llog("-----Начало ИГРЫ-----");
   if (t.is_kavra) llog("*** KAVRA ***");
   llog("Минимальная ставка = ", t.min_stavka);

@@ -29,9 +29,20 @@ void Hand::end_with_payout(int round) {
   ++t.payouts;
   int last_raiser = t.posledniy_kto_uveli4il_stavku;
   if (last_raiser >= 1 && last_raiser <= 6) t.vis.text_stavki_igroka[last_raiser].remove();
-  for (const auto& r : p.vozvraty) t.brosit_monetu_v_igroka(r.seat, r.amount);
+  for (const auto& r : p.vozvraty) {
+    t.brosit_monetu_v_igroka(r.seat, r.amount);
+    t.show_refund_note(r.seat, r.amount, /*unmatched=*/false);
+  }
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
   t.remove_top_caption();
+  t.remove_bank_amount();
+  HandRecap recap = recap_now();
+  recap.rounds[round] = p.pobeditel;
+  recap.winner = p.pobeditel;
+  recap.bank = p.bank_with_gain;
+  recap.commission = p.komissia;
+  recap.won = p.vyigry6;
+  t.end_of_hand_recap(recap);
   t.guide.moment(GuideCard::payout, geo::seat_x(p.pobeditel), geo::seat_y(p.pobeditel),
                  {std::to_string(p.komissia)});
 

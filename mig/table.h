@@ -20,6 +20,7 @@
 #include "engine/display.h"
 #include "engine/scope.h"
 #include "mig/guide.h"
+#include "mig/recap.h"
 
 namespace kavra::pr {
 class Round;
@@ -46,6 +47,8 @@ struct Vis {
   Obj fold_button, bet_button, slider_track, slider_knob, bet_amount_text, clock_sprite;
   Obj strelka;  // back arrow (the shell's)
   Obj bonus_button;  // under "Insufficient funds!": the way to the top-up's bonus
+  Obj recap, recap_button;  // the last hand's recap, and the button that shows it again
+  Seats<Obj> notes;         // captions of money handed back
 };
 
 // The hand phase, as the bidding controls and the bidding read it. The values are the
@@ -105,7 +108,20 @@ class Table {
   void store_balance_of_player_one();
   void remove_seat_images(int seat);                   // removes a departed seat's images
   void show_bank_picture(bool arrival_scene = false);  // full size in the arrival scene
+  // The bank's amount beside the pile, for as long as the bank holds money; with blind
+  // bets the top counted bet under it.
   void show_bank_amount();
+  void remove_bank_amount();
+  void show_refund_note(int seat, Money amount, bool unmatched);
+  // The end of a hand: its recap (mig/recap.h) is kept and shown until the next deal; the
+  // button beside the trump caption shows it again.
+  void end_of_hand_recap(const HandRecap& r);
+  void show_recap();
+  void hide_recap();
+  // The recap and a guide card stay above what the hand draws after them (a newcomer's
+  // seat, a coin), the card above the recap and the alerts above both: looked at every
+  // tenth of a second while either is up.
+  void keep_overlays_on_top();
   int picture_number(int seat);                           // the picture number of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
   void show_trump_name(const dll::CardCode& trump);       // at the top right
@@ -146,6 +162,8 @@ class Table {
   // it): his fees and bets less an unmatched stake handed back. Leaving loses it. Nothing
   // once he has folded, or the bank has been paid out.
   Money stake_of_player_one = 0;
+  Money balance_at_hand_start = 0;  // player one's, for the recap's change in coins
+  std::optional<HandRecap> last_recap;
   Seats<bool> t_mesto_igroka_pustoe{};
   Seats<bool> t_sbrosil_karty{};
   Seats<int> t_id_igroka{};
@@ -189,6 +207,8 @@ class Table {
   Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   engine::SoundLock coin_sound_;
   int clock_holds_ = 0;
+  engine::Timer overlays_;
+  void raise_overlays();
   std::unique_ptr<Hand> hand_;
   std::unique_ptr<pr::Round> round_;
 

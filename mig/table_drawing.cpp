@@ -279,7 +279,9 @@ void Table::show_insufficient_funds() {
 }
 
 std::vector<Obj> Table::kept_between_hands() const {
-  std::vector<Obj> keep = {vis.strelka, vis.nadpis_vverhu, vis.kartinka_banka, guide.object()};
+  std::vector<Obj> keep = {vis.strelka,           vis.nadpis_vverhu, vis.kartinka_banka,
+                           vis.bank_amount_label, vis.recap,         vis.recap_button,
+                           guide.object()};
   for (const Obj& o : engine::stage().children())
     if (o.name() == "alert") keep.push_back(o);
   return keep;
@@ -333,16 +335,6 @@ void Table::show_bank_picture(bool arrival_scene) {
   float size = stavki_vslepuyu && !arrival_scene ? 144 : 180;
   vis.kartinka_banka = engine::new_image(ui("bank"), geo::bank_x, geo::bank_y, size, size);
   vis.kartinka_banka.set_name("bank");
-}
-
-void Table::show_bank_amount() {
-  vis.bank_amount_label.remove();
-  float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
-  vis.bank_amount_label =
-      engine::new_text(std::to_string(money.bank), x, geo::bank_label_y, 50, kYellow);
-  vis.bank_amount_label.set_name("bank amount");
-  Obj label = vis.bank_amount_label;
-  scope.after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
 }
 
 Obj Table::coin_for_flight(int seat, float x, float y) {

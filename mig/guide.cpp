@@ -200,6 +200,7 @@ void Guide::show(const Pending& p) {
 
 void Guide::dismiss() {
   if (!open_) return;
+  engine::llog("Подсказка убрана");
   open_.reset();
   t.scope.remove_key(keys_);
   keys_ = 0;

@@ -127,6 +127,11 @@ TEST_F(GuideTest, TheArrivalAndTheKavraPromptHaveCardsOfTheirOwn) {
   table->guide.dismiss();
   EXPECT_FALSE(table->clock_held());
   if (until_card(GuideCard::kavra_prompt, 900'000)) {
+    ASSERT_EQ(awaited(), Awaiting::kavra_join);
+    int frame = table->vis.clock_sprite.sprite_frame();
+    engine::advance(10'000);
+    EXPECT_EQ(table->vis.clock_sprite.sprite_frame(), frame) << "his clock waits under the card";
+    EXPECT_EQ(awaited(), Awaiting::kavra_join);
     std::string fee = std::to_string(table->hand()->amount_offered());
     bool named = !engine::find_all(
                       [&](const engine::Obj& o) {

@@ -19,13 +19,17 @@ Obj focus(int id = 0);
 
 // Key names: "back" (Escape, the Android back key), "backspace", "enter", "up", "down",
 // "left", "right", "pageup", "pagedown", "home", "end", "space", "f1", "f11", and lower-case
-// letters and digits as themselves. Backspace is a key of its own: it erases in a text box
-// and is never back, so a stray press cannot leave the table.
+// letters and digits as themselves.
 struct KeyEvent {
   std::string name;
   bool down = true;
   bool alt = false;
 };
+// Backspace goes back as Escape does in the menus, except in a text box with the keyboard:
+// it erases. At the table only Escape is back, so a stray Backspace cannot leave it.
+inline bool is_back_key(const std::string& name) {
+  return name == "back" || name == "backspace";
+}
 using KeyListener = std::function<bool(const KeyEvent&)>;
 // Listeners added later are asked first; a listener that returns true ends the event.
 int add_key_listener(KeyListener l);

@@ -145,7 +145,10 @@ void Shell::popolnenie_s4ota() {
 
 void Shell::vkl_timer_zapuska_igry() {
   engine::sound_play("pereklyu4atel");
-  visit_ = std::make_unique<TableVisit>(strelka, [this] { table_hand_starting(); });
+  visit_ = std::make_unique<TableVisit>(strelka, [this] {
+    table_hand_starting();
+    return true;
+  });
   visit_->table().guide.enabled = guide;
   // The button is the table's own: the visit ends only once its tap is over.
   visit_->table().on_bonus_wanted = [this] {
@@ -184,8 +187,8 @@ void Shell::clear_table_for_menu() {
 
 void Shell::leave_table() {
   engine::sound_play("pereklyu4atel");
-  llog("Нажата кнопка выхода!");
   std::int64_t play_start = visit_ ? visit_->play_start() : engine::unix_seconds();
+  leave_table_visit(visit_);
   clear_table_for_menu();
   show_background(0.5f);
   show_arrow(false);
@@ -208,7 +211,7 @@ void Shell::leave_table() {
 // advertisement stands between him and the bonus.
 void Shell::leave_table_for_bonus() {
   if (!visit_) return;
-  llog("Нажата кнопка выхода!");
+  leave_table_visit(visit_);
   clear_table_for_menu();
   show_background(1);
   show_arrow(true);
@@ -281,11 +284,13 @@ bool Shell::onKeyEvent(const engine::KeyEvent& e) {
     show_keys();
     return true;
   }
+  // At the table only Escape is back: Backspace there would throw away his stake.
+  bool back_key = igra_aktivna ? e.name == "back" : engine::is_back_key(e.name);
   if (e.down) {
-    if (e.name != "back" && screen_) return screen_->key(e.name);
+    if (!back_key && screen_) return screen_->key(e.name);
     return false;
   }
-  if (e.name != "back") return false;
+  if (!back_key) return false;
   return back(false);
 }
 

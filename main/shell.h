@@ -11,9 +11,9 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/scope.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
-#include "main/screen.h"
+#include "main/screen_base.h"
 
 namespace kavra::main {
 

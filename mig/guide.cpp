@@ -11,7 +11,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "mig/table.h"
 
 namespace kavra::mig {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "dll/opponent_pictures.h"
 #include "dll/seating.h"
 #include "dll/table_geometry.h"
 #include "dll/types.h"
@@ -21,6 +20,7 @@
 #include "engine/scope.h"
 #include "mig/guide.h"
 #include "mig/recap.h"
+#include "online/opponent_picture_files.h"
 
 namespace kavra::pr {
 class Round;

@@ -13,8 +13,8 @@ inline constexpr Text3 kSixOnStage = {"Six on Stage!", "Шоха на трасс
 inline constexpr Text3 kInsufficientFunds = {"Insufficient funds!", "Недостаточно средств!",
                                              "你没有足够的资金"};
 // The button under "Insufficient funds!": it leaves the table for the top-up's bonus.
-inline constexpr Text3 kTopUpWithBonus = {"Get the bonus coins", "Получить бонусные монеты",
-                                          "领取奖励硬币"};
+inline constexpr Text3 kTopUpWithBonus = {"Not enough coins: get the bonus",
+                                          "Не хватает монет: получить бонус", "硬币不足：领取奖励"};
 inline constexpr Text3 kThreeSevensAward = {"Three Sevens Award", "Премия за три семёрки",
                                             "三七组合的奖品"};
 inline constexpr Text3 kIPass = {"I pass", "Я пас!", "我通过"};

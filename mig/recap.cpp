@@ -21,8 +21,7 @@ namespace {
 
 constexpr Text3 kHandOver = {"Hand over.", "Раздача окончена.", "本局结束。"};
 constexpr Text3 kKavraTitle = {"Kavra!", "Kavra!", "Kavra！"};
-constexpr Text3 kTitleWithRounds = {"{} Rounds won: {}", "{} Раунды выиграли: {}",
-                                    "{} 各轮赢家：{}"};
+constexpr Text3 kTitleWithRounds = {"{} Rounds won: {}", "{} Раунды: {}", "{} 各轮赢家：{}"};
 constexpr Text3 kTitleWith = {"{} {}", "{} {}", "{}{}"};
 constexpr Text3 kRoundBy = {"{} - {}", "{} - {}", "{}：{}"};
 // The seats have no numbers on the screen: a player is named by where he sits.
@@ -61,7 +60,7 @@ constexpr Text3 kSideBankBack = {"+{} back from a side bank", "+{} возвра�
 // Above the turn clock and the deck, over the top seat's chest.
 constexpr float kRecapY = geo::cy - 70, kRecapW = 1180, kRecapPad = 20;
 constexpr float kTitleSize = 40, kLineSize = 38;
-constexpr float kButtonX = 2065, kButtonY = 125, kButtonW = 270, kButtonH = 66;
+constexpr float kButtonX = 2065, kButtonY = 125, kButtonW = 270, kButtonH = 66, kButtonFont = 34;
 constexpr float kNoteSize = 40, kNoteAbove = 60;
 constexpr std::int64_t kOverlayLook = 100;
 // Rendered texts come out a little wider than measured: a line keeps this much in hand.
@@ -116,23 +115,13 @@ void Table::end_of_hand_recap(const HandRecap& r) {
   last_recap = r;
   show_recap();
   if (vis.recap_button) return;
-  Obj button = engine::new_group();
-  button.set_name("last hand button");
-  Obj face = engine::new_rounded_rect(kButtonX, kButtonY, kButtonW, kButtonH, 20, button);
-  face.set_fill(kPanel);
-  face.set_stroke(kEdge, 3);
-  std::string caption = tr(kLastHand, ui_lang);
-  float natural = engine::measure_text(caption, 34).x;
-  engine::new_text(caption, kButtonX, kButtonY,
-                   natural > kButtonW - 24 ? 34 * (kButtonW - 24) / natural : 34, kEdge, button);
-  scope.on_tap(face, [this](Obj, const engine::TapEvent&) {
-    if (vis.recap)
-      hide_recap();
-    else
-      show_recap();
-    return true;
-  });
-  vis.recap_button = button;
+  vis.recap_button = new_table_button("last hand button", tr(kLastHand, ui_lang),
+                                      {kButtonX, kButtonY, kButtonW, kButtonH}, kButtonFont, [this] {
+                                        if (vis.recap)
+                                          hide_recap();
+                                        else
+                                          show_recap();
+                                      });
 }
 
 void Table::show_recap() {
@@ -183,7 +172,8 @@ void Table::keep_overlays_on_top() {
 
 void Table::raise_overlays() {
   std::vector<Obj> wanted;
-  for (const Obj& o : {vis.recap, guide.object()})
+  // The way to the bonus stays above a guide card: out of coins, he is one tap from it.
+  for (const Obj& o : {vis.recap, guide.object(), vis.bonus_button})
     if (o) wanted.push_back(o);
   std::vector<Obj> top;  // the stage's children from the top down, alerts passed over
   auto kids = engine::stage().children();

@@ -119,8 +119,8 @@ class Table {
   void show_recap();
   void hide_recap();
   // The recap and a guide card stay above what the hand draws after them (a newcomer's
-  // seat, a coin), the card above the recap and the alerts above both: looked at every
-  // tenth of a second while either is up.
+  // seat, a coin), the card above the recap, the way to the bonus above the card and the
+  // alerts above all: looked at every tenth of a second while the recap or a card is up.
   void keep_overlays_on_top();
   int picture_number(int seat);                           // the picture number of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
@@ -138,6 +138,11 @@ class Table {
   // given a way to the bonus, a button under it that takes him there in one tap.
   void show_insufficient_funds();
   std::function<void()> on_bonus_wanted;
+  struct ButtonBox {
+    float x, y, w, h;
+  };
+  Obj new_table_button(const std::string& name, const std::string& caption, ButtonBox box,
+                       float font, std::function<void()> on_tap);
 
   // A payment from a seat's balance into the main bank; player one's counts as his stake.
   void pay_to_bank(int seat, Money amount);

@@ -42,6 +42,8 @@ constexpr engine::Color kDimmedBacking{0.4f, 0.4f, 0.4f, 1};
 // The way to the bonus stands above his seat, where his cards would lie had he been dealt.
 constexpr float kBonusButtonY = geo::cy + 290, kBonusButtonW = 820, kBonusButtonH = 110;
 constexpr float kBonusButtonFont = 56;
+// Rendered texts come out a little wider than measured: a caption keeps this much in hand.
+constexpr float kCaptionRoom = 0.92f;
 
 }  // namespace
 
@@ -258,24 +260,33 @@ void Table::show_insufficient_funds() {
   vis.bonus_button.remove();
   vis.bonus_button = {};
   if (!on_bonus_wanted) return;
+  Obj button = new_table_button("bonus button", dll::tr(dll::kTopUpWithBonus, ui_lang),
+                                {geo::cx, kBonusButtonY, kBonusButtonW, kBonusButtonH},
+                                kBonusButtonFont, [this] {
+                                  llog("И1 идёт за бонусом");
+                                  if (on_bonus_wanted) on_bonus_wanted();
+                                });
+  vis.bonus_button = button;
+  if (guide.is_open()) keep_overlays_on_top();
+}
+
+// A button of the table: a dark face with a yellow edge and a caption that shrinks to fit.
+Obj Table::new_table_button(const std::string& name, const std::string& caption, ButtonBox box,
+                            float font, std::function<void()> on_tap) {
   Obj button = engine::new_group();
-  button.set_name("bonus button");
-  Obj face = engine::new_rounded_rect(geo::cx, kBonusButtonY, kBonusButtonW, kBonusButtonH, 30,
-                                      button);
-  face.set_fill(engine::Color{0.066f, 0.078f, 0.145f, 0.85f});
-  face.set_stroke(kYellow, 5);
-  std::string caption = dll::tr(dll::kTopUpWithBonus, ui_lang);
-  float natural = engine::measure_text(caption, kBonusButtonFont).x;
-  float room = kBonusButtonW - 60;
-  engine::new_text(caption, geo::cx, kBonusButtonY,
-                   natural > room ? kBonusButtonFont * room / natural : kBonusButtonFont, kYellow,
+  button.set_name(name);
+  Obj face = engine::new_rounded_rect(box.x, box.y, box.w, box.h, box.h / 4, button);
+  face.set_fill(engine::Color{0.05f, 0.08f, 0.14f, 0.88f});
+  face.set_stroke(kYellow, 4);
+  float natural = engine::measure_text(caption, font).x;
+  float room = (box.w - 40) * kCaptionRoom;
+  engine::new_text(caption, box.x, box.y, natural > room ? font * room / natural : font, kYellow,
                    button);
-  scope.on_tap(face, [this](Obj, const engine::TapEvent&) {
-    llog("И1 идёт за бонусом");
-    if (on_bonus_wanted) on_bonus_wanted();
+  scope.on_tap(face, [fn = std::move(on_tap)](Obj, const engine::TapEvent&) {
+    fn();
     return true;
   });
-  vis.bonus_button = button;
+  return button;
 }
 
 std::vector<Obj> Table::kept_between_hands() const {

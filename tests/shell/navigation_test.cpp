@@ -444,7 +444,7 @@ TEST_F(TableVisitTest, TheWayBackFromNoCoinsIsThreeTaps) {
   play();
   for (int i = 0; i < 600 && !engine::find_text("Insufficient funds!"); ++i) engine::advance(100);
   ASSERT_TRUE(engine::find_text("Insufficient funds!"));
-  engine::Obj way = engine::find_text("Get the bonus coins");
+  engine::Obj way = engine::find_text("Not enough coins: get the bonus");
   ASSERT_TRUE(way);
   ASSERT_TRUE(engine::tap_object(way));  // 1
   engine::advance(0);
@@ -458,7 +458,23 @@ TEST_F(TableVisitTest, TheWayBackFromNoCoinsIsThreeTaps) {
   EXPECT_EQ(shell->visit()->table().get_s4ot_1_igroka(), 2000);
   for (int i = 0; i < 1200 && stake() == 0; ++i) engine::advance(100);
   EXPECT_GT(stake(), 0) << "he is dealt in with the bonus";
-  EXPECT_FALSE(engine::find_text("Get the bonus coins"));
+  EXPECT_FALSE(engine::find_text("Not enough coins: get the bonus"));
+}
+
+// A guide card up at that moment does not cost a tap: the way stands above it.
+TEST_F(TableVisitTest, TheWayToTheBonusIsOneTapEvenUnderAGuideCard) {
+  engine::pref_set("S4_I1", "0");
+  with_guide = true;
+  start_app();
+  play();
+  engine::advance(300);
+  ASSERT_TRUE(shell->visit()->table().guide.is_open());
+  engine::Obj way = engine::find_text("Not enough coins: get the bonus");
+  ASSERT_TRUE(way);
+  ASSERT_TRUE(engine::tap_object(way));
+  engine::advance(0);
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::topup));
 }
 
 // Only a table that cannot take him offers the way; a top-up opened from the help menu
@@ -468,7 +484,7 @@ TEST_F(TableVisitTest, TheWayToTheBonusShowsOnlyWhenHeCannotPay) {
   start_app();
   play();
   engine::advance(500);
-  EXPECT_FALSE(engine::find_text("Get the bonus coins"));
+  EXPECT_FALSE(engine::find_text("Not enough coins: get the bonus"));
   leave();
   ASSERT_TRUE(tap_text(t::kHelp));
   ASSERT_TRUE(tap_text(t::kTopUpTitle));

@@ -22,38 +22,38 @@ using engine::Obj;
 namespace {
 
 constexpr Text3 kArrival = {
-    "You have sat down at a table where a hand is already being played. Watch it: you play "
-    "from the next hand on. Your coins are at the top left; the others' stand on their seats.",
-    "Вы сели за стол, где уже идёт раздача. Посмотрите её: вы играете со следующей раздачи. "
-    "Ваши монеты вверху слева, монеты других игроков - на их местах.",
-    "您坐到了一张正在进行牌局的牌桌旁。先观看：您从下一局开始参与。您的硬币显示在左上角，"
+    "You have sat down at a table where a hand is already being played: watch it, you play "
+    "from the next hand on. Your coins are at the top left, the others' on their seats.",
+    "Вы сели за стол, где уже идёт раздача: посмотрите её, вы играете со следующей. Ваши "
+    "монеты вверху слева, монеты других игроков - на их местах.",
+    "您坐到了一张正在进行牌局的牌桌旁：先观看，您从下一局开始参与。您的硬币显示在左上角，"
     "其他玩家的硬币显示在他们的座位上。"};
 constexpr Text3 kKavraReplay = {
-    "Kavra! Three different players won one round each, so nobody takes the bank: the hand "
-    "is played again for it. The three round winners play on; the others may pay to join.",
-    "Kavra! Три разных игрока выиграли по одному раунду, поэтому банк никто не забирает: "
-    "раздача играется заново на этот банк. Трое победителей раундов играют дальше, остальные "
-    "могут войти за плату.",
-    "Kavra！三位不同的玩家各赢了一轮，所以没有人拿走奖池：这一局为这个奖池重新进行。"
+    "Kavra! Three different players won one round each, so nobody takes the bank and the "
+    "hand is played again for it. The three round winners play on; the others may pay to join.",
+    "Kavra! Три разных игрока выиграли по одному раунду, поэтому банк никто не забирает и "
+    "раздача играется заново на него. Трое победителей раундов играют дальше, остальные могут "
+    "войти за плату.",
+    "Kavra！三位不同的玩家各赢了一轮，所以没有人拿走奖池，这一局为这个奖池重新进行。"
     "三位回合赢家继续游戏，其他人可以付费加入。"};
 constexpr Text3 kKavraPrompt = {
-    "You may join this Kavra for {} coins and play for its whole bank. The blue ✓ (Enter) "
+    "You may join this Kavra for {} coins and play for its whole bank: the blue ✓ (Enter) "
     "pays and joins, the red ✗ (F) sits it out. The clock shows your 15 seconds; when it "
     "runs out, you sit out.",
-    "Вы можете войти в эту Kavra за {} монет и играть на весь её банк. Синяя ✓ (Enter) - "
+    "Вы можете войти в эту Kavra за {} монет и играть на весь её банк: синяя ✓ (Enter) - "
     "заплатить и войти, красная ✗ (F) - пропустить. Часы показывают ваши 15 секунд; когда "
     "они кончатся, вы пропускаете раздачу.",
-    "您可以支付 {} 枚硬币加入这局 Kavra，争夺整个奖池。蓝色 ✓（Enter）付费加入，红色 ✗"
+    "您可以支付 {} 枚硬币加入这局 Kavra，争夺整个奖池：蓝色 ✓（Enter）付费加入，红色 ✗"
     "（F）不参加。时钟显示您的 15 秒；时间用完时您将不参加。"};
 constexpr Text3 kBidding = {
-    "Your turn to bid. The slider (or Up and Down) sets the amount, the blue ✓ (Enter) bets "
-    "it, the red ✗ (F) folds: you leave the hand and what you paid stays in the bank. The "
-    "clock shows your 15 seconds; when it runs out, you fold.",
-    "Ваша очередь ставить. Ползунок (или стрелки вверх и вниз) задаёт сумму, синяя ✓ (Enter) "
-    "ставит её, красная ✗ (F) - пас: вы выходите из раздачи, а заплаченное остаётся в банке. "
-    "Часы показывают ваши 15 секунд; когда они кончатся, вы пасуете.",
-    "轮到您下注。滑块（或上下方向键）设定金额，蓝色 ✓（Enter）下注，红色 ✗（F）弃牌：您退出"
-    "这一局，已付的钱留在奖池中。时钟显示您的 15 秒；时间用完时您将弃牌。"};
+    "Your turn to bid: the slider (or Up and Down) sets the amount, the blue ✓ (Enter) bets "
+    "it, the red ✗ (F) folds and leaves what you paid in the bank. The clock shows your 15 "
+    "seconds; when it runs out, you fold.",
+    "Ваша очередь ставить: ползунок (или стрелки вверх и вниз) задаёт сумму, синяя ✓ (Enter) "
+    "ставит её, красная ✗ (F) - пас, и заплаченное остаётся в банке. Часы показывают ваши 15 "
+    "секунд; когда они кончатся, вы пасуете.",
+    "轮到您下注：滑块（或上下方向键）设定金额，蓝色 ✓（Enter）下注，红色 ✗（F）弃牌，已付的"
+    "钱留在奖池中。时钟显示您的 15 秒；时间用完时您将弃牌。"};
 constexpr Text3 kBlindCards = {
     "Your cards lie face down: a bet made without looking counts double. Touch your middle "
     "card to look at them; from then on your bets count once.",
@@ -61,14 +61,14 @@ constexpr Text3 kBlindCards = {
     "карты, чтобы посмотреть их; после этого ваши ставки считаются один раз.",
     "您的牌背面朝上：不看牌下注算双倍。触摸中间的牌查看您的牌；之后您的下注按一倍计算。"};
 constexpr Text3 kTrickRound = {
-    "Play a card: touch one outlined in green, or press 1, 2 or 3. Follow the suit led, else "
-    "play a trump, else any card. The highest card wins the round (a red * marks it); two "
-    "rounds win the bank.",
-    "Ходите картой: коснитесь карты в зелёной рамке или нажмите 1, 2 или 3. Отвечайте в "
-    "масть, иначе козырем, иначе любой картой. Старшая карта берёт раунд (его отмечает "
-    "красная *); два раунда забирают банк.",
-    "出一张牌：触摸绿色边框的牌，或按 1、2 或 3。必须跟出首张牌的花色，否则出王牌，否则任意"
-    "出牌。最大的牌赢得这一轮（红色 * 标记）；赢两轮即赢得奖池。"};
+    "Play a card: touch one outlined in green or press 1, 2 or 3, following the suit led, "
+    "else a trump, else any card. The highest card wins the round (a red * marks it), and "
+    "two rounds win the bank.",
+    "Ходите картой: коснитесь карты в зелёной рамке или нажмите 1, 2 или 3, отвечая в масть, "
+    "иначе козырем, иначе любой картой. Старшая карта берёт раунд (его отмечает красная *), "
+    "а два раунда забирают банк.",
+    "出一张牌：触摸绿色边框的牌，或按 1、2 或 3，须跟出首张牌的花色，否则出王牌，否则任意出牌。"
+    "最大的牌赢得这一轮（红色 * 标记），赢两轮即赢得奖池。"};
 constexpr Text3 kPayout = {
     "The winner takes the bank less the house's commission of {} coins (none when only two "
     "players were left after the bidding). The next hand starts by itself.",

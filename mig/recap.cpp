@@ -9,6 +9,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "mig/table.h"
 #include "mig/timings.h"
 
@@ -159,7 +160,8 @@ void Table::show_recap() {
 
 void Table::keep_overlays_on_top() {
   raise_overlays();
-  if (overlays_.active()) return;
+  // Nobody watches a simulation: nothing needs to stay on top there.
+  if (overlays_.active() || !engine::runtime_options().animate) return;
   overlays_ = scope.every(kOverlayLook, 0, [this](const engine::TimerTick& tick) {
     if (!vis.recap && !guide.is_open()) {
       engine::Timer self = tick.timer;

@@ -293,6 +293,7 @@ std::vector<Obj> Table::kept_between_hands() const {
   std::vector<Obj> keep = {vis.strelka,           vis.nadpis_vverhu, vis.kartinka_banka,
                            vis.bank_amount_label, vis.recap,         vis.recap_button,
                            guide.object()};
+  for (const Obj& note : vis.notes) keep.push_back(note);  // they go by their own timers
   for (const Obj& o : engine::stage().children())
     if (o.name() == "alert") keep.push_back(o);
   return keep;

@@ -103,7 +103,8 @@ void HelpMenu::build() {
   text(tr(texts::kHelpTitle, lang), engine::kCanvasW / 2, kTitleY, kTitleSize, kOrange);
   // The top-up keeps its place; the guide comes first, for whoever is new.
   add_entry(tr(texts::kHowToPlay, lang), kHelpEntryY[0], [this] { how_to_play(); });
-  add_entry(tr(texts::kRulesTitle, lang), kHelpEntryY[1], [this] { open([this] { shell_.showRules(); }); });
+  add_entry(tr(texts::kRulesTitle, lang), kHelpEntryY[1],
+            [this] { open([this] { shell_.showRules(); }); });
   add_entry(tr(texts::kTopUpTitle, lang), kHelpEntryY[2],
             [this] { open([this] { shell_.popolnenie_s4ota(); }); });
   add_entry(tr(texts::kFeedbackTitle, lang), kHelpEntryY[3],

@@ -230,25 +230,26 @@ void Shell::ask_leave_table() {
   }
   llog("Выход из-за стола: спрашиваем, в банке ставка И1 ", stake);
   table->hold_clock(true);
-  leave_question_ = engine::show_alert(
-      dll::tr(texts::kLeaveTitle, ui_lang), dll::tr(texts::kLeaveStake, ui_lang, {std::to_string(stake)}),
-      {dll::tr(texts::kStay, ui_lang), dll::tr(texts::kLeave, ui_lang)},
-      scope_.guard([this](int button) {
-        if (visit_) visit_->table().hold_clock(false);
-        if (button == 2) leave_table();
-      }));
+  leave_question_ =
+      engine::show_alert(dll::tr(texts::kLeaveTitle, ui_lang),
+                         dll::tr(texts::kLeaveStake, ui_lang, {std::to_string(stake)}),
+                         {dll::tr(texts::kStay, ui_lang), dll::tr(texts::kLeave, ui_lang)},
+                         scope_.guard([this](int button) {
+                           if (visit_) visit_->table().hold_clock(false);
+                           if (button == 2) leave_table();
+                         }));
 }
 
 void Shell::show_keys() {
   if (keys_sheet_.showing()) return;
   bool at_table = igra_aktivna && visit_;
   if (at_table) visit_->table().hold_clock(true);
-  keys_sheet_ = engine::show_alert(dll::tr(texts::kKeysTitle, ui_lang),
-                                   dll::tr(at_table ? texts::kKeysAtTable : texts::kKeysInMenus, ui_lang),
-                                   {dll::tr(texts::kAlertOk, ui_lang)},
-                                   scope_.guard([this, at_table](int) {
-                                     if (at_table && visit_) visit_->table().hold_clock(false);
-                                   }));
+  keys_sheet_ =
+      engine::show_alert(dll::tr(texts::kKeysTitle, ui_lang),
+                         dll::tr(at_table ? texts::kKeysAtTable : texts::kKeysInMenus, ui_lang),
+                         {dll::tr(texts::kAlertOk, ui_lang)}, scope_.guard([this, at_table](int) {
+                           if (at_table && visit_) visit_->table().hold_clock(false);
+                         }));
 }
 
 std::int64_t Shell::seconds_since_ad_view() const {

@@ -79,8 +79,8 @@ void TopUpScreen::build_bonus() {
       return true;
     });
   if (from_table_)
-    button(tr(texts::kBackToTable, lang), kCanvasW / 2, kBackToTableY, kBackToTableW,
-           kBackToTableH, engine::kYellow, engine::kYellow, [this] { shell_.vkl_timer_zapuska_igry(); });
+    button(tr(texts::kBackToTable, lang), kCanvasW / 2, kBackToTableY, kBackToTableW, kBackToTableH,
+           engine::kYellow, engine::kYellow, [this] { shell_.vkl_timer_zapuska_igry(); });
   show_bonus();
   scope_.every(kBonusRefreshMs, 0, [this](const engine::TimerTick&) { show_bonus(); });
 }

@@ -94,9 +94,8 @@ constexpr engine::Color kHint{0.75f, 0.8f, 0.9f, 1};
 
 // Game keys do nothing while a card is up; Escape, F1 and the window's own keys go on.
 bool swallowed(const std::string& key) {
-  static const std::set<std::string> keys = {"f",    "up",  "down", "pageup", "pagedown",
-                                             "home", "end", "1",    "2",      "3",
-                                             "space"};
+  static const std::set<std::string> keys = {"f",   "up", "down", "pageup", "pagedown", "home",
+                                             "end", "1",  "2",    "3",      "space"};
   return keys.count(key) > 0;
 }
 

@@ -53,8 +53,7 @@ constexpr Text3 kLastHand = {"Last hand", "Прошлая раздача", "上�
 constexpr Text3 kTopBet = {"top bet {} (blind x2)", "высшая ставка {} (вслепую x2)",
                            "最高注 {}（盲注 x2）"};
 constexpr Text3 kUnmatchedBack = {"+{} back: nobody matched the raise",
-                                  "+{} возврат: ставку никто не уравнял",
-                                  "+{} 退还：无人跟上加注"};
+                                  "+{} возврат: ставку никто не уравнял", "+{} 退还：无人跟上加注"};
 constexpr Text3 kSideBankBack = {"+{} back from a side bank", "+{} возврат из побочного банка",
                                  "+{} 从边池退还"};
 
@@ -100,9 +99,9 @@ std::vector<std::string> recap_lines(const HandRecap& r, int lang) {
   if (r.kavra) {
     out.push_back(tr(kKavraLine, lang, {std::to_string(r.bank)}));
   } else if (r.winner > 0) {
-    std::string takes = r.winner == 1
-                            ? tr(kYouTake, lang, {std::to_string(r.won)})
-                            : tr(kPlayerTakes, lang, {where(r.winner, lang), std::to_string(r.won)});
+    std::string takes =
+        r.winner == 1 ? tr(kYouTake, lang, {std::to_string(r.won)})
+                      : tr(kPlayerTakes, lang, {where(r.winner, lang), std::to_string(r.won)});
     out.push_back(
         tr(kBankLine, lang, {std::to_string(r.bank), std::to_string(r.commission), takes}));
   }
@@ -116,13 +115,14 @@ void Table::end_of_hand_recap(const HandRecap& r) {
   last_recap = r;
   show_recap();
   if (vis.recap_button) return;
-  vis.recap_button = new_table_button("last hand button", tr(kLastHand, ui_lang),
-                                      {kButtonX, kButtonY, kButtonW, kButtonH}, kButtonFont, [this] {
-                                        if (vis.recap)
-                                          hide_recap();
-                                        else
-                                          show_recap();
-                                      });
+  vis.recap_button =
+      new_table_button("last hand button", tr(kLastHand, ui_lang),
+                       {kButtonX, kButtonY, kButtonW, kButtonH}, kButtonFont, [this] {
+                         if (vis.recap)
+                           hide_recap();
+                         else
+                           show_recap();
+                       });
 }
 
 void Table::show_recap() {
@@ -214,11 +214,10 @@ void Table::remove_bank_amount() {
 void Table::show_refund_note(int seat, Money amount, bool unmatched) {
   if (seat < 1 || seat > 6 || amount <= 0) return;
   vis.notes[seat].remove();
-  Obj note = engine::new_text(tr(unmatched ? kUnmatchedBack : kSideBankBack, ui_lang,
-                                 {std::to_string(amount)}),
-                              geo::seat_x(seat) + geo::bet_dx[seat],
-                              geo::seat_y(seat) + geo::bet_dy[seat] - kNoteAbove, kNoteSize,
-                              engine::kYellow);
+  Obj note = engine::new_text(
+      tr(unmatched ? kUnmatchedBack : kSideBankBack, ui_lang, {std::to_string(amount)}),
+      geo::seat_x(seat) + geo::bet_dx[seat], geo::seat_y(seat) + geo::bet_dy[seat] - kNoteAbove,
+      kNoteSize, engine::kYellow);
   // A note near the edge keeps its whole text on the canvas.
   float half = note.width() / 2;
   note.set_x(std::clamp(note.x(), half + 10, engine::kCanvasW - half - 10));

@@ -45,8 +45,8 @@ struct Vis {
   std::map<int, Obj> text_zvyozdo4ka_nad_igrokom;  // round-win stars by the round first won
   std::vector<Obj> flying_backs;                   // face-down cards in flight
   Obj fold_button, bet_button, slider_track, slider_knob, bet_amount_text, clock_sprite;
-  Obj strelka;  // back arrow (the shell's)
-  Obj bonus_button;  // under "Insufficient funds!": the way to the top-up's bonus
+  Obj strelka;              // back arrow (the shell's)
+  Obj bonus_button;         // under "Insufficient funds!": the way to the top-up's bonus
   Obj recap, recap_button;  // the last hand's recap, and the button that shows it again
   Seats<Obj> notes;         // captions of money handed back
 };

@@ -60,8 +60,7 @@ int sprite_frame_of(const Node& n) {
 // The clock time at which a playing sprite shows its next frame; none on its last, and
 // none while it is paused.
 std::optional<std::int64_t> next_sprite_frame_of(const Node& n) {
-  if (n.kind != Kind::sprite || !n.play_start || n.paused_at || n.frames <= 0 ||
-      n.duration_ms <= 0)
+  if (n.kind != Kind::sprite || !n.play_start || n.paused_at || n.frames <= 0 || n.duration_ms <= 0)
     return {};
   std::int64_t elapsed = std::max<std::int64_t>(now_ms() - *n.play_start, 0);
   std::int64_t shown = elapsed * n.frames / n.duration_ms;  // frames passed

@@ -30,7 +30,8 @@ std::string mode_error(const Options& o, const std::vector<std::string>& given) 
   if (o.simulate && (o.gallery || !o.input_file.empty()))
     return std::string("--simulate plays by itself: ") + (o.gallery ? "--gallery" : "--input") +
            " does nothing there";
-  if (o.simulate && o.no_guide) return "--simulate never shows the guide: --no-guide does nothing there";
+  if (o.simulate && o.no_guide)
+    return "--simulate never shows the guide: --no-guide does nothing there";
   if (!o.simulate && o.players) return "--players goes with --simulate";
   if (!o.simulate && o.blind) return "--blind goes with --simulate";
   if (o.screenshot.empty() && o.at_ms) return "--at goes with --screenshot";

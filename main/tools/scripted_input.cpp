@@ -24,9 +24,9 @@ constexpr float kMaxCoordinate = 100'000;
 
 // The key names the window reports.
 bool known_key(const std::string& name) {
-  static const std::set<std::string> named = {
-      "back", "backspace", "enter", "up",  "down", "left", "right", "pageup",
-      "pagedown", "home", "end", "space", "f1", "f11"};
+  static const std::set<std::string> named = {"back", "backspace", "enter",  "up",       "down",
+                                              "left", "right",     "pageup", "pagedown", "home",
+                                              "end",  "space",     "f1",     "f11"};
   if (named.count(name)) return true;
   return name.size() == 1 &&
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));

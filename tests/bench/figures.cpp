@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "mig/guide.h"
 #include "tests/bench/frame_figures.h"
 
 extern char** environ;
@@ -178,6 +179,12 @@ WindowRun run_window_once(const fs::path& work, int index) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // The game opens on the main menu: a tap on Play half a second in, as a player's first.
+  // Every guide card seen: a card would hold the clock whose running the figures measure.
+  // Stored rather than --no-guide, so that builds before the guide measure the same way.
+  {
+    std::ofstream(dir / "data" / "app.json") << "{\"app\":{\"" << kavra::mig::kGuidePref << "\":\""
+                                             << kavra::mig::kGuideAllSeen << "\"}}\n";
+  }
   fs::path play = dir / "play.txt";
   { std::ofstream(play) << "500 tap 1110 450\n"; }
   auto t0 = Steady::now();

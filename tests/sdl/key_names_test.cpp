@@ -13,11 +13,11 @@ TEST(KeyNames, EscapeIsBackAndBackspaceIsAKeyOfItsOwn) {
     int key;
     const char* name;
   };
-  for (Case c : {Case{SDLK_ESCAPE, "back"}, Case{SDLK_AC_BACK, "back"},
-                 Case{SDLK_BACKSPACE, "backspace"}, Case{SDLK_RETURN, "enter"},
-                 Case{SDLK_KP_ENTER, "enter"}, Case{SDLK_F1, "f1"}, Case{SDLK_PAGEUP, "pageup"},
-                 Case{SDLK_PAGEDOWN, "pagedown"}, Case{SDLK_HOME, "home"}, Case{SDLK_END, "end"},
-                 Case{SDLK_KP_2, "2"}, Case{SDLK_f, "f"}, Case{SDLK_F5, ""}})
+  for (Case c :
+       {Case{SDLK_ESCAPE, "back"}, Case{SDLK_AC_BACK, "back"}, Case{SDLK_BACKSPACE, "backspace"},
+        Case{SDLK_RETURN, "enter"}, Case{SDLK_KP_ENTER, "enter"}, Case{SDLK_F1, "f1"},
+        Case{SDLK_PAGEUP, "pageup"}, Case{SDLK_PAGEDOWN, "pagedown"}, Case{SDLK_HOME, "home"},
+        Case{SDLK_END, "end"}, Case{SDLK_KP_2, "2"}, Case{SDLK_f, "f"}, Case{SDLK_F5, ""}})
     EXPECT_EQ(key_name(c.key), c.name) << c.key;
 }
 

@@ -1,6 +1,8 @@
 // The guide of the first visits: each card comes once and is stored as seen, a tap or Enter
 // puts it away, his clock and his table keys wait while it is up, and a table whose guide
 // is off (the simulator, scripted runs, these tests by default) never shows one.
+#include "mig/guide.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,6 @@
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "mig/guide.h"
 #include "tests/table/table_fixture.h"
 
 namespace kavra::testing {
@@ -133,13 +134,13 @@ TEST_F(GuideTest, TheArrivalAndTheKavraPromptHaveCardsOfTheirOwn) {
     EXPECT_EQ(table->vis.clock_sprite.sprite_frame(), frame) << "his clock waits under the card";
     EXPECT_EQ(awaited(), Awaiting::kavra_join);
     std::string fee = std::to_string(table->hand()->amount_offered());
-    bool named = !engine::find_all(
-                      [&](const engine::Obj& o) {
-                        return o.kind() == engine::Kind::text &&
-                               o.text().find(fee) != std::string::npos;
-                      },
-                      table->guide.object())
-                      .empty();
+    bool named =
+        !engine::find_all(
+             [&](const engine::Obj& o) {
+               return o.kind() == engine::Kind::text && o.text().find(fee) != std::string::npos;
+             },
+             table->guide.object())
+             .empty();
     EXPECT_TRUE(named) << fee;
   }
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "dll/stored_numbers.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -99,9 +100,10 @@ bool swallowed(const std::string& key) {
   return keys.count(key) > 0;
 }
 
+// Bits of cards this build does not know are kept: a later build may have set them.
 long long seen_mask() {
   long long v = engine::pref_get_int(kGuidePref).value_or(0);
-  return v < 0 || v > kGuideAllSeen ? 0 : v;
+  return v < 0 || v > dll::kMaxGuideCardsSeen ? 0 : v;
 }
 
 long long bit(GuideCard card) {

@@ -31,6 +31,7 @@ inline constexpr int kGuideCards = 7;
 // The preference that keeps the cards seen, and the value with every card seen.
 inline constexpr const char* kGuidePref = "GUIDE";
 inline constexpr long long kGuideAllSeen = (1LL << kGuideCards) - 1;
+static_assert(kGuideCards <= 31, "the stored value has room for 31 cards");
 
 class Guide {
  public:

@@ -107,15 +107,15 @@ inline constexpr dll::Text3 kKeysAtTable = {
     "M：声音开关；F11：全屏；F1：此列表"};
 inline constexpr dll::Text3 kKeysInMenus = {
     "Up / Down: choose an entry; Enter: open it\n"
-    "Escape: back to the screen before\n"
+    "Escape or Backspace: back to the screen before\n"
     "Enter: OK in a message\n"
     "M: sound off and on; F11: full screen; F1: this list",
     "Вверх / Вниз: выбрать пункт; Enter: открыть его\n"
-    "Escape: назад, к предыдущему экрану\n"
+    "Escape или Backspace: назад, к предыдущему экрану\n"
     "Enter: OK в сообщении\n"
     "M: звук выкл. и вкл.; F11: полный экран; F1: этот список",
     "上 / 下：选择项目；Enter：打开\n"
-    "Escape：返回上一个屏幕\n"
+    "Escape 或 Backspace：返回上一个屏幕\n"
     "Enter：消息中的确定\n"
     "M：声音开关；F11：全屏；F1：此列表"};
 

@@ -325,7 +325,7 @@ TEST_F(TableVisitTest, F1ShowsTheKeysOfThePlaceHeIsIn) {
               return o.kind() == engine::Kind::text && o.text().find(part) != std::string::npos;
             }).empty();
   };
-  EXPECT_TRUE(on_screen("back to the screen before"));
+  EXPECT_TRUE(on_screen("Escape or Backspace"));
   press("enter");
   EXPECT_FALSE(engine::alert_showing());
   EXPECT_TRUE(showing(ScreenKind::menu));

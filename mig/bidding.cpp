@@ -403,7 +403,7 @@ void Bidding::end_with_split() {
     if (back.seat == 1) t.stake_of_player_one -= back.amount;
     h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this, back] {
       t.brosit_monetu_v_igroka(back.seat, back.amount);
-      t.show_refund_note(back.seat, back.amount, /*unmatched=*/true);
+      t.show_note(back.seat, Table::Note::unmatched_back, back.amount);
     });
   }
   end_without_split();

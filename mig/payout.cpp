@@ -31,7 +31,7 @@ void Hand::end_with_payout(int round) {
   if (last_raiser >= 1 && last_raiser <= 6) t.vis.text_stavki_igroka[last_raiser].remove();
   for (const auto& r : p.vozvraty) {
     t.brosit_monetu_v_igroka(r.seat, r.amount);
-    t.show_refund_note(r.seat, r.amount, /*unmatched=*/false);
+    t.show_note(r.seat, Table::Note::side_bank_back, r.amount);
   }
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
   t.remove_top_caption();
@@ -77,8 +77,10 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
         t.show_label(winner, "+" + std::to_string(shown_gain), 0);
       })
       .wait(timing::label_shown)
-      .call([this] {
+      .call([this, winner, shown_gain] {
         for (auto& label : t.vis.text_stavki_igroka) label.remove();
+        // The gain stays readable past the clearing, as a caption of its own.
+        t.show_note(winner, Table::Note::won, shown_gain);
       })
       .start();
 

@@ -56,12 +56,15 @@ constexpr Text3 kUnmatchedBack = {"+{} back: nobody matched the raise",
                                   "+{} возврат: ставку никто не уравнял", "+{} 退还：无人跟上加注"};
 constexpr Text3 kSideBankBack = {"+{} back from a side bank", "+{} возврат из побочного банка",
                                  "+{} 从边池退还"};
+constexpr Text3 kWon = {"+{} won", "+{} выигрыш", "+{} 赢得"};
 
 // Above the turn clock and the deck, over the top seat's chest.
 constexpr float kRecapY = geo::cy - 70, kRecapW = 1180, kRecapPad = 20;
 constexpr float kTitleSize = 40, kLineSize = 38;
 constexpr float kButtonX = 2065, kButtonY = 125, kButtonW = 270, kButtonH = 66, kButtonFont = 34;
-constexpr float kNoteSize = 40, kNoteAbove = 60;
+// A note stands on the side of its seat's bet label away from the recap: below it for the
+// top seats, above it for the bottom ones.
+constexpr float kNoteSize = 40, kNoteGap = 60;
 constexpr std::int64_t kOverlayLook = 100;
 // Rendered texts come out a little wider than measured: a line keeps this much in hand.
 constexpr float kLineRoom = 0.92f;
@@ -211,12 +214,15 @@ void Table::remove_bank_amount() {
   vis.bank_amount_label = {};
 }
 
-void Table::show_refund_note(int seat, Money amount, bool unmatched) {
+void Table::show_note(int seat, Note kind, Money amount) {
   if (seat < 1 || seat > 6 || amount <= 0) return;
   vis.notes[seat].remove();
+  const Text3& text = kind == Note::unmatched_back   ? kUnmatchedBack
+                      : kind == Note::side_bank_back ? kSideBankBack
+                                                     : kWon;
   Obj note = engine::new_text(
-      tr(unmatched ? kUnmatchedBack : kSideBankBack, ui_lang, {std::to_string(amount)}),
-      geo::seat_x(seat) + geo::bet_dx[seat], geo::seat_y(seat) + geo::bet_dy[seat] - kNoteAbove,
+      tr(text, ui_lang, {std::to_string(amount)}), geo::seat_x(seat) + geo::bet_dx[seat],
+      geo::seat_y(seat) + geo::bet_dy[seat] + (geo::seat_y(seat) < geo::cy ? kNoteGap : -kNoteGap),
       kNoteSize, engine::kYellow);
   // A note near the edge keeps its whole text on the canvas.
   float half = note.width() / 2;

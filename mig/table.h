@@ -112,7 +112,10 @@ class Table {
   // bets the top counted bet under it.
   void show_bank_amount();
   void remove_bank_amount();
-  void show_refund_note(int seat, Money amount, bool unmatched);
+  // A caption of money a seat got, near its bet label, for long enough to read it: an
+  // unmatched stake handed back, a side-bank refund, or the bank won.
+  enum class Note { unmatched_back, side_bank_back, won };
+  void show_note(int seat, Note kind, Money amount);
   // The end of a hand: its recap (mig/recap.h) is kept and shown until the next deal; the
   // button beside the trump caption shows it again.
   void end_of_hand_recap(const HandRecap& r);

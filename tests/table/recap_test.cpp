@@ -75,7 +75,7 @@ TEST_F(RecapTest, TheBankStaysInSightAndTheRecapUntilTheNextDeal) {
 TEST_F(RecapTest, AnUnmatchedStakeComesBackWithACaptionThatStays) {
   start(false);
   table->money.bank = 0;
-  table->show_refund_note(1, 2600, /*unmatched=*/true);
+  table->show_note(1, mig::Table::Note::unmatched_back, 2600);
   engine::Obj note = engine::find_named("note 1");
   ASSERT_TRUE(note);
   EXPECT_EQ(note.text(), "+2600 back: nobody matched the raise");
@@ -83,6 +83,24 @@ TEST_F(RecapTest, AnUnmatchedStakeComesBackWithACaptionThatStays) {
   EXPECT_TRUE(note.exists());
   engine::advance(200);
   EXPECT_FALSE(note.exists());
+}
+
+// The bank won gets a caption at the winner's seat once the bank has landed there, and it
+// is still there after the table has been cleared and the next hand has begun.
+TEST_F(RecapTest, TheBankWonGetsACaptionThatOutlivesTheClearing) {
+  start(false);
+  play_hand();
+  for (int i = 0; i < 6000 && table->payouts == 0; ++i) step();
+  ASSERT_EQ(table->payouts, 1);
+  ASSERT_TRUE(table->last_recap);
+  int winner = table->last_recap->winner;
+  for (int i = 0; i < 21; ++i) step();
+  engine::Obj note = engine::find_named("note " + std::to_string(winner));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note.text(), "+" + std::to_string(table->last_recap->won) + " won");
+  for (int i = 0; i < 15; ++i) step();
+  EXPECT_GE(table->hands, 2) << "the next hand has begun";
+  EXPECT_TRUE(note.exists());
 }
 
 }  // namespace

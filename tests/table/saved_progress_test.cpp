@@ -9,7 +9,6 @@
 #include <limits>
 #include <sstream>
 
-#include "online/ads.h"
 #include "dll/stored_numbers.h"
 #include "engine/clock.h"
 #include "engine/display.h"
@@ -22,6 +21,7 @@
 #include "mig/guide.h"
 #include "mig/hand.h"
 #include "mig/table.h"
+#include "online/ads.h"
 #include "tests/support/headless.h"
 
 namespace kavra::testing {

@@ -138,17 +138,22 @@ void d_pokazat_karty(const CardMap* map, const Seats<bool>& folded) {
   }
 }
 
-CardName zna4enie_karty(std::string_view card) {
+CardName zna4enie_karty(std::string_view card, int type_kart_rus) {
   int rank = card_rank(card);
   int suit = card_suit(card);
   if (rank == 0 || suit == 0) {
     engine::llog("zna4enie_karty: неверный код карты ", card);
     return {};
   }
+  // The Russian faces carry the letters of their own names: валет, дама, король, туз.
   static constexpr const char* kFaces[] = {"J", "Q", "K", "A"};
+  static constexpr const char* kRussianFaces[] = {"В", "Д", "К", "Т"};
   int value = rank + 5;
   CardName name;
-  name.text = value >= 11 ? kFaces[value - 11] : std::to_string(value);
+  if (value >= 11)
+    name.text = (type_kart_rus == 1 ? kRussianFaces : kFaces)[value - 11];
+  else
+    name.text = std::to_string(value);
   switch (card[1]) {
     case 'a':
       name.text += "♥";

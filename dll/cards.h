@@ -47,7 +47,9 @@ struct CardName {
   std::string text;  // "A♥", "10♠"
   bool red = false;
 };
-CardName zna4enie_karty(std::string_view card);
+// The caption of a card as its face shows it: J, Q, K, A on the standard faces (deck
+// style 0), В, Д, К, Т on the Russian ones (deck style 1).
+CardName zna4enie_karty(std::string_view card, int type_kart_rus = 0);
 
 // Suit and rank of a code as cards are compared: suit letter as a hex digit (a = 10),
 // rank as a decimal digit. 0 for a malformed code.

@@ -30,6 +30,7 @@ constexpr engine::PrefsKey kStoredKeys[] = {
     {.key = "KPR", .form = PrefsForm::number, .min = 0, .max = 1000},
     {.key = "LOY", .form = PrefsForm::number, .min = 0, .max = 5},
     {.key = "SVA", .form = PrefsForm::number, .min = 0, .max = kAny},
+    {.key = "GUIDE", .form = PrefsForm::number, .min = 0, .max = kMaxGuideCardsSeen},
 };
 
 }  // namespace

@@ -23,6 +23,10 @@ inline constexpr long long kMaxHandCount = 1'000'000'000'000'000;
 // of year 9999, so "now minus then" stays far inside 64 bits whatever the clock says.
 inline constexpr long long kMaxStoredSeconds = 253'402'300'799;
 
+// The guide's cards seen, one bit a card: room for 31 cards, so that a later build with
+// more of them writes a value this one still reads.
+inline constexpr long long kMaxGuideCardsSeen = (1LL << 31) - 1;
+
 // Declares the keys to the preference store; called before the store is opened, so a file
 // that holds a value its key does not allow is read as damaged instead of being replaced.
 void declare_stored_numbers();

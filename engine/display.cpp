@@ -272,14 +272,26 @@ void Obj::set_font_size(float s) {
 }
 
 void Obj::play() {
-  KAVRA_SET(n->play_start = now_ms());
+  KAVRA_SET((n->play_start = now_ms(), n->paused_at.reset()));
+}
+
+void Obj::set_paused(bool paused) {
+  Node* n = live(node_);
+  if (!n || !n->play_start || paused == n->paused_at.has_value()) return;
+  if (paused) {
+    n->paused_at = now_ms();
+  } else {
+    *n->play_start += now_ms() - *n->paused_at;
+    n->paused_at.reset();
+  }
+  touch_scene();
 }
 
 int Obj::sprite_frame() const {
   Node* n = live(node_);
   if (!n || n->frames <= 0) return 0;
   if (!n->play_start || n->duration_ms <= 0) return 1;
-  std::int64_t t = now_ms() - *n->play_start;
+  std::int64_t t = n->paused_at.value_or(now_ms()) - *n->play_start;
   int f = static_cast<int>(t * n->frames / n->duration_ms) + 1;
   return std::clamp(f, 1, n->frames);
 }

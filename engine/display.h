@@ -116,6 +116,8 @@ class Obj {
 
   // Sprites: play the frames once over `duration_ms` from now.
   void play();
+  // A paused sprite keeps its frame; resumed, it goes on from there as if never stopped.
+  void set_paused(bool paused);
   int sprite_frame() const;  // 1-based frame shown now
 
   void to_front();

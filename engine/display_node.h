@@ -42,6 +42,7 @@ struct Node {
   int frames = 0;
   std::int64_t duration_ms = 0;
   std::optional<std::int64_t> play_start;
+  std::optional<std::int64_t> paused_at;  // a held sprite shows the frame of this moment
 
   std::vector<TouchListener> touch;
   std::vector<TapListener> tap;

@@ -18,13 +18,15 @@ void release_focus(int id = 0);
 Obj focus(int id = 0);
 
 // Key names: "back" (Escape, the Android back key), "backspace", "enter", "up", "down",
-// "left", "right", "space", "f11", and lower-case letters and digits as themselves.
+// "left", "right", "pageup", "pagedown", "home", "end", "space", "f1", "f11", and lower-case
+// letters and digits as themselves.
 struct KeyEvent {
   std::string name;
   bool down = true;
   bool alt = false;
 };
-// Backspace goes back as Escape does, except in a text box with the keyboard: it erases.
+// Backspace goes back as Escape does in the menus, except in a text box with the keyboard:
+// it erases. At the table only Escape is back, so a stray Backspace cannot leave it.
 inline bool is_back_key(const std::string& name) {
   return name == "back" || name == "backspace";
 }

@@ -78,7 +78,9 @@ void RatingDialog::ask() {
   int lang = shell_.ui_lang;
   for (auto& s : stars_) s.remove();
   stars_.clear();
-  const Text3& question = rating_ == 5 ? texts::kReviewQuestion : texts::kTellDeveloperQuestion;
+  const Text3& review =
+      engine::platform() == "android" ? texts::kReviewQuestion : texts::kReviewQuestionDesktop;
+  const Text3& question = rating_ == 5 ? review : texts::kTellDeveloperQuestion;
   lines(tr(question, lang), kCanvasH / 2 + 20, kEntrySize, kOrange);
   float y = kCanvasH / 2 + kButtonDy;
   button(tr(texts::kOk, lang), kCanvasW / 2 - kButtonDx, y, kButtonW, kButtonH, engine::kYellow,

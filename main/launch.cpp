@@ -27,9 +27,10 @@ void load_shared_sounds() {
   engine::sound_load("perenos_banka", "perenos_banka.wav");
 }
 
-void start_game(const Options&) {
+void start_game(const Options& opt) {
   delete g_shell;
   g_shell = new Shell(make_online());
+  g_shell->guide = !opt.no_guide;
   g_shell->start_up();
 }
 

@@ -1,6 +1,7 @@
 // The main menu and the help menu.
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/system.h"
 #include "main/screens.h"
 #include "main/shell.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr float kTitleY = 150;
 constexpr float kFirstEntryY = 450, kSecondEntryY = 650, kThirdEntryY = 850;
 constexpr float kChosenScale = 1.15f;
+constexpr float kHelpEntryY[] = {330, 490, 650, 810};
+constexpr float kBalanceX = 160, kBalanceY = 100, kBalanceSize = 80;
+constexpr long long kFirstBalance = 5000;  // what the table starts an absent balance at
 
 void click() {
   engine::sound_play("pereklyu4atel");
@@ -54,6 +58,11 @@ void MainMenu::build() {
   shell_.place_arrow(engine::kCanvasH / 2);
   int lang = shell_.ui_lang;
   text(tr(texts::kGameTitle, lang), engine::kCanvasW / 2, kTitleY, kTitleSize, kOrange);
+  // His balance where the table and the top-up show it, so that he sees what he plays with.
+  auto stored = engine::pref_get_int("S4_I1");
+  Obj balance = text(std::to_string(stored.value_or(kFirstBalance)), kBalanceX, kBalanceY,
+                     kBalanceSize, engine::kYellow);
+  balance.set_name("balance");
   add_entry(tr(texts::kPlay, lang), kFirstEntryY, [this] { play(); });
   add_entry(tr(texts::kSettings, lang), kSecondEntryY, [this] { settings(); });
   add_entry(tr(texts::kHelp, lang), kThirdEntryY, [this] { help(); });
@@ -92,12 +101,30 @@ void HelpMenu::build() {
   shell_.show_background(1);
   int lang = shell_.ui_lang;
   text(tr(texts::kHelpTitle, lang), engine::kCanvasW / 2, kTitleY, kTitleSize, kOrange);
-  add_entry(tr(texts::kRulesTitle, lang), kFirstEntryY, [this] { shell_.showRules(); });
-  add_entry(tr(texts::kTopUpTitle, lang), kSecondEntryY, [this] { shell_.popolnenie_s4ota(); });
-  add_entry(tr(texts::kFeedbackTitle, lang), kThirdEntryY, [this] { shell_.reportBug(); });
+  // The top-up keeps its place; the guide comes first, for whoever is new.
+  add_entry(tr(texts::kHowToPlay, lang), kHelpEntryY[0], [this] { how_to_play(); });
+  add_entry(tr(texts::kRulesTitle, lang), kHelpEntryY[1],
+            [this] { open([this] { shell_.showRules(); }); });
+  add_entry(tr(texts::kTopUpTitle, lang), kHelpEntryY[2],
+            [this] { open([this] { shell_.popolnenie_s4ota(); }); });
+  add_entry(tr(texts::kFeedbackTitle, lang), kHelpEntryY[3],
+            [this] { open([this] { shell_.reportBug(); }); });
+}
+
+// The table takes the menu's place with its first hand; until then the menu only waits.
+void HelpMenu::how_to_play() {
+  if (starting_) return;
+  starting_ = true;
+  entries_[0].set_fill(engine::kRed);
+  shell_.replay_guide();
+}
+
+void HelpMenu::open(const std::function<void()>& screen) {
+  if (!starting_) screen();
 }
 
 bool HelpMenu::back(bool) {
+  if (starting_) return true;
   click();
   shell_.menu_create();
   return true;

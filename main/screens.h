@@ -47,6 +47,11 @@ class HelpMenu final : public EntryMenu {
   HelpMenu(Shell& shell) : EntryMenu(shell, ScreenKind::help) {}
   void build() override;
   bool back(bool from_arrow) override;
+  void how_to_play();
+
+ private:
+  void open(const std::function<void()>& screen);
+  bool starting_ = false;  // "How to play" pressed: a table is on its way
 };
 
 class RulesScreen final : public Screen {
@@ -84,7 +89,9 @@ void collect_bonus(std::int64_t amount);
 
 class TopUpScreen final : public Screen {
  public:
-  TopUpScreen(Shell& shell) : Screen(shell, ScreenKind::topup) {}
+  // From the table's "Insufficient funds!" the screen also offers the way back to a table.
+  explicit TopUpScreen(Shell& shell, bool from_table = false)
+      : Screen(shell, ScreenKind::topup), from_table_(from_table) {}
   void build() override;
   bool back(bool from_arrow) override;
   // A tap on the bonus number.
@@ -111,6 +118,7 @@ class TopUpScreen final : public Screen {
   void load_by_phase(AdService& ads);
 
   engine::Obj balance_, bonus_label_, reward_;
+  bool from_table_ = false;
   std::int64_t bonus_ = 0;
   int views_ = 0;
   std::int64_t shown_balance_ = 0;  // what the balance label shows, for the count-up

@@ -74,6 +74,11 @@ void click() {
 
 std::array<Obj, 2> g_cards;
 
+// What a phone's picker says names a phone's folders; the desktop says what it offers.
+const dll::Text3& no_link_text() {
+  return engine::platform() == "android" ? texts::kNoLink : texts::kNoLinkDesktop;
+}
+
 int stored_deck_style(int lang) {
   auto v = engine::pref_get_int("RU_KART");
   int style = v ? (*v == 0 ? 0 : 1) : (lang == 1 ? 1 : 0);
@@ -299,7 +304,7 @@ void UiSettings::tap_avatar() {
 void UiSettings::picked(std::optional<fs::path> file) {
   std::error_code ec;
   if (!file || !fs::is_regular_file(*file, ec)) {
-    show_error(texts::kNoLink);
+    show_error(no_link_text());
     return;
   }
   auto size = fs::file_size(*file, ec);
@@ -324,7 +329,7 @@ void UiSettings::adopt(const fs::path& source) {
   std::error_code ec;
   if (engine::data_dir().empty() ||
       !fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
-    show_error(texts::kNoLink);
+    show_error(no_link_text());
     return;
   }
   draw_circle(name);

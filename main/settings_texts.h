@@ -33,6 +33,14 @@ inline constexpr dll::Text3 kNoLink = {
     "\"Картинки\" или \"Загрузки\".",
     "该应用程序未收到图像链接 - 您可能刚刚中止了它的选择。 "
     "如果不是这种情况，请注意您只能通过“最近”、“图片”或“下载”文件夹选择图像。"};
+// The desktop picks through the desktop's file chooser or a dropped file: no phone folders.
+inline constexpr dll::Text3 kNoLinkDesktop = {
+    "The game did not get a picture - perhaps the choice was cancelled. Choose a PNG or JPEG "
+    "file in the file chooser, or drop one on the window while this screen is open.",
+    "Игра не получила картинку - возможно, выбор был отменён. Выберите файл PNG или JPEG в "
+    "окне выбора файлов или перетащите его на окно игры, пока открыт этот экран.",
+    "游戏没有收到图片 - 可能选择已被取消。请在文件选择器中选择 PNG 或 JPEG 文件，"
+    "或在此屏幕打开时将文件拖到游戏窗口上。"};
 inline constexpr dll::Text3 kTooLarge = {
     "The selected file is larger than the 4 MB limit. Please compress the image in any graphic "
     "editor or choose another file of acceptable size.",

@@ -13,7 +13,9 @@
 #include "engine/timer.h"
 #include "main/screens.h"
 #include "main/settings_screens.h"
+#include "main/shell_texts.h"
 #include "main/table_visit.h"
+#include "mig/table.h"
 
 namespace kavra::main {
 
@@ -147,6 +149,17 @@ void Shell::vkl_timer_zapuska_igry() {
     table_hand_starting();
     return true;
   });
+  visit_->table().guide.enabled = guide;
+  // The button is the table's own: the visit ends only once its tap is over.
+  visit_->table().on_bonus_wanted = [this] {
+    engine::loop().post(scope_.guard([this] { leave_table_for_bonus(); }));
+  };
+}
+
+void Shell::replay_guide() {
+  engine::pref_set(mig::kGuidePref, "0");
+  guide = true;
+  vkl_timer_zapuska_igry();
 }
 
 bool Shell::main_menu_idle() const {
@@ -164,6 +177,8 @@ void Shell::table_hand_starting() {
 // The visit owns the table, and the table its hands, rounds, timers and transitions:
 // destroying it ends all that the visit started, and nothing else.
 void Shell::clear_table_for_menu() {
+  engine::cancel_alert(leave_question_);
+  engine::cancel_alert(keys_sheet_);
   igra_aktivna = false;
   visit_.reset();
   engine::remove_all_except({strelka});
@@ -190,6 +205,51 @@ void Shell::leave_table() {
     }
   }
   menu_create();
+}
+
+// He was not admitted, so nothing of his is in the bank; no rating question or
+// advertisement stands between him and the bonus.
+void Shell::leave_table_for_bonus() {
+  if (!visit_) return;
+  leave_table_visit(visit_);
+  clear_table_for_menu();
+  show_background(1);
+  show_arrow(true);
+  open<TopUpScreen>(true);
+}
+
+// Nothing of his in the bank (between hands, after a fold or a payout): he leaves at once.
+// Otherwise the question holds his clock until he answers; Escape and Enter answer Stay.
+void Shell::ask_leave_table() {
+  if (leave_question_.showing()) return;
+  mig::Table* table = visit_ ? &visit_->table() : nullptr;
+  dll::Money stake = table ? table->stake_of_player_one : 0;
+  if (stake <= 0) {
+    leave_table();
+    return;
+  }
+  llog("Выход из-за стола: спрашиваем, в банке ставка И1 ", stake);
+  table->hold_clock(true);
+  leave_question_ =
+      engine::show_alert(dll::tr(texts::kLeaveTitle, ui_lang),
+                         dll::tr(texts::kLeaveStake, ui_lang, {std::to_string(stake)}),
+                         {dll::tr(texts::kStay, ui_lang), dll::tr(texts::kLeave, ui_lang)},
+                         scope_.guard([this](int button) {
+                           if (visit_) visit_->table().hold_clock(false);
+                           if (button == 2) leave_table();
+                         }));
+}
+
+void Shell::show_keys() {
+  if (keys_sheet_.showing()) return;
+  bool at_table = igra_aktivna && visit_;
+  if (at_table) visit_->table().hold_clock(true);
+  keys_sheet_ =
+      engine::show_alert(dll::tr(texts::kKeysTitle, ui_lang),
+                         dll::tr(at_table ? texts::kKeysAtTable : texts::kKeysInMenus, ui_lang),
+                         {dll::tr(texts::kAlertOk, ui_lang)}, scope_.guard([this, at_table](int) {
+                           if (at_table && visit_) visit_->table().hold_clock(false);
+                         }));
 }
 
 std::int64_t Shell::seconds_since_ad_view() const {
@@ -221,7 +281,12 @@ void Shell::open_store_page() {
 // Back, system events, errors --------------------------------------------------------------
 
 bool Shell::onKeyEvent(const engine::KeyEvent& e) {
-  bool back_key = engine::is_back_key(e.name);
+  if (e.down && e.name == "f1") {
+    show_keys();
+    return true;
+  }
+  // At the table only Escape is back: Backspace there would throw away his stake.
+  bool back_key = igra_aktivna ? e.name == "back" : engine::is_back_key(e.name);
   if (e.down) {
     if (!back_key && screen_) return screen_->key(e.name);
     return false;
@@ -232,7 +297,7 @@ bool Shell::onKeyEvent(const engine::KeyEvent& e) {
 
 bool Shell::back(bool from_arrow) {
   if (igra_aktivna) {
-    leave_table();
+    ask_leave_table();
     return true;
   }
   if (!screen_) return false;

@@ -11,6 +11,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/scope.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
 #include "main/screen_base.h"
 
@@ -35,6 +36,8 @@ class Shell {
 
   int ui_lang = 0;
   bool igra_aktivna = false;
+  // The guide of the first visits shows at the table; off for scripted runs (--no-guide).
+  bool guide = true;
   engine::Obj m_back_g;
   engine::Obj strelka;
 
@@ -86,8 +89,18 @@ class Shell {
 
   // Play, and the table's first hand taking the place of the menu.
   void vkl_timer_zapuska_igry();
+  // "How to play": every guide card unseen again, and a table to see them at.
+  void replay_guide();
   void table_hand_starting();
   void leave_table();
+  // The way back from no coins: the button under "Insufficient funds!" leaves the table
+  // and opens the top-up, whose bonus and way back to a table are one tap each.
+  void leave_table_for_bonus();
+  // Back at the table: leaves at once, or first asks while his stake is in the bank.
+  void ask_leave_table();
+  bool asking_to_leave() const { return leave_question_.showing(); }
+  // F1: the keys of the place he is in, over whatever is on screen.
+  void show_keys();
 
   // The back key and the back arrow; true when handled.
   bool onKeyEvent(const engine::KeyEvent& e);
@@ -108,6 +121,8 @@ class Shell {
   std::unique_ptr<Screen> screen_;
   std::vector<std::unique_ptr<Screen>> retired_;
   std::unique_ptr<TableVisit> visit_;
+  engine::AlertHandle leave_question_;
+  engine::AlertHandle keys_sheet_;
   // Last, so that it ends first: start-up's timers, the key listener, guarded answers.
   engine::Scope scope_;
 };

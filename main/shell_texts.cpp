@@ -86,12 +86,12 @@ constexpr std::array<Paragraphs, 3> kRules = {{
 constexpr std::array<std::string_view, 3> kDesktopKeys = {
     "On a computer: Escape goes back, Enter bets, F folds, the up and down arrows move the bet "
     "slider, 1, 2 and 3 play a card, F11 or Alt+Enter switches full screen, M switches the "
-    "sound.",
+    "sound, F1 lists the keys.",
     "На компьютере: Escape - назад, Enter - ставка, F - сбросить карты, стрелки вверх и вниз "
     "двигают ползунок ставки, 1, 2 и 3 - ход картой, F11 или Alt+Enter - полный экран, M - "
-    "звук.",
+    "звук, F1 - список клавиш.",
     "在电脑上：Escape 返回，Enter 下注，F 弃牌，上下方向键移动下注滑块，1、2、3 出牌，F11 或 "
-    "Alt+Enter 切换全屏，M 开关声音。",
+    "Alt+Enter 切换全屏，M 开关声音，F1 列出按键。",
 };
 
 constexpr std::array<std::array<std::string_view, 6>, 3> kAnnotation = {{

@@ -36,6 +36,9 @@ constexpr std::int64_t kCountUpStepMs = 100;
 
 constexpr float kTitleY = 100, kBalanceX = 160, kBalanceSize = 80;
 constexpr float kBonusCaptionY = 320, kRowGap = 100, kCaptionGap = 150;
+// The bonus is tapped: it stands on a button's face, as the things to tap do.
+constexpr float kBonusButtonW = 520, kBonusButtonH = 100, kBonusButtonRadius = 30;
+constexpr float kBackToTableY = 920, kBackToTableW = 900, kBackToTableH = 150;
 
 std::int64_t stored_balance() {
   auto v = engine::pref_get_int("S4_I1");
@@ -64,12 +67,21 @@ void TopUpScreen::build_bonus() {
   text(tr(texts::kTopUpTitle, lang), kCanvasW / 2, kTitleY, kTitleSize, kOrange);
 
   text(tr(texts::kBonusCaption, lang), kCanvasW / 2, kBonusCaptionY, kEntrySize, engine::kYellow);
+  Obj face = engine::new_rounded_rect(kCanvasW / 2, kBonusCaptionY + kRowGap, kBonusButtonW,
+                                      kBonusButtonH, kBonusButtonRadius, group_);
+  face.set_fill(engine::Color{0.066f, 0.078f, 0.145f, 0.6f});
+  face.set_stroke(engine::kYellow, 5);
+  face.set_name("bonus button");
   bonus_label_ = text("", kCanvasW / 2, kBonusCaptionY + kRowGap, kEntrySize, engine::kRed);
   bonus_label_.set_name("bonus");
-  scope_.on_tap(bonus_label_, [this](Obj, const engine::TapEvent&) {
-    zabrat_bonusy();
-    return true;
-  });
+  for (Obj o : {face, bonus_label_})
+    scope_.on_tap(o, [this](Obj, const engine::TapEvent&) {
+      zabrat_bonusy();
+      return true;
+    });
+  if (from_table_)
+    button(tr(texts::kBackToTable, lang), kCanvasW / 2, kBackToTableY, kBackToTableW, kBackToTableH,
+           engine::kYellow, engine::kYellow, [this] { shell_.vkl_timer_zapuska_igry(); });
   show_bonus();
   scope_.every(kBonusRefreshMs, 0, [this](const engine::TimerTick&) { show_bonus(); });
 }

@@ -13,6 +13,11 @@
 
 namespace kavra::mig {
 
+namespace {
+// The guide's ring round his seat stands this far above its centre, on the screen.
+constexpr float kGuideAboveSeat = 80;
+}  // namespace
+
 using engine::ImageSource;
 using engine::llog;
 
@@ -20,6 +25,7 @@ void Hand::imitaciya_prisoedineniya() {
   t.t_sbrosil_karty[1] = true;
   t.pokazat_avatary_igrokov_i_ih_podlozhki();
   t.dim_seat(1);
+  t.guide.moment(GuideCard::arrival, geo::seat_x(1), geo::seat_y(1) - kGuideAboveSeat);
 
   dll::CardCode trump = dll::draw_random_card(koloda);
   t.kozyr = trump;

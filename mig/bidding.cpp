@@ -400,8 +400,11 @@ void Bidding::end_with_split() {
     if (t.t_uveli4iv6ih_stavk_igr[seat]) t.t_uveli4iv6ih_stavk_igr[seat] = s.stavki[seat];
   if (s.vozvrat && s.vozvrat->amount > 0) {
     dll::Refund back = *s.vozvrat;
-    h.scope.after(timing::zaderzhka_pereme6eniya_kart,
-                  [this, back] { t.brosit_monetu_v_igroka(back.seat, back.amount); });
+    if (back.seat == 1) t.stake_of_player_one -= back.amount;
+    h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this, back] {
+      t.brosit_monetu_v_igroka(back.seat, back.amount);
+      t.show_note(back.seat, Table::Note::unmatched_back, back.amount);
+    });
   }
   end_without_split();
 }

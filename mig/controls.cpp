@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "dll/strategy.h"
@@ -37,7 +38,11 @@ constexpr float kTrackX = geo::cx + 728, kTrackY = geo::cy + 396;
 constexpr float kKnobX = geo::cx + 727;
 // The knob's run: position = 1026 - y, 1 at the bottom (y 1025) to 181 at the top (y 845).
 constexpr float kKnobLowest = 1025, kKnobHighest = 845;
-constexpr int kKeyStep = 5;  // positions per Up/Down key
+// PageUp and PageDown move by this many differing amounts, Up and Down by one.
+constexpr int kPageStep = 5;
+// The keys' walk starts before the knob's first position: the amount shown before the knob
+// moved, which is half the call while he bets blind.
+constexpr int kFirstAmount = 0;
 constexpr float kClockSize = 160;
 
 float knob_y_for(int position) {
@@ -79,6 +84,33 @@ void put_knob(Controls& controls, int position) {
   controls.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
   controls.t.vis.slider_knob.set_y(knob_y_for(controls.slider_position_));
   set_amount_text(controls.t, slider_amount(controls, controls.slider_position_));
+}
+
+// The knob at the bottom with the amount he was offered first.
+void put_knob_at_first_amount(Controls& controls) {
+  controls.slider_position_ = kFirstAmount;
+  controls.t.vis.slider_knob.set_y(kKnobLowest);
+  set_amount_text(controls.t, controls.to_call_);
+}
+
+Money amount_at(const Controls& controls, int position) {
+  return position == kFirstAmount ? controls.to_call_ : slider_amount(controls, position);
+}
+
+// The slider's steps grow slowly at first, so many positions offer the same amount: a key
+// moves the knob to the next position in its direction whose amount differs from the one
+// shown, and stays where it is when there is none.
+void step_knob(Controls& controls, int direction, int amounts) {
+  for (int n = 0; n < amounts; ++n) {
+    Money shown = read_amount(controls.t.vis.bet_amount_text);
+    int p = controls.slider_position_ + direction;
+    while (p >= kFirstAmount && p <= kSliderTop && amount_at(controls, p) == shown) p += direction;
+    if (p < kFirstAmount || p > kSliderTop) return;
+    if (p == kFirstAmount)
+      put_knob_at_first_amount(controls);
+    else
+      put_knob(controls, p);
+  }
 }
 
 bool blind_unseen(const Controls& controls) {
@@ -159,6 +191,9 @@ void Controls::show_bidding_controls(Money to_call) {
   pokazat_polzunok(to_call, t.money.s4ot_igrokov[1]);
   awaiting_ = Awaiting::bid;
   add_keys();
+  t.guide.moment(GuideCard::bidding, kBetX, kButtonY);
+  if (Obj middle = t.vis.kdi[2][1]; middle && blind_unseen(*this))
+    t.guide.moment(GuideCard::blind_cards, middle.x(), middle.y());
 }
 
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
@@ -175,6 +210,7 @@ void Controls::show_kavra_prompt(Money fee) {
   engine::sound_play("kolokol4ik");
   awaiting_ = Awaiting::kavra_join;
   add_keys();
+  t.guide.moment(GuideCard::kavra_prompt, kBetX, kButtonY, {std::to_string(fee)});
 }
 
 void Controls::show_buttons() {
@@ -203,7 +239,7 @@ void Controls::pokazat_polzunok(Money first_amount, Money balance) {
   v.slider_knob.remove();
   v.slider_track = {};
   v.slider_knob = {};
-  slider_position_ = kSliderBottom;
+  slider_position_ = kFirstAmount;
   to_call_ = first_amount;
   if (first_amount >= balance) {
     v.bet_amount_text = engine::new_text(std::to_string(balance), kBetXAlone, kAmountY,
@@ -285,8 +321,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
 
   if (t.pereklu4atel == Phase::start) {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
-    t.money.s4ot_igrokov[1] -= x;
-    t.money.bank += x;
+    t.pay_to_bank(1, x);
     t.show_label(1, "+" + std::to_string(x), timing::label_shown);
     remove_controls();
     t.round().set_ostanovit_4asy(true);
@@ -307,8 +342,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
     return;
   }
   llog("И1 сделал ставку ", x);
-  t.money.s4ot_igrokov[1] -= x;
-  t.money.bank += x;
+  t.pay_to_bank(1, x);
   h.bidding.coins_bet[1] += x;
   Money counted = x;
   if (blind) {
@@ -327,6 +361,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
 void Controls::nazhatie_na_krasnuyu_knopku() {
   if (awaiting_ == Awaiting::nothing) return;
   t.t_sbrosil_karty[1] = true;
+  t.stake_of_player_one = 0;  // what he paid stays in the bank for the winner
   t.store_balance_of_player_one();
   h.narisovat_igrok_sbrosil_karty(1);
   if (t.pereklu4atel == Phase::bidding) {
@@ -378,13 +413,26 @@ void Controls::pokazat_4asy() {
     t.vis.clock_sprite.remove();
     nazhatie_na_krasnuyu_knopku();
   });
+  if (t.clock_held()) set_clock_paused(true);
+}
+
+void Controls::set_clock_paused(bool paused) {
+  if (!clock_end_.active()) return;
+  if (paused) {
+    clock_timer_.pause();
+    clock_end_.pause();
+  } else {
+    clock_timer_.resume();
+    clock_end_.resume();
+  }
+  t.vis.clock_sprite.set_paused(paused);
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
 void Controls::add_keys() {
   if (keys_ != 0) return;
   keys_ = h.scope.on_key([this](const engine::KeyEvent& e) {
-    if (!e.down) return false;
+    if (!e.down || t.clock_held()) return false;
     bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
     if (buttons && e.name == "enter") {
       nazhatie_na_sinuu_knopku();
@@ -394,16 +442,31 @@ void Controls::add_keys() {
       nazhatie_na_krasnuyu_knopku();
       return true;
     }
-    if (awaiting_ == Awaiting::bid && t.vis.slider_knob && (e.name == "up" || e.name == "down")) {
-      put_knob(*this, slider_position_ + (e.name == "up" ? kKeyStep : -kKeyStep));
-      return true;
-    }
+    if (awaiting_ == Awaiting::bid && slider_key(e.name)) return true;
     if (awaiting_ == Awaiting::card && e.name.size() == 1 && e.name[0] >= '1' && e.name[0] <= '3') {
       player_play_slot(e.name[0] - '0');
       return true;
     }
     return false;
   });
+}
+
+// Up and Down: the next amount either way; PageUp and PageDown: five amounts; Home: back to
+// the call he was offered; End: the track's all-in. Without a slider the amount is fixed
+// and the keys are still his, so they go nowhere else.
+bool Controls::slider_key(const std::string& name) {
+  static const std::set<std::string> keys = {"up", "down", "pageup", "pagedown", "home", "end"};
+  if (keys.count(name) == 0) return false;
+  if (!t.vis.slider_knob) return true;
+  if (name == "up" || name == "down")
+    step_knob(*this, name == "up" ? 1 : -1, 1);
+  else if (name == "pageup" || name == "pagedown")
+    step_knob(*this, name == "pageup" ? 1 : -1, kPageStep);
+  else if (name == "home")
+    put_knob_at_first_amount(*this);
+  else
+    allin();
+  return true;
 }
 
 Money Controls::amount_offered() const {
@@ -445,9 +508,7 @@ void Controls::player_bet(Money x) {
       }
     }
     if (best == 0) {
-      slider_position_ = kSliderBottom;
-      t.vis.slider_knob.set_y(kKnobLowest);
-      set_amount_text(t, to_call_);
+      put_knob_at_first_amount(*this);
     } else {
       put_knob(*this, best);
     }

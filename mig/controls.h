@@ -4,6 +4,7 @@
 // simulator's bot all use. The functions keep the game's transliterated names.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/timer.h"
@@ -37,12 +38,15 @@ class Controls {
   void pokazat_4asy();
   void nazhatie_na_sinuu_knopku();
   void nazhatie_na_krasnuyu_knopku();
+  // While something asks him first (a guide card, a question), his clock waits: its ticks,
+  // its end and its face stand still and go on from there.
+  void set_clock_paused(bool paused);
 
   Hand& h;
   Table& t;
   Awaiting awaiting_ = Awaiting::nothing;
   Money to_call_ = 0;
-  int slider_position_ = 1;
+  int slider_position_ = 0;  // 0: the knob not moved, the first amount shown
   float knob_offset_ = 0;
   Money kavra_fee_ = 0;
   int keys_ = 0;  // the key listener of his controls, removed with them or with the hand
@@ -52,6 +56,7 @@ class Controls {
  private:
   void show_buttons();
   void allin();  // touch on the slider track
+  bool slider_key(const std::string& name);
   void add_keys();
   void remove_keys();
 };

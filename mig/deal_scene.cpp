@@ -24,6 +24,7 @@ DealScene::DealScene(Hand& hand) : h(hand), t(hand.t) {}
 // at the 18th visit. A card flies for one beat and is laid at the next, after the card of
 // that beat has left the deck; one more beat lays the last.
 void DealScene::otrisovat_razda4u_kart() {
+  t.hide_recap();  // the recap of the hand before stands until this deal starts
   auto deal = std::make_shared<DealVisits>();
   engine::Timeline beats(h.scope);
   for (int beat = 1; beat <= kDealVisits; ++beat)

@@ -19,8 +19,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
   if (!t.is_kavra) {
     for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe)) {
       Money fee = std::min(t.min_stavka, t.money.s4ot_igrokov[seat]);
-      t.money.s4ot_igrokov[seat] -= fee;
-      t.money.bank += fee;
+      t.pay_to_bank(seat, fee);
       t.show_label(seat, "+" + std::to_string(fee), timing::label_shown);
       t.brosit_monetu_v_bank(seat);
     }
@@ -55,7 +54,7 @@ void Hand::sbor_deneg_dlya_prisoedineniya() {
         controls.kavra_fee_ = fee;
       } else {
         llog("_Ошибка 84");
-        t.pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, t.ui_lang));
+        t.show_insufficient_funds();
         t.t_sbrosil_karty[1] = true;
         t.dim_seat(1);
         left_out[1] = someone_left_out = true;
@@ -99,8 +98,7 @@ void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
   auto label = std::make_shared<Obj>();
   scope.after(static_cast<std::int64_t>(k) * timing::kavra_join_step, [this, seat, fee, label] {
     if (t.t_mesto_igroka_pustoe[seat] || t.money.s4ot_igrokov[seat] < fee) return;
-    t.money.s4ot_igrokov[seat] -= fee;
-    t.money.bank += fee;
+    t.pay_to_bank(seat, fee);
     llog("С И", seat, " взяли комиссию ", fee);
     t.pokazat_text_stavki_igroka(seat, false, fee);
     *label = t.vis.text_stavki_igroka[seat];

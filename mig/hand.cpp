@@ -53,6 +53,7 @@ void remove_insolvent(Table& t, bool with_fold_flags) {
 
 void Hand::start() {
   ++t.hands;
+  t.balance_at_hand_start = t.money.s4ot_igrokov[1];
   llog("-----Начало ИГРЫ-----");
   if (t.is_kavra) llog("*** KAVRA ***");
   llog("Минимальная ставка = ", t.min_stavka);
@@ -69,7 +70,10 @@ void Hand::start() {
   llog("Бюджет = ", t.budzhet());
   Money arrived_before = t.arrived;
 
-  if (t.is_kavra) t.pokazat_nadpis_vverhu(dll::tr(dll::kKavra, t.ui_lang));
+  if (t.is_kavra) {
+    t.pokazat_nadpis_vverhu(dll::tr(dll::kKavra, t.ui_lang));
+    t.guide.moment(GuideCard::kavra, geo::bank_x, geo::bank_y);
+  }
   if (t.is_kavra &&
       t.t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}).empty()) {
     std::vector<int> winners;
@@ -106,7 +110,7 @@ void Hand::start() {
   t.vis.stol = {};
   t.vis.deck_image.remove();
   t.vis.deck_image = {};
-  engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
+  engine::remove_all_except(t.kept_between_hands());
   dll::zagruzit_reklamu_admob(t.scope, t.otigrannyh_igr);
 
   // Newcomers are sought all through the hand and on past its end: the table owns this

@@ -85,6 +85,7 @@ class Hand {
   void sweep_slot(int slot);
   engine::SoundLock sweep_slap_;
   void kavra_transition();
+  HandRecap recap_now() const;  // what the recap says of the hand as it stands
 
   // The arrival at a table in progress, on the first hand of a visit.
   void imitaciya_prisoedineniya();
@@ -93,6 +94,7 @@ class Hand {
 
   // Per-hand locals.
   int igrok_kotoryy_hodit_pervym = 1;
+  bool tricks_played = false;  // a trick round began: the recap names its winners
   dll::Seats<bool> igrok_posmotrel_svoi_karty{};
   bool torgi_okon4eny = false;
   std::vector<dll::CardCode> koloda;

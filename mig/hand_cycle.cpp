@@ -11,6 +11,10 @@
 
 namespace kavra::mig {
 
+namespace {
+constexpr float kGuideOwnCardsRise = 110;
+}  // namespace
+
 using engine::llog;
 
 void Hand::start_bidding_poll() {
@@ -90,6 +94,7 @@ void Hand::start_round(int no_raunda) {
 }
 
 void Hand::start_round_only(int no_raunda, bool arrival_scene) {
+  tricks_played = true;
   pr::Round& round = t.reload_round();
   pr::RoundArgs a;
   a.no_raunda = no_raunda;
@@ -110,6 +115,8 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   a.pokazat_4asy = scope.guard([this] {
     controls.awaiting_ = Awaiting::card;
     controls.pokazat_4asy();
+    // His cards show only their upper parts: the ring goes round what he sees of them.
+    t.guide.moment(GuideCard::trick_round, geo::cx, engine::kCanvasH - kGuideOwnCardsRise);
   });
   a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
   a.ui_lang = t.ui_lang;
@@ -175,7 +182,22 @@ void Hand::kavra_transition() {
   llog("Три разных победителя: И", w[1], ", И", w[2], ", И", w[3], " - KAVRA");
   t.is_kavra = true;
   ++t.kavras;
+  HandRecap r = recap_now();
+  r.kavra = true;
+  r.bank = t.money.bank;
+  for (Money side : t.money.t_bankov) r.bank += side;
   t.o4istit_stol();
+  t.end_of_hand_recap(r);
+}
+
+HandRecap Hand::recap_now() const {
+  HandRecap r;
+  r.in_bidding = !tricks_played;
+  if (tricks_played) r.rounds = t.t_pobeditelei;
+  r.dealt_in = !karty_igroka[1].empty();
+  r.folded = t.t_sbrosil_karty[1];
+  r.change = t.money.s4ot_igrokov[1] - t.balance_at_hand_start;
+  return r;
 }
 
 namespace {
@@ -194,6 +216,8 @@ void clear_round_objects(Table& t) {
   t.max_tek_stavka = 0;
   t.t_uveli4iv6ih_stavk_igr = {};
   if (!t.is_kavra) {
+    t.stake_of_player_one = 0;
+    t.remove_bank_amount();
     t.money.bank = 0;
     t.money.t_bankov.clear();
     t.money.spisok_sredstv_v_bankah.clear();

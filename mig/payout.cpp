@@ -19,6 +19,7 @@ void Hand::end_with_payout(int round) {
                               t.t_mesto_igroka_pustoe);
   t.is_kavra = false;
   t.money = p.money;
+  t.stake_of_player_one = 0;
   t.store_balance_of_player_one();
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");
@@ -28,9 +29,22 @@ void Hand::end_with_payout(int round) {
   ++t.payouts;
   int last_raiser = t.posledniy_kto_uveli4il_stavku;
   if (last_raiser >= 1 && last_raiser <= 6) t.vis.text_stavki_igroka[last_raiser].remove();
-  for (const auto& r : p.vozvraty) t.brosit_monetu_v_igroka(r.seat, r.amount);
+  for (const auto& r : p.vozvraty) {
+    t.brosit_monetu_v_igroka(r.seat, r.amount);
+    t.show_note(r.seat, Table::Note::side_bank_back, r.amount);
+  }
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
   t.remove_top_caption();
+  t.remove_bank_amount();
+  HandRecap recap = recap_now();
+  recap.rounds[round] = p.pobeditel;
+  recap.winner = p.pobeditel;
+  recap.bank = p.bank_with_gain;
+  recap.commission = p.komissia;
+  recap.won = p.vyigry6;
+  t.end_of_hand_recap(recap);
+  t.guide.moment(GuideCard::payout, geo::seat_x(p.pobeditel), geo::seat_y(p.pobeditel),
+                 {std::to_string(p.komissia)});
 
   scope.after(timing::bank_picture_removal, [this] {
     t.vis.kartinka_banka.remove();
@@ -63,8 +77,10 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
         t.show_label(winner, "+" + std::to_string(shown_gain), 0);
       })
       .wait(timing::label_shown)
-      .call([this] {
+      .call([this, winner, shown_gain] {
         for (auto& label : t.vis.text_stavki_igroka) label.remove();
+        // The gain stays readable past the clearing, as a caption of its own.
+        t.show_note(winner, Table::Note::won, shown_gain);
       })
       .start();
 

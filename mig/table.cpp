@@ -118,6 +118,22 @@ pr::Round& Table::reload_round() {
   return *round_;
 }
 
+void Table::pay_to_bank(int seat, Money amount) {
+  if (seat < 1 || seat > 6 || amount <= 0) return;
+  money.s4ot_igrokov[seat] -= amount;
+  money.bank += amount;
+  if (seat == 1) stake_of_player_one += amount;
+}
+
+void Table::hold_clock(bool hold) {
+  if (!hold && clock_holds_ == 0) {
+    llog("Часы И1: снятие без удержания");
+    return;
+  }
+  clock_holds_ += hold ? 1 : -1;
+  if (Hand* h = hand(); h && clock_holds_ == (hold ? 1 : 0)) h->controls.set_clock_paused(hold);
+}
+
 void Table::vacate_seat(int seat) {
   if (seat < 2 || seat > 6 || t_mesto_igroka_pustoe[seat]) return;
   departed += money.s4ot_igrokov[seat];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/scope.h"
+#include "mig/guide.h"
+#include "mig/recap.h"
 #include "online/opponent_picture_files.h"
 
 namespace kavra::pr {
@@ -42,7 +45,10 @@ struct TableImages {
   std::map<int, Obj> text_zvyozdo4ka_nad_igrokom;  // round-win stars by the round first won
   std::vector<Obj> flying_backs;                   // face-down cards in flight
   Obj fold_button, bet_button, slider_track, slider_knob, bet_amount_text, clock_sprite;
-  Obj strelka;  // back arrow (the shell's)
+  Obj strelka;              // back arrow (the shell's)
+  Obj bonus_button;         // under "Insufficient funds!": the way to the top-up's bonus
+  Obj recap, recap_button;  // the last hand's recap, and the button that shows it again
+  Seats<Obj> notes;         // captions of money handed back
 };
 
 // The hand phase, as the bidding controls and the bidding read it. The values are the ones
@@ -103,7 +109,23 @@ class Table {
   void store_balance_of_player_one();
   void remove_seat_images(int seat);                   // removes a departed seat's images
   void show_bank_picture(bool arrival_scene = false);  // full size in the arrival scene
+  // The bank's amount beside the pile, for as long as the bank holds money; with blind
+  // bets the top counted bet under it.
   void show_bank_amount();
+  void remove_bank_amount();
+  // A caption of money a seat got, near its bet label, for long enough to read it: an
+  // unmatched stake handed back, a side-bank refund, or the bank won.
+  enum class Note { unmatched_back, side_bank_back, won };
+  void show_note(int seat, Note kind, Money amount);
+  // The end of a hand: its recap (mig/recap.h) is kept and shown until the next deal; the
+  // button beside the trump caption shows it again.
+  void end_of_hand_recap(const HandRecap& r);
+  void show_recap();
+  void hide_recap();
+  // The recap and a guide card stay above what the hand draws after them (a newcomer's
+  // seat, a coin), the card above the recap, the way to the bonus above the card and the
+  // alerts above all: looked at every tenth of a second while the recap or a card is up.
+  void keep_overlays_on_top();
   int picture_number(int seat);                           // the picture number of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
   void show_trump_name(const dll::CardCode& trump);       // at the top right
@@ -112,6 +134,26 @@ class Table {
   // more than it after his fee.
   Money min_reserve() const { return 3 * min_stavka; }
   void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
+
+  // What the start of a hand leaves on the stage: the back arrow, the top caption, the bank
+  // picture, and whatever asks player one something (a question, a guide card, the recap).
+  std::vector<Obj> kept_between_hands() const;
+  // When player one cannot pay the table: "Insufficient funds!" and, when the shell has
+  // given a way to the bonus, a button under it that takes him there in one tap.
+  void show_insufficient_funds();
+  std::function<void()> on_bonus_wanted;
+  struct ButtonBox {
+    float x, y, w, h;
+  };
+  Obj new_table_button(const std::string& name, const std::string& caption, ButtonBox box,
+                       float font, std::function<void()> on_tap);
+
+  // A payment from a seat's balance into the main bank; player one's counts as his stake.
+  void pay_to_bank(int seat, Money amount);
+  // Something asks player one first (a guide card, a question): his turn clock waits while
+  // any of them is up. Holds nest; every hold is released once.
+  void hold_clock(bool hold);
+  bool clock_held() const { return clock_holds_ > 0; }
 
   // A seat becomes empty: its player takes his balance with him.
   void vacate_seat(int seat);
@@ -125,6 +167,12 @@ class Table {
   // that move money and assigned back whole from their results, with player one's balance
   // stored (store_balance_of_player_one) in the same step.
   dll::TableMoney money;
+  // What player one has in the bank of the hand under way (and of the Kavras that carry
+  // it): his fees and bets less an unmatched stake handed back. Leaving loses it. Nothing
+  // once he has folded, or the bank has been paid out.
+  Money stake_of_player_one = 0;
+  Money balance_at_hand_start = 0;  // player one's, for the recap's change in coins
+  std::optional<HandRecap> last_recap;
   Seats<bool> t_mesto_igroka_pustoe{};
   Seats<bool> t_sbrosil_karty{};
   Seats<int> t_id_igroka{};
@@ -152,6 +200,7 @@ class Table {
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
 
   TableImages vis;
+  Guide guide{*this};
 
   // The books of the visit, for the simulator and the log: money that newcomers brought,
   // leavers took and the arrival scene's bank added, and how hands ended.
@@ -167,6 +216,9 @@ class Table {
  private:
   Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   engine::SoundLock coin_sound_;
+  int clock_holds_ = 0;
+  engine::Timer overlays_;
+  void raise_overlays();
   std::unique_ptr<Hand> hand_;
   std::unique_ptr<pr::Round> round_;
 

@@ -40,6 +40,11 @@ constexpr float kAvatarRadius = 175;
 // would leave a black disc where the darkened portrait belongs, so it is the dark grey the
 // portrait is darkened to.
 constexpr engine::Color kDimmedBacking{0.4f, 0.4f, 0.4f, 1};
+// The way to the bonus stands above his seat, where his cards would lie had he been dealt.
+constexpr float kBonusButtonY = geo::cy + 290, kBonusButtonW = 820, kBonusButtonH = 110;
+constexpr float kBonusButtonFont = 56;
+// Rendered texts come out a little wider than measured: a caption keeps this much in hand.
+constexpr float kCaptionRoom = 0.92f;
 
 }  // namespace
 
@@ -63,7 +68,7 @@ Obj Table::new_card_back(float x, float y, float w, float h) {
 }
 
 void Table::show_trump_name(const dll::CardCode& trump) {
-  auto name = dll::zna4enie_karty(trump);
+  auto name = dll::zna4enie_karty(trump, type_kart_rus);
   vis.trump_name.remove();
   vis.trump_name = engine::new_text(name.text, geo::trump_caption_x, geo::trump_caption_y,
                                     geo::caption_font, name.red ? kRed : kYellow);
@@ -246,9 +251,53 @@ void Table::pokazat_avatar_1_igroka() {
       t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra.value_or(std::vector<int>{}));
   if (!admitted) {
     t_sbrosil_karty[1] = true;
-    pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, ui_lang));
+    show_insufficient_funds();
     dim_seat(1);
   }
+}
+
+void Table::show_insufficient_funds() {
+  pokazat_nadpis_vverhu(dll::tr(dll::kInsufficientFunds, ui_lang));
+  vis.bonus_button.remove();
+  vis.bonus_button = {};
+  if (!on_bonus_wanted) return;
+  Obj button = new_table_button("bonus button", dll::tr(dll::kTopUpWithBonus, ui_lang),
+                                {geo::cx, kBonusButtonY, kBonusButtonW, kBonusButtonH},
+                                kBonusButtonFont, [this] {
+                                  llog("И1 идёт за бонусом");
+                                  if (on_bonus_wanted) on_bonus_wanted();
+                                });
+  vis.bonus_button = button;
+  if (guide.is_open()) keep_overlays_on_top();
+}
+
+// A button of the table: a dark face with a yellow edge and a caption that shrinks to fit.
+Obj Table::new_table_button(const std::string& name, const std::string& caption, ButtonBox box,
+                            float font, std::function<void()> on_tap) {
+  Obj button = engine::new_group();
+  button.set_name(name);
+  Obj face = engine::new_rounded_rect(box.x, box.y, box.w, box.h, box.h / 4, button);
+  face.set_fill(engine::Color{0.05f, 0.08f, 0.14f, 0.88f});
+  face.set_stroke(kYellow, 4);
+  float natural = engine::measure_text(caption, font).x;
+  float room = (box.w - 40) * kCaptionRoom;
+  engine::new_text(caption, box.x, box.y, natural > room ? font * room / natural : font, kYellow,
+                   button);
+  scope.on_tap(face, [fn = std::move(on_tap)](Obj, const engine::TapEvent&) {
+    fn();
+    return true;
+  });
+  return button;
+}
+
+std::vector<Obj> Table::kept_between_hands() const {
+  std::vector<Obj> keep = {vis.strelka,           vis.nadpis_vverhu, vis.kartinka_banka,
+                           vis.bank_amount_label, vis.recap,         vis.recap_button,
+                           guide.object()};
+  for (const Obj& note : vis.notes) keep.push_back(note);  // they go by their own timers
+  for (const Obj& o : engine::stage().children())
+    if (o.name() == "alert") keep.push_back(o);
+  return keep;
 }
 
 void Table::remove_seat_images(int seat) {
@@ -299,16 +348,6 @@ void Table::show_bank_picture(bool arrival_scene) {
   float size = stavki_vslepuyu && !arrival_scene ? 144 : 180;
   vis.kartinka_banka = engine::new_image(ui("bank"), geo::bank_x, geo::bank_y, size, size);
   vis.kartinka_banka.set_name("bank");
-}
-
-void Table::show_bank_amount() {
-  vis.bank_amount_label.remove();
-  float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
-  vis.bank_amount_label =
-      engine::new_text(std::to_string(money.bank), x, geo::bank_label_y, 50, kYellow);
-  vis.bank_amount_label.set_name("bank amount");
-  Obj label = vis.bank_amount_label;
-  scope.after(timing::bank_amount_shown, [label]() mutable { label.remove(); });
 }
 
 Obj Table::coin_for_flight(int seat, float x, float y) {

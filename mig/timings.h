@@ -24,7 +24,8 @@ inline constexpr std::int64_t fee_step_delay = 1000;
 
 // Fees, the Kavra joining and the deal.
 inline constexpr std::int64_t coin_sound_lock = 200;  // two coins within it make one sound
-inline constexpr std::int64_t bank_amount_shown = 1500;
+// Money handed back gets a caption that stays long enough to read.
+inline constexpr std::int64_t note_shown = 4000;
 inline constexpr std::int64_t label_shown = 1500;
 inline constexpr std::int64_t pass_label_shown = 1000;
 inline constexpr std::int64_t kavra_join_step = 500;  // a loser's fee comes at his place times this

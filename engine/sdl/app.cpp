@@ -63,8 +63,10 @@ std::string preferred_language() {
   return lang;
 }
 
-std::string key_name(const SDL_Keysym& k) {
-  switch (k.sym) {
+}  // namespace
+
+std::string key_name(int sdl_key) {
+  switch (sdl_key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
       return "back";
@@ -85,15 +87,27 @@ std::string key_name(const SDL_Keysym& k) {
       return "space";
     case SDLK_F11:
       return "f11";
+    case SDLK_F1:
+      return "f1";
+    case SDLK_PAGEUP:
+      return "pageup";
+    case SDLK_PAGEDOWN:
+      return "pagedown";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
     default:
       break;
   }
-  if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>(k.sym));
-  if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return std::string(1, static_cast<char>(k.sym));
-  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9)
-    return std::string(1, static_cast<char>('1' + (k.sym - SDLK_KP_1)));
+  if (sdl_key >= SDLK_a && sdl_key <= SDLK_z) return std::string(1, static_cast<char>(sdl_key));
+  if (sdl_key >= SDLK_0 && sdl_key <= SDLK_9) return std::string(1, static_cast<char>(sdl_key));
+  if (sdl_key >= SDLK_KP_1 && sdl_key <= SDLK_KP_9)
+    return std::string(1, static_cast<char>('1' + (sdl_key - SDLK_KP_1)));
   return {};
 }
+
+namespace {
 
 // KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
 // clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
@@ -568,7 +582,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-              std::string name = key_name(ev.key.keysym);
+              std::string name = key_name(ev.key.keysym.sym);
               if (!name.empty())
                 input_key(
                     KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});

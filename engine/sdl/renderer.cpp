@@ -60,13 +60,16 @@ Decomposed decompose(const Affine& t) {
 int sprite_frame_of(const Node& n) {
   if (n.frames <= 0) return 1;
   if (!n.play_start || n.duration_ms <= 0) return 1;
-  auto f = static_cast<int>((now_ms() - *n.play_start) * n.frames / n.duration_ms) + 1;
+  std::int64_t at = n.paused_at.value_or(now_ms());
+  auto f = static_cast<int>((at - *n.play_start) * n.frames / n.duration_ms) + 1;
   return std::clamp(f, 1, n.frames);
 }
 
-// The clock time at which a playing sprite shows its next frame; none on its last.
+// The clock time at which a playing sprite shows its next frame; none on its last, and
+// none while it is paused.
 std::optional<std::int64_t> next_sprite_frame_of(const Node& n) {
-  if (n.kind != Kind::sprite || !n.play_start || n.frames <= 0 || n.duration_ms <= 0) return {};
+  if (n.kind != Kind::sprite || !n.play_start || n.paused_at || n.frames <= 0 || n.duration_ms <= 0)
+    return {};
   std::int64_t elapsed = std::max<std::int64_t>(now_ms() - *n.play_start, 0);
   std::int64_t shown = elapsed * n.frames / n.duration_ms;  // frames passed
   if (shown + 1 >= n.frames) return {};

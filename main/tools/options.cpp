@@ -30,6 +30,8 @@ std::string mode_error(const Options& o, const std::vector<std::string>& given) 
   if (o.simulate && (o.gallery || !o.input_file.empty()))
     return std::string("--simulate plays by itself: ") + (o.gallery ? "--gallery" : "--input") +
            " does nothing there";
+  if (o.simulate && o.no_guide)
+    return "--simulate never shows the guide: --no-guide does nothing there";
   if (!o.simulate && o.players) return "--players goes with --simulate";
   if (!o.simulate && o.blind) return "--blind goes with --simulate";
   if (o.screenshot.empty() && o.at_ms) return "--at goes with --screenshot";
@@ -62,6 +64,8 @@ Options parse_options(const std::vector<std::string>& args) {
       o.simulator = true;
     } else if (a == "--blind") {
       o.blind = true;
+    } else if (a == "--no-guide") {
+      o.no_guide = true;
     } else if (a == "--data-dir") {
       if ((v = need(i, a)) && v->empty()) o.error = "--data-dir needs a directory";
       if (v) o.data_dir = *v;
@@ -131,12 +135,14 @@ std::string usage() {
          "                       on at a fresh table\n"
          "  --players K          with --simulate: table size 2 to 6 (default 6)\n"
          "  --blind              with --simulate: blind bets on\n"
+         "  --no-guide           no guide cards at the table (scripted runs and screenshots)\n"
          "  --simulator          the developer's simulator environment: the first hand is an\n"
          "                       ordinary one instead of the arrival at a table in progress\n"
          "  --version            print the version and exit\n"
          "  --help               print this help and exit\n"
-         "Keys: F11 or Alt+Enter fullscreen, M mute, Escape or Backspace back; while bidding\n"
-         "Enter bets, F folds, Up/Down move the slider; 1-3 play a card.\n";
+         "Keys: F1 lists them, F11 or Alt+Enter fullscreen, M mute, Escape back; while\n"
+         "bidding Enter bets, F folds, Up/Down/PageUp/PageDown/Home/End move the slider;\n"
+         "1-3 play a card.\n";
 }
 
 }  // namespace kavra::main

@@ -37,6 +37,7 @@ struct Options {
   std::optional<int> simulate;
   std::optional<int> players;
   bool blind = false;
+  bool no_guide = false;
   std::string error;  // set when the command line is wrong
 
   bool headless() const { return !screenshot.empty() || simulate.has_value(); }

@@ -31,6 +31,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mig/guide.h"
 #include "tests/bench/frame_figures.h"
 
 extern char** environ;
@@ -199,6 +200,14 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
   pid_t xev = spawn({"xev", "-root", "-event", "substructure"}, {}, (dir / "xev.txt").string());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+  // Every guide card seen: a card would hold the clocks whose running out the figures time.
+  // Stored rather than --no-guide, so that builds before the guide measure the same way; the
+  // installation id is there as in every save the game writes.
+  {
+    std::ofstream(dir / "data" / "app.json")
+        << "{\"app\":{\"rnd_id_sost\":\"1\",\"" << kavra::mig::kGuidePref << "\":\""
+        << kavra::mig::kGuideAllSeen << "\"}}\n";
+  }
   fs::path play = dir / "play.txt";
   { std::ofstream(play) << "3500 tap 1110 450\n"; }
   auto t0 = Steady::now();

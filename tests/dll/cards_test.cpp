@@ -88,6 +88,19 @@ TEST(Cards, DisplayNames) {
   }
 }
 
+// The Russian faces show В, Д, К, Т: the trump caption says what the card shows.
+TEST(Cards, DisplayNamesOfTheRussianDeck) {
+  struct Case {
+    const char* card;
+    const char* text;
+  };
+  const Case cases[] = {{"1b", "6♦"}, {"5c", "10♠"}, {"6c", "В♠"},
+                        {"7b", "Д♦"}, {"8a", "К♥"},  {"9a", "Т♥"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(zna4enie_karty(c.card, 1).text, c.text) << c.card;
+  }
+}
+
 TEST(Cards, RemainingCardsInSlotOrderWithoutGaps) {
   CardMap map = {{"i31", "4a"}, {"i33", "9c"}, {"i21", "1b"}, {"i22", "2b"}, {"i23", "3b"}};
   EXPECT_EQ(polu4it_prostuyu_tablicu_kart_igroka(3, map), (std::vector<CardCode>{"4a", "9c"}));

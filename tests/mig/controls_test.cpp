@@ -89,14 +89,21 @@ TEST_F(ControlsTest, TrackTouchOffersTheWholeBalanceBelowHalfTheTurnover) {
   EXPECT_EQ(amount(), "3000");
 }
 
+// Every press of Up or Down changes the amount: the knob skips the positions that offer
+// the amount already shown (positions 1 to 32 all offer 100 here).
 TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   his_turn(10000, 0, 0, false);
-  for (int i = 0; i < 7; ++i) key("up");  // position 36
-  EXPECT_EQ(t->vis.slider_knob.y(), 1026 - 36);
-  EXPECT_EQ(amount(), "200");
-  key("down");
-  EXPECT_EQ(amount(), "100");  // position 31
+  key("down");  // nothing lower than the call: the knob stays
+  EXPECT_EQ(amount(), "100");
   key("up");
+  EXPECT_EQ(t->vis.slider_knob.y(), 1026 - 33);
+  EXPECT_EQ(amount(), "200");
+  key("up");
+  EXPECT_EQ(amount(), "300");  // position 51
+  EXPECT_EQ(t->vis.slider_knob.y(), 1026 - 51);
+  key("down");
+  EXPECT_EQ(amount(), "200");  // back to position 50, the highest that offers 200
+  EXPECT_EQ(t->vis.slider_knob.y(), 1026 - 50);
   key("enter");
   EXPECT_EQ(h->awaiting(), Awaiting::nothing);
   EXPECT_EQ(h->bidding.pending_bet, 200);
@@ -107,6 +114,53 @@ TEST_F(ControlsTest, KeysMoveTheKnobAndPressTheButtons) {
   key("f");
   EXPECT_TRUE(t->t_sbrosil_karty[1]);
   EXPECT_FALSE(t->vis.fold_button);
+}
+
+// PageUp and PageDown walk five amounts, Home goes back to the call, End to the track's
+// all-in; without a slider the amount stays what it is and no key changes it.
+TEST_F(ControlsTest, PageHomeAndEndKeysMoveTheKnobByLargerSteps) {
+  his_turn(10000, 0, 0, false);
+  key("pageup");
+  EXPECT_EQ(amount(), "600");  // 100 -> 200, 300, 400, 500, 600
+  key("pageup");
+  key("pagedown");
+  EXPECT_EQ(amount(), "600");
+  key("end");
+  EXPECT_EQ(amount(), "5000");
+  EXPECT_EQ(t->vis.slider_knob.y(), 845);
+  key("home");
+  EXPECT_EQ(amount(), "100");
+  EXPECT_EQ(t->vis.slider_knob.y(), 1025);
+  key("down");
+  EXPECT_EQ(amount(), "100");
+
+  his_turn(3000, 3000, 0, false);
+  for (const char* k : {"up", "pageup", "end", "home", "down"}) {
+    key(k);
+    EXPECT_EQ(amount(), "3000") << k;
+  }
+}
+
+// A held clock (a guide card, a question) keeps his turn; released, it runs its rest.
+TEST_F(ControlsTest, AHeldClockKeepsHisTurnAndRunsOnWhenReleased) {
+  his_turn(10000, 0, 0, false);
+  engine::advance(5000);
+  // The fixture's hand is not the table's own, so the table cannot reach its controls.
+  t->hold_clock(true);
+  h->controls.set_clock_paused(true);
+  int frame = t->vis.clock_sprite.sprite_frame();
+  engine::advance(60'000);
+  EXPECT_EQ(h->awaiting(), Awaiting::bid);
+  EXPECT_EQ(t->vis.clock_sprite.sprite_frame(), frame) << "the face stands still";
+  key("f");
+  EXPECT_EQ(h->awaiting(), Awaiting::bid) << "his keys wait for the card to go too";
+  t->hold_clock(false);
+  h->controls.set_clock_paused(false);
+  engine::advance(9'900);
+  EXPECT_EQ(h->awaiting(), Awaiting::bid);
+  engine::advance(200);
+  EXPECT_EQ(h->awaiting(), Awaiting::nothing);
+  EXPECT_TRUE(t->t_sbrosil_karty[1]);
 }
 
 // Blind, 400 to call: he is first offered half; touching the middle card shows him the cards
@@ -125,8 +179,10 @@ TEST_F(ControlsTest, BlindTurnOffersHalfTheCallUntilHeLooks) {
   engine::touch_object(t->vis.kdi[1][1], TouchEvent::Phase::began);  // not the middle card
   EXPECT_FALSE(h->igrok_posmotrel_svoi_karty[1]);
   key("up");
-  key("down");
   EXPECT_EQ(amount(), "400");
+  key("down");
+  EXPECT_EQ(amount(), "200") << "back to the half he was offered first";
+  key("up");
   h->player_bet(400);
   EXPECT_EQ(t->money.s4ot_igrokov[1], 9600);
   EXPECT_EQ(h->bidding.pending_bet, 800);

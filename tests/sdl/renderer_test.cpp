@@ -128,6 +128,29 @@ TEST_F(Rendering, AFrameRedrawsOnlyWhatChangedAndMatchesAWholeRedraw) {
   EXPECT_TRUE(same_pixels(kept.surface, fresh.surface));
 }
 
+// A paused sprite (his turn clock under a guide card) is drawn at the frame it stopped on
+// and asks for no frame to come; resumed, it goes on from there.
+TEST_F(Rendering, APausedSpriteKeepsItsFrameOnScreen) {
+  Obj clock = new_sprite("small_clock", 144, 15000, 1110, 540, 300, 300);
+  clock.play();
+  advance(2000);
+  clock.set_paused(true);
+  Target paused;
+  EXPECT_FALSE(paused.renderer->draw(false).next_sprite_frame);
+  advance(6000);
+  Target later;
+  later.renderer->draw(false);
+  EXPECT_TRUE(same_pixels(paused.surface, later.surface)) << "the face stood still";
+  clock.set_paused(false);
+  Target resumed;
+  EXPECT_TRUE(resumed.renderer->draw(false).next_sprite_frame);
+  EXPECT_TRUE(same_pixels(paused.surface, resumed.surface)) << "it goes on from where it stopped";
+  advance(4000);
+  Target on;
+  on.renderer->draw(false);
+  EXPECT_FALSE(same_pixels(paused.surface, on.surface));
+}
+
 TEST_F(Rendering, TheTableIsDrawnOutIntoTheSurroundingsOfAWiderWindow) {
   new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
   Target wide(2520, 1080);  // 21:9: 150 pixels each side

@@ -78,7 +78,7 @@ TEST_F(RatingTest, FiveStarsAndOkOpenTheStorePageOverTheMenu) {
   auto& dialog = open_rating();
   dialog.touch_stars(1810);
   engine::advance(1000);
-  EXPECT_TRUE(shows(t::kReviewQuestion));
+  EXPECT_TRUE(shows(t::kReviewQuestionDesktop));
   ASSERT_TRUE(touch_named("OK"));
   EXPECT_TRUE(showing(ScreenKind::menu));
   ASSERT_EQ(links.size(), 1u);

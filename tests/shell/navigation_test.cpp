@@ -7,6 +7,7 @@
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "main/table_visit.h"
+#include "mig/hand.h"
 #include "mig/table.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -148,6 +149,19 @@ class TableVisitTest : public ShellTest {
     ASSERT_TRUE(shell->igra_aktivna);
     ASSERT_TRUE(shell->visit());
   }
+  // Back at the table, and Leave when it asks first because his stake is in the bank.
+  void leave() {
+    back();
+    if (shell->asking_to_leave()) {
+      ASSERT_TRUE(touch_named("alert button 2"));
+    }
+  }
+  dll::Money stake() { return shell->visit()->table().stake_of_player_one; }
+  // Plays on until player one has coins in the bank of a hand under way.
+  void until_his_stake_is_in_the_bank() {
+    for (int i = 0; i < 3000 && stake() == 0; ++i) engine::advance(100);
+    ASSERT_GT(stake(), 0);
+  }
 };
 
 TEST_F(TableVisitTest, PlayReplacesTheMenuWithTheTableAndKeepsTheArrow) {
@@ -172,7 +186,7 @@ TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   for (int i = 0; i < 600 && shell->visit()->table().money.bank == 0; ++i) engine::advance(100);
   ASSERT_GT(shell->visit()->table().money.bank, 0);
   std::int64_t stored = balance();
-  back();
+  leave();
   EXPECT_FALSE(shell->igra_aktivna);
   EXPECT_FALSE(shell->visit());
   EXPECT_TRUE(showing(ScreenKind::menu));
@@ -190,6 +204,142 @@ TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   EXPECT_EQ(shell->visit()->table().otigrannyh_igr, 0);
 }
 
+// "How to play" in the help menu makes every card unseen again and seats him at a table,
+// where the first one comes at once, even in a run that started without the guide.
+TEST_F(TableVisitTest, HowToPlayReplaysTheGuideAtATable) {
+  engine::pref_set(mig::kGuidePref, std::to_string(mig::kGuideAllSeen));
+  start_app();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kHowToPlay));
+  EXPECT_EQ(engine::pref_get(mig::kGuidePref), "0");
+  engine::advance(300);
+  ASSERT_TRUE(shell->igra_aktivna);
+  EXPECT_TRUE(shell->visit()->table().guide.enabled);
+  engine::advance(200);
+  EXPECT_EQ(shell->visit()->table().guide.showing(), mig::GuideCard::arrival);
+  // Escape is still back under a card: nothing of his is in the bank yet.
+  back();
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+}
+
+// Without the guide (scripted runs), a table never shows a card.
+TEST_F(TableVisitTest, ARunWithoutTheGuideShowsNoCard) {
+  start_app();
+  play();
+  EXPECT_FALSE(shell->visit()->table().guide.enabled);
+  engine::advance(60'000);
+  EXPECT_FALSE(engine::find_named("guide card"));
+}
+
+// Escape with his coins in the bank asks first, naming them; every harmless answer (Escape
+// again, Enter, the Stay button) keeps him at the table, and only Leave leaves.
+TEST_F(TableVisitTest, LeavingWithHisStakeInTheBankAsksFirst) {
+  engine::pref_set("S4_I1", "5000");
+  start_app();
+  play();
+  until_his_stake_is_in_the_bank();
+  dll::Money at_stake = stake();
+  back();
+  ASSERT_TRUE(shell->asking_to_leave());
+  EXPECT_TRUE(engine::find_text("Leave the table?"));
+  EXPECT_TRUE(engine::find_text("Your " + std::to_string(at_stake) + " in the bank will be lost."));
+  EXPECT_TRUE(engine::find_text("Stay"));
+  EXPECT_TRUE(engine::find_text("Leave"));
+  for (int answer = 0; answer < 3; ++answer) {
+    if (!shell->asking_to_leave()) back();
+    ASSERT_TRUE(shell->asking_to_leave()) << answer;
+    if (answer == 0) press("back");
+    if (answer == 1) press("enter");
+    if (answer == 2) {
+      ASSERT_TRUE(touch_named("alert button 1"));
+    }
+    EXPECT_FALSE(shell->asking_to_leave()) << answer;
+    EXPECT_TRUE(shell->igra_aktivna) << answer;
+    EXPECT_TRUE(shell->visit()) << answer;
+  }
+  until_his_stake_is_in_the_bank();
+  std::int64_t stored = balance();
+  back();
+  ASSERT_TRUE(touch_named("alert button 2"));
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+  EXPECT_EQ(balance(), stored) << "the stake stays lost";
+}
+
+// With nothing of his in the bank (the arrival scene seats him out) back leaves at once.
+TEST_F(TableVisitTest, WithNothingInTheBankBackLeavesAtOnce) {
+  start_app();
+  play();
+  ASSERT_EQ(stake(), 0);
+  back();
+  EXPECT_FALSE(shell->asking_to_leave());
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+}
+
+// Backspace is a key of its own: at the table it never leaves, whatever is in the bank.
+TEST_F(TableVisitTest, BackspaceNeverLeavesTheTable) {
+  start_app();
+  play();
+  press("backspace");
+  EXPECT_TRUE(shell->visit());
+  until_his_stake_is_in_the_bank();
+  press("backspace");
+  EXPECT_TRUE(shell->visit());
+  EXPECT_FALSE(shell->asking_to_leave());
+}
+
+// While the question is up his turn clock waits: he cannot lose his turn by reading it.
+TEST_F(TableVisitTest, HisClockWaitsWhileTheQuestionIsUp) {
+  engine::pref_set("S4_I1", "5000");
+  start_app();
+  play();
+  auto awaited = [&] {
+    mig::Hand* h = shell->visit()->table().hand();
+    return h ? h->awaiting() : mig::Awaiting::nothing;
+  };
+  for (int i = 0; i < 6000 && awaited() != mig::Awaiting::bid; ++i) engine::advance(100);
+  ASSERT_EQ(awaited(), mig::Awaiting::bid);
+  engine::advance(5000);
+  back();
+  ASSERT_TRUE(shell->asking_to_leave());
+  engine::advance(30'000);
+  EXPECT_EQ(awaited(), mig::Awaiting::bid) << "the clock waited";
+  press("back");  // Stay
+  engine::advance(9'000);
+  EXPECT_EQ(awaited(), mig::Awaiting::bid) << "ten seconds were left";
+  engine::advance(2'000);
+  EXPECT_NE(awaited(), mig::Awaiting::bid) << "then time ran out";
+  EXPECT_TRUE(shell->visit()->table().t_sbrosil_karty[1]);
+}
+
+// F1 shows the keys wherever he is: the menus' keys in a menu, the table's at the table,
+// where his clock waits until the list is closed; Enter or Escape closes it as any message.
+TEST_F(TableVisitTest, F1ShowsTheKeysOfThePlaceHeIsIn) {
+  start_app();
+  press("f1");
+  EXPECT_TRUE(engine::find_text("Keys"));
+  auto on_screen = [](const std::string& part) {
+    return !engine::find_all([&](const engine::Obj& o) {
+              return o.kind() == engine::Kind::text && o.text().find(part) != std::string::npos;
+            }).empty();
+  };
+  EXPECT_TRUE(on_screen("Escape or Backspace"));
+  press("enter");
+  EXPECT_FALSE(engine::alert_showing());
+  EXPECT_TRUE(showing(ScreenKind::menu));
+
+  play();
+  press("f1");
+  EXPECT_TRUE(on_screen("play your first"));
+  EXPECT_TRUE(shell->visit()->table().clock_held());
+  press("back");
+  EXPECT_FALSE(engine::alert_showing());
+  EXPECT_FALSE(shell->visit()->table().clock_held());
+  EXPECT_TRUE(shell->visit()) << "Escape closed the list, not the table";
+}
+
 // Whatever the table was doing (dealing, flying coins, bidding, playing a round, paying),
 // nothing of it runs after leaving.
 TEST_F(TableVisitTest, LeavingAtAnyMomentLeavesNothingRunning) {
@@ -197,7 +347,7 @@ TEST_F(TableVisitTest, LeavingAtAnyMomentLeavesNothingRunning) {
   for (std::int64_t at = 300; at < 40'000; at += 1700) {
     play();
     engine::advance(at);
-    back();
+    leave();
     ASSERT_TRUE(showing(ScreenKind::menu)) << at;
     EXPECT_EQ(engine::transitions_alive(), 0u) << at;
     engine::advance(20'000);
@@ -213,7 +363,7 @@ TEST_F(TableVisitTest, LeavingBeforeTwoHundredSecondsGoesStraightToTheMenu) {
   start_app();
   play();
   engine::advance(199'000);
-  back();
+  leave();
   EXPECT_TRUE(showing(ScreenKind::menu));
   EXPECT_FALSE(engine::pref_get("LOY"));
 }
@@ -222,7 +372,7 @@ TEST_F(TableVisitTest, LeavingAfterTwoHundredSecondsAsksForARatingWithTheArrowHi
   start_app();
   play();
   engine::advance(201'000);
-  back();
+  leave();
   EXPECT_TRUE(showing(ScreenKind::rating));
   EXPECT_FLOAT_EQ(shell->strelka.alpha(), 0);
   EXPECT_FLOAT_EQ(shell->m_back_g.alpha(), 0.5f);
@@ -240,7 +390,7 @@ TEST_F(TableVisitTest, AnAdvertisementSeenLatelyOrARatingGivenSkipsTheRating) {
   start_app();
   play();
   engine::advance(250'000);  // 150 s after the advertisement
-  back();
+  leave();
   EXPECT_TRUE(showing(ScreenKind::menu));
 
   engine::pref_set("LOY", "4");
@@ -250,7 +400,7 @@ TEST_F(TableVisitTest, AnAdvertisementSeenLatelyOrARatingGivenSkipsTheRating) {
   online->second.interstitial = true;
   play();
   engine::advance(250'000);
-  back();
+  leave();
   EXPECT_TRUE(showing(ScreenKind::menu));
   EXPECT_EQ(online->second.interstitials_shown, 1);
   EXPECT_EQ(engine::pref_get_int("VPR"), engine::unix_seconds());
@@ -282,6 +432,63 @@ TEST_F(ShellTest, ReturningFromTheBackgroundShowsALoadedInterstitialOnceRated) {
   EXPECT_EQ(online->first.interstitials_shown, 1);
   EXPECT_EQ(engine::pref_get("KPR"), "0");
   EXPECT_TRUE(showing(ScreenKind::menu));
+}
+
+// Counted from the moment he is out of coins: one tap under "Insufficient funds!" leaves
+// the table for the top-up, one collects the bonus, one takes him back to a table, where
+// he is dealt in with it.
+TEST_F(TableVisitTest, TheWayBackFromNoCoinsIsThreeTaps) {
+  engine::pref_set("S4_I1", "0");
+  start_app();
+  EXPECT_EQ(engine::find_named("balance").text(), "0") << "the menu shows his balance";
+  play();
+  for (int i = 0; i < 600 && !engine::find_text("Insufficient funds!"); ++i) engine::advance(100);
+  ASSERT_TRUE(engine::find_text("Insufficient funds!"));
+  engine::Obj way = engine::find_text("Not enough coins: get the bonus");
+  ASSERT_TRUE(way);
+  ASSERT_TRUE(engine::tap_object(way));  // 1
+  engine::advance(0);
+  EXPECT_FALSE(shell->visit());
+  ASSERT_TRUE(showing(ScreenKind::topup));
+  ASSERT_TRUE(engine::tap_object(engine::find_named("bonus button")));  // 2
+  EXPECT_EQ(balance(), 2000);
+  ASSERT_TRUE(touch_named("Back to the table"));  // 3
+  engine::advance(300);
+  ASSERT_TRUE(shell->igra_aktivna);
+  EXPECT_EQ(shell->visit()->table().get_s4ot_1_igroka(), 2000);
+  for (int i = 0; i < 1200 && stake() == 0; ++i) engine::advance(100);
+  EXPECT_GT(stake(), 0) << "he is dealt in with the bonus";
+  EXPECT_FALSE(engine::find_text("Not enough coins: get the bonus"));
+}
+
+// A guide card up at that moment does not cost a tap: the way stands above it.
+TEST_F(TableVisitTest, TheWayToTheBonusIsOneTapEvenUnderAGuideCard) {
+  engine::pref_set("S4_I1", "0");
+  with_guide = true;
+  start_app();
+  play();
+  engine::advance(300);
+  ASSERT_TRUE(shell->visit()->table().guide.is_open());
+  engine::Obj way = engine::find_text("Not enough coins: get the bonus");
+  ASSERT_TRUE(way);
+  ASSERT_TRUE(engine::tap_object(way));
+  engine::advance(0);
+  EXPECT_FALSE(shell->visit());
+  EXPECT_TRUE(showing(ScreenKind::topup));
+}
+
+// Only a table that cannot take him offers the way; a top-up opened from the help menu
+// has no way back to a table of its own.
+TEST_F(TableVisitTest, TheWayToTheBonusShowsOnlyWhenHeCannotPay) {
+  engine::pref_set("S4_I1", "5000");
+  start_app();
+  play();
+  engine::advance(500);
+  EXPECT_FALSE(engine::find_text("Not enough coins: get the bonus"));
+  leave();
+  ASSERT_TRUE(tap_text(t::kHelp));
+  ASSERT_TRUE(tap_text(t::kTopUpTitle));
+  EXPECT_FALSE(engine::find_text("Back to the table"));
 }
 
 TEST_F(TableVisitTest, APlayerAtNoCoinsFindsTheBonusFromTheMenu) {

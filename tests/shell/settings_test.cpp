@@ -446,7 +446,7 @@ TEST_F(SettingsTest, ACancelledPickSaysNoLinkArrived) {
   ASSERT_TRUE(engine::tap_object(ui.circle()));
   engine::advance(100);
   ASSERT_TRUE(tap_text(t::kPickCancel));
-  EXPECT_TRUE(alert_says(t::kNoLink));
+  EXPECT_TRUE(alert_says(t::kNoLinkDesktop));
   EXPECT_FALSE(engine::pref_get("AVATAR"));
 }
 

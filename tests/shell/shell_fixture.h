@@ -124,6 +124,8 @@ class ShellTest : public ::testing::Test {
     online->message_later = next_message_later;
     online->ads = next_ads;
     shell = std::make_unique<main::Shell>(std::move(fake));
+    // Tests that do not test the guide play as a scripted run does, without it.
+    shell->guide = with_guide;
     shell->start_up();
   }
 
@@ -164,6 +166,7 @@ class ShellTest : public ::testing::Test {
   std::optional<std::string> next_message;
   bool next_message_later = false;
   bool next_ads = false;
+  bool with_guide = false;
   std::vector<std::string> links;
 };
 

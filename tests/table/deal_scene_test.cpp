@@ -62,7 +62,7 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
     for (int slot = 1; slot <= 3; ++slot)
       EXPECT_EQ(static_cast<bool>(table->vis.kdi[slot][seat]), plays);
   }
-  auto name = dll::zna4enie_karty(*table->kozyr);
+  auto name = dll::zna4enie_karty(*table->kozyr, table->type_kart_rus);
   EXPECT_TRUE(engine::find_text(name.text));
   EXPECT_TRUE(table->vis.small_trump);
   EXPECT_EQ(table->money.bank, table->min_stavka * static_cast<dll::Money>(active.size()));

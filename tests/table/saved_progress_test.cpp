@@ -18,6 +18,7 @@
 #include "engine/widgets/widgets.h"
 #include "main/save_notices.h"
 #include "main/shell_formulas.h"
+#include "mig/guide.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 #include "online/ads.h"
@@ -351,7 +352,8 @@ TEST_F(DamagedSaves, EveryStoredNumberAtItsExtremes) {
               {"VPR", 0, dll::kMaxStoredSeconds},
               {"KPR", 0, 1000},
               {"LOY", 0, 5},
-              {"SVA", 0, std::numeric_limits<long long>::max()}};
+              {"SVA", 0, std::numeric_limits<long long>::max()},
+              {"GUIDE", 0, dll::kMaxGuideCardsSeen}};
   constexpr long long kLow = std::numeric_limits<long long>::min();
   constexpr long long kHigh = std::numeric_limits<long long>::max();
   for (const Key& k : keys) {
@@ -403,6 +405,20 @@ TEST_F(DamagedSaves, SumsAtTheirBoundStayReadable) {
   EXPECT_EQ(engine::pref_get_int("S4_I1"), dll::kMaxBalance);
   EXPECT_EQ(engine::pref_get_int("KSI"), dll::kMaxHandCount);
   EXPECT_FALSE(fs::exists(dir_ / engine::kPrefsDamagedDir));
+}
+
+// The guide's cards seen are saved with the rest and read back (their range is checked with
+// every other stored number's below).
+TEST_F(SavedProgress, TheGuideCardsSeenAreKeptLikeTheOtherStoredValues) {
+  engine::prefs_open(dir_);
+  engine::pref_set("S4_I1", "5000");
+  engine::pref_set(mig::kGuidePref, "5");
+  engine::advance(0);
+  engine::prefs_close();
+  engine::prefs_open(dir_);
+  EXPECT_EQ(engine::pref_get(mig::kGuidePref), "5");
+  EXPECT_TRUE(mig::Guide::seen(mig::GuideCard::arrival));
+  EXPECT_FALSE(mig::Guide::seen(mig::GuideCard::kavra));
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST(Options, RefusedCommandLinesSayWhatIsWrong) {
       {"--simulate 10 --screenshot a.png", "do not go together"},
       {"--simulate 10 --input s.txt", "--input does nothing"},
       {"--simulate 10 --gallery", "--gallery does nothing"},
+      {"--simulate 10 --no-guide", "--no-guide does nothing"},
       {"--log ''", "--log needs"},
       {"--data-dir ''", "--data-dir needs"},
       {"--seed", "--seed needs a value"},
@@ -53,6 +54,10 @@ TEST(Options, RefusedCommandLinesSayWhatIsWrong) {
 TEST(Options, AcceptedCommandLines) {
   Options o = parse_options(split("--seed 42 --screenshot out.png"));
   EXPECT_EQ(o.error, "");
+  EXPECT_FALSE(o.no_guide) << "the player's game shows the guide";
+  o = parse_options(split("--no-guide --screenshot out.png --input s.txt"));
+  EXPECT_EQ(o.error, "");
+  EXPECT_TRUE(o.no_guide);
   EXPECT_EQ(o.screenshot_ms(), kDefaultScreenshotMs) << "a screenshot without --at shows the table";
   o = parse_options(split("--seed 253402300799 --screenshot out.png --at 86400000"));
   EXPECT_EQ(o.error, "");

@@ -15,6 +15,9 @@ namespace kavra::dll {
 
 // Pictures the store holds when it does not say; the game ships a portrait for each.
 inline constexpr int kPictureCount = 131;
+// Pictures numbered above this can never be drawn for a seat (the random source's bound),
+// so a larger count from the network is cut to it.
+inline constexpr int kMaxPictureNumber = 65535;
 
 std::string picture_file_name(int n);  // "p" + n + ".png"
 

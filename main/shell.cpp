@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/net.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
@@ -59,6 +60,7 @@ Shell::~Shell() {
 void Shell::start_up() {
   // The status bar, the idle timer and the system-UI visibility are a phone's; the
   // desktop window has none of them.
+  engine::net_remove_partial_downloads();
   online_->start_fetches();
   scope_.after(kPictureDownloadDelayMs, [this] { online_->download_pictures(); });
   if (!engine::pref_get("rnd_id_sost")) {

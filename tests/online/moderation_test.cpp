@@ -127,7 +127,8 @@ TEST_F(ModerationTest, NetworkErrorsInTheChecksFail) {
 }
 
 TEST_F(ModerationTest, SettingsMissingAfterFiveSecondsFail) {
-  fs::remove(served_ / "resolver" / "moderation-host.json");
+  // An answer, but no usable value: the check waits for it to the end.
+  serve("resolver/moderation-host.json", tools::resolver_answer("short"));
   mnt::moder_kartinki(kPicked);
   run(49);
   EXPECT_FALSE(get_status_moder());
@@ -143,6 +144,15 @@ TEST_F(ModerationTest, ANetworkErrorInTheLookupsEndsWithNoStatus) {
   run(60);
   EXPECT_FALSE(get_status_moder());
   EXPECT_FALSE(logged("Не смогли получить переменные за 5 с"));
+  // A lookup answered with an error status has failed all the same.
+  services_->start();
+  fs::remove(served_ / "resolver" / "moderation-host.json");
+  engine::clear_log_for_test();
+  mnt::moder_kartinki(kPicked);
+  run(60);
+  EXPECT_FALSE(get_status_moder());
+  EXPECT_FALSE(logged("Не смогли получить переменные за 5 с"));
+  EXPECT_TRUE(logged("Запрос не удался (статус 404): 127.0.0.1\n"));
 }
 
 TEST_F(ModerationTest, CancellingDuringTheTextCheckStopsEverything) {

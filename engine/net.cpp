@@ -266,9 +266,10 @@ class Worker {
     NetResponse r;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (code != CURLE_OK) {
-      fail(r, t.too_large || code == CURLE_FILESIZE_EXCEEDED ? NetFailure::too_large
-              : t.write_failed                               ? NetFailure::file
-                                                             : failure_of(code),
+      fail(r,
+           t.too_large || code == CURLE_FILESIZE_EXCEEDED ? NetFailure::too_large
+           : t.write_failed                               ? NetFailure::file
+                                                          : failure_of(code),
            curl_easy_strerror(code));
     } else if (r.status < 200 || r.status > 299) {
       fail(r, NetFailure::status, "HTTP status " + std::to_string(r.status));
@@ -326,7 +327,7 @@ class Worker {
 
   // The whole download, read back: it is at most the request's bound.
   static std::optional<std::string> picture_fault_of_file(const fs::path& path,
-                                                         const PictureBounds& bounds) {
+                                                          const PictureBounds& bounds) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return "файл не читается";
     std::string bytes;
@@ -335,7 +336,6 @@ class Worker {
     std::fclose(in);
     return picture_fault(bytes, bounds);
   }
-
 
   void publish(std::uint64_t id, NetResponse r) {
     std::lock_guard lock(m_);

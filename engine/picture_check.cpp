@@ -4,13 +4,12 @@
 // papers over a truncated file with grey rows and a warning; any warning refuses it.
 #include "engine/picture_check.h"
 
+#include <jpeglib.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace kavra::engine {
 

@@ -94,8 +94,7 @@ engine::NetHandle lookup(Job& job, const char* setting,
                                  if (failed) failed();
                                  return;
                                }
-                               if (auto answer = dll::accepted_or_logged(response))
-                                 use(*answer);
+                               if (auto answer = dll::accepted_or_logged(response)) use(*answer);
                              }));
 }
 

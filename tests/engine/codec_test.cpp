@@ -122,11 +122,10 @@ TEST(Json, NestingPastTheBoundIsRefused) {
   };
   EXPECT_TRUE(parse_json(nested(kMaxJsonDepth, "")));
   EXPECT_TRUE(parse_json(nested(kMaxJsonDepth - 1, R"({"a":1})")));
-  for (const std::string& deep :
-       {nested(kMaxJsonDepth + 1, ""), nested(kMaxJsonDepth, "{}"),
-        nested(100000, ""), "{\"app\":" + nested(200000, "") + "}",
-        // Unclosed, as an answer cut short would be.
-        std::string(300000, '[')}) {
+  for (const std::string& deep : {nested(kMaxJsonDepth + 1, ""), nested(kMaxJsonDepth, "{}"),
+                                  nested(100000, ""), "{\"app\":" + nested(200000, "") + "}",
+                                  // Unclosed, as an answer cut short would be.
+                                  std::string(300000, '[')}) {
     EXPECT_FALSE(parse_json(deep)) << deep.size();
   }
   // Brackets inside strings, escaped quotes included, are text, not nesting.

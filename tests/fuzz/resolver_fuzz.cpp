@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string why;
   auto accepted = kavra::dll::prinyat_otvet_resolvera(response, &why);
   if (accepted) {
-    if (accepted->all_data.empty() || accepted->all_data.front() != accepted->data)
-      std::abort();
+    if (accepted->all_data.empty() || accepted->all_data.front() != accepted->data) std::abort();
     if (auto version = kavra::dll::data_kak_nomer_versii(accepted->data);
-        version && (version->empty() || version->find_first_not_of("0123456789") != std::string::npos))
+        version &&
+        (version->empty() || version->find_first_not_of("0123456789") != std::string::npos))
       std::abort();
   } else if (why.empty()) {
     std::abort();  // an answer that came is refused with a reason

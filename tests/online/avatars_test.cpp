@@ -95,9 +95,7 @@ TEST_F(AvatarsTest, StopsWithoutNetworkDataOrNeed) {
 // stays, whatever the count says.
 TEST_F(AvatarsTest, AFullStoreAsksForNothingMore) {
   engine::pref_set("URL_KKA", "65535");
-  {
-    std::ofstream(data_ / "p9000.png");
-  }
+  { std::ofstream(data_ / "p9000.png"); }
   fs::resize_file(data_ / "p9000.png", dll::kPictureStoreBudget);  // sparse: costs no disk
   EXPECT_EQ(dll::picture_store_room(), 0u);
   engine::clear_log_for_test();

@@ -58,8 +58,7 @@ TEST(Resolver, LengthRulesAndEveryData) {
   auto accepted = dll::prinyat_otvet_resolvera(answer(
       R"({"Answer":[{"data":"first-key-0123456"},{"name":"x"},{"data":"\"quoted\" key"}]})"));
   ASSERT_TRUE(accepted);
-  EXPECT_EQ(accepted->all_data,
-            (std::vector<std::string>{"first-key-0123456", "\"quoted\" key"}));
+  EXPECT_EQ(accepted->all_data, (std::vector<std::string>{"first-key-0123456", "\"quoted\" key"}));
 }
 
 // Nesting such as [[[[...]]]] 100,000 deep once overflowed the stack when the answer was

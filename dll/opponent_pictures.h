@@ -25,7 +25,7 @@ class OpponentPictures {
  public:
   using FileExists = std::function<bool(const std::filesystem::path&)>;
 
-  OpponentPictures();  // looks at the disk
+  OpponentPictures();  // looks at the disk: a file counts when its header reads as a picture
   explicit OpponentPictures(FileExists exists);
 
   // What to show for picture n: the downloaded file, else the shipped portrait; empty

@@ -144,6 +144,25 @@ TEST_F(TablePictureTest, AStoredPictureIsShownAtOnceAndNotFetchedAgain) {
   }
 }
 
+// An error page that an older version stored under a picture's name is no picture: the
+// seat shows the portrait and the table fetches the picture again, which replaces it.
+TEST_F(TablePictureTest, AStoredPageThatIsNoPictureIsFetchedAgain) {
+  for (int n = 1; n <= 8; ++n)
+    write_text(data_ / dll::picture_file_name(n), "<html><body>Sign in</body></html>");
+  sit_down_and_deal();
+  for (int seat = 2; seat <= 6; ++seat) {
+    if (table->t_mesto_igroka_pustoe[seat]) continue;
+    EXPECT_EQ(picture_of(seat), portrait(seat)) << seat;
+  }
+  finish();
+  for (int seat = 2; seat <= 6; ++seat) {
+    if (table->t_mesto_igroka_pustoe[seat]) continue;
+    EXPECT_EQ(picture_of(seat), downloaded(seat)) << seat;
+    EXPECT_EQ(read_text(downloaded(seat)),
+              read_text(served_ / "pictures" / dll::picture_file_name(picture_number(seat))));
+  }
+}
+
 // Picture numbers come from 1 to URL_KKA; without a usable count from 1 to 131, and the log
 // says which of the two it was.
 TEST_F(TablePictureTest, ACountThatIsAbsentOrNoNumberIsLoggedForWhatItIs) {

@@ -15,9 +15,14 @@ using engine::llog;
 
 namespace {
 
+// A store that fails this many pictures in a row is down or is no picture store: the
+// rest waits for a later start, instead of as many failed requests as URL_KKA allows.
+constexpr int kFailuresInARowToStop = 10;
+
 struct Job {
   int count = 0;  // URL_KKA
   int errors = 0;
+  int failures_in_a_row = 0;
   std::uintmax_t room = 0;  // what the store's budget still allows
 };
 
@@ -44,10 +49,16 @@ void zaka4at_foto(const std::shared_ptr<Job>& job, int n) {
         return;
       }
       auto request = dll::skachat_kartinku(n, job->room, [job, n](bool ok) {
-        if (ok)
+        if (ok) {
           job->room -= std::min(job->room, stored_size(n));
-        else
+          job->failures_in_a_row = 0;
+        } else {
           ++job->errors;
+          if (++job->failures_in_a_row >= kFailuresInARowToStop) {
+            llog("Аватары: ", kFailuresInARowToStop, " ошибок подряд, остальные в другой раз");
+            return;
+          }
+        }
         zaka4at_foto(job, n + 1);
       });
       if (request) return;

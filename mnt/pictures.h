@@ -1,7 +1,8 @@
 // The store of opponents' pictures "p1.png" .. "p<URL_KKA>.png" in the data directory,
 // filled from the picture store shortly after start, one picture after another. SVA records
 // how many are known to be stored, so a later start fetches only what is still missing.
-// Once the store's budget (dll/pictures.h) is spent the run stops, SVA unchanged.
+// Once the store's budget (dll/pictures.h) is spent, or after ten failed pictures in a
+// row, the run stops with SVA unchanged.
 #pragma once
 
 #include "dll/opponent_pictures.h"

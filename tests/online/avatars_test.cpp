@@ -58,6 +58,26 @@ TEST_F(AvatarsTest, AFailedPictureIsSkippedAndSvaStays) {
   EXPECT_EQ(engine::pref_get("SVA"), "8");
 }
 
+// A store that answers nothing but failures is not asked 65535 times at every start.
+TEST_F(AvatarsTest, TenFailuresInARowEndTheRun) {
+  engine::pref_set("URL_KKA", "65535");
+  engine::pref_set("URL_BK", url("/pictures/missing-"));
+  engine::clear_log_for_test();
+  EXPECT_EQ(run_to_end(), 10);
+  EXPECT_NE(engine::get_log().find("Аватары: 10 ошибок подряд, остальные в другой раз\n"),
+            std::string::npos);
+  EXPECT_FALSE(engine::pref_get("SVA"));
+  // A success between failures starts the count again.
+  engine::pref_set("URL_KKA", "20");
+  engine::pref_set("URL_BK", url("/pictures/"));
+  for (int n = 9; n <= 20; ++n) {
+    if (n != 15) write_text(served_ / "pictures" / dll::picture_file_name(n), "");
+  }
+  write_text(served_ / "pictures" / "p15.png", tools::sample_png(1, 2, 3));
+  EXPECT_EQ(run_to_end(), 20);
+  EXPECT_TRUE(has(15));
+}
+
 TEST_F(AvatarsTest, AllPresentButSvaSmallerNeedsNoDownload) {
   for (int n = 1; n <= 8; ++n) write_text(data_ / dll::picture_file_name(n), "png");
   services_->stop();

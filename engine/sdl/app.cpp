@@ -101,9 +101,10 @@ void write_settings(const std::filesystem::path& p, const DesktopSettings& s) {
 std::string key_name(const SDL_Keysym& k) {
   switch (k.sym) {
     case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
       return "back";
+    case SDLK_BACKSPACE:
+      return "backspace";
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return "enter";

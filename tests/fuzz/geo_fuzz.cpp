@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dll/remote.h"
+#include "online/remote.h"
 
 namespace {
 

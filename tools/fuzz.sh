@@ -3,6 +3,7 @@
 # and runs each for a while, with a corpus per target kept in build-fuzz/corpus/.
 #   tools/fuzz.sh                 every target, 60 seconds each
 #   tools/fuzz.sh 300 prefs_text  one target, 5 minutes
+# Seeds in tests/fuzz/seeds/<target>/ are read with the corpus (new inputs go to the corpus).
 # Prints the number of inputs each target ran; stops at the first failure, whose input
 # libFuzzer saves as build-fuzz/<target>-crash-<hash>. Fuzzers never run in CI.
 # The targets that read answers from the network take inputs as long as a fifth of an
@@ -35,7 +36,8 @@ if ! cmake --build build-fuzz -j6 --target "${targets[@]/#/kavra_fuzz_}" >build-
   exit 1
 fi
 
-# Seeds of deep nesting: n brackets open (and closed, unless "open" is given).
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Seeds of deep nesting: n brackets opened, the inner text, and n closed (unless unclosed).
 nest() { # depth open close [inner] [unclosed]
   local n=$1 o=$2 c=$3 inner=${4:-}
   printf "%${n}s" "" | tr ' ' "$o"
@@ -57,15 +59,15 @@ for name in "${targets[@]}"; do
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
   log="build-fuzz/fuzz-$name.log"
-  extra=()
+  seeds=()
+  [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
   if [[ " ${long_inputs[*]} " == *" $name "* ]]; then
-    seeds="build-fuzz/seeds/$name"
-    seed_deep_answers "$seeds"
-    extra=(-max_len=262144 -len_control=0 "$seeds")
+    seed_deep_answers "build-fuzz/seeds/$name"
+    seeds+=(-max_len=262144 -len_control=0 "build-fuzz/seeds/$name")
   fi
   echo "== $name: $seconds s"
   if ! "build-fuzz/tests/fuzz/kavra_fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/$name-" "$corpus" "${extra[@]}" >"$log" 2>&1; then
+    -artifact_prefix="build-fuzz/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -40 "$log"
     echo "$name: FAILED (log: $log)"
     exit 1

@@ -33,14 +33,17 @@ fs::path default_data_dir() {
   return fs::current_path() / "kavra-data";
 }
 
-// The generated assets sit beside the binary; a source checkout run from elsewhere finds
-// them through the build directory the binary came from.
+// The generated assets sit beside the binary in a build folder, and at a fixed path from its
+// folder once installed (share/kavra beside bin), so an install moved as a whole, or
+// unpacked under another root, still finds them. A binary copied out of its build folder
+// finds them through the build directory it came from.
 fs::path default_resource_dir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
-  fs::path beside = exe.parent_path() / "assets";
-  if (fs::exists(beside / "picture.json")) return beside;
+  for (const fs::path& dir : {exe.parent_path() / "assets",
+                              (exe.parent_path() / KAVRA_INSTALLED_ASSET_DIR).lexically_normal()})
+    if (fs::exists(dir / "picture.json", ec)) return dir;
   return fs::path(KAVRA_DEFAULT_ASSET_DIR);
 }
 
@@ -112,7 +115,8 @@ int main(int argc, char** argv) {
   if (!opt.log_file.empty()) {
     std::string why = engine::log_to_file(opt.log_file);
     if (why.empty()) {
-      engine::llog("Запуск kavra ", engine::version_name());
+      engine::llog("Запуск kavra ", engine::version_name(),
+                   ", ресурсы: ", ro.resource_dir.string());
       why = engine::log_file_check();
     }
     if (!why.empty()) return fail("cannot write the log " + opt.log_file + ": " + why);
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
 
   engine::sdl::WindowOptions wo;
   wo.desktop_settings = ro.data_dir / "desktop.txt";
+  wo.app_id = KAVRA_APP_ID;
   wo.hold_open = main::hold_window_for_unsaved_progress;
   int rc = engine::sdl::run_window(wo, start);
   main::stop_game();

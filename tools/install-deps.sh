@@ -16,6 +16,10 @@ packages=(
   # The second compiler, the format check and the sanitizer runtimes of Debian 12's clang,
   # which its package only recommends.
   clang clang-format libclang-rt-14-dev
+  # Installing and packaging: the launcher entry's and the metadata's validators, the
+  # manual page reader, CPack's helpers for the Debian package and its checker, and a
+  # virtual X display with its probes for the test of the real window.
+  desktop-file-utils appstream man-db dpkg-dev file lintian xvfb xauth x11-utils
 )
 
 missing=()

@@ -40,6 +40,7 @@
 #include "engine/sdl/decoded_pictures.h"
 #include "engine/sdl/desktop_settings.h"
 #include "engine/sdl/fonts.h"
+#include "engine/sdl/launcher.h"
 #include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
@@ -395,6 +396,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // Pictures are large and short-lived; fixed, the threshold keeps each in its own mapping,
   // given back when freed instead of left in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  name_the_window(options.app_id, options.title);
+  const std::string startup_id = take_startup_id();
   DesktopSettings ds = read_desktop_settings(options.desktop_settings);
   std::string wanted = renderer_wanted(ds);
   GlProbe probe;
@@ -460,6 +463,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     SDL_Quit();
     return 1;
   }
+  set_window_icon(out.win, options.app_id);
+  end_startup(out.win, startup_id);
 
   auto remember_size = [&] {
     int w = 0, h = 0;

@@ -12,6 +12,9 @@ namespace kavra::engine::sdl {
 
 struct WindowOptions {
   std::string title = "Kavra";
+  // The desktop's name for the game (its launcher entry's): the window's class on X11 and
+  // its app id on Wayland, by which the launcher groups the window with the entry.
+  std::string app_id;
   // Window size and mute live here, apart from the game's own preferences.
   std::filesystem::path desktop_settings;
   // Asked once the game or the player wants to leave: true keeps the window (and the loop)

@@ -1,5 +1,7 @@
 // kavra_assetgen <output dir>: draws every atlas, image and sound of the game into the
 // directory, with fixed seeds so that every build produces the same files.
+// kavra_assetgen --icons <dir> <name>: the application icon, in a hicolor tree of its own,
+// since it is installed for the desktop rather than read by the game.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "tools/assetgen/faces.h"
+#include "tools/assetgen/icon.h"
 #include "tools/assetgen/portraits.h"
 #include "tools/assetgen/sounds.h"
 #include "tools/assetgen/ui.h"
@@ -35,11 +38,14 @@ int run(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kavra_assetgen <output dir>\n");
+  const bool icons = argc == 4 && std::string(argv[1]) == "--icons";
+  if (argc != 2 && !icons) {
+    std::fprintf(stderr,
+                 "usage: kavra_assetgen <output dir>\n"
+                 "       kavra_assetgen --icons <dir> <name>\n");
     return 2;
   }
-  const std::string dir = argv[1];
+  const std::string dir = argv[icons ? 2 : 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (SDL_Init(0) != 0 || TTF_Init() != 0 ||
@@ -47,7 +53,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "assetgen: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  const int rc = run(dir);
+  int rc = 0;
+  if (!icons) {
+    rc = run(dir);
+  } else if (!kavra::assetgen::writeIcons(dir, argv[3])) {
+    std::fprintf(stderr, "assetgen: failed to write the icons into %s\n", dir.c_str());
+    rc = 1;
+  }
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();

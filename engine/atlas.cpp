@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "engine/codec.h"
 #include "engine/log.h"
 
 namespace kavra::engine {
@@ -25,7 +25,7 @@ struct Atlas {
 std::map<std::string, std::optional<Atlas>> g_atlases;
 std::set<std::string> g_reported;
 
-std::optional<int> coordinate(const nlohmann::json& frame, const char* key) {
+std::optional<int> coordinate(const Json& frame, const char* key) {
   auto it = frame.find(key);
   if (it == frame.end()) return 0;
   if (!it->is_number_integer()) return std::nullopt;
@@ -65,8 +65,9 @@ std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
     return std::nullopt;
   };
   if (text.size() > kMaxDescriptorBytes) return fail("слишком большое");
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("не JSON-объект");
+  auto parsed = parse_json(text);
+  if (!parsed || !parsed->is_object()) return fail("не JSON-объект");
+  const Json& j = *parsed;
   auto frames = j.find("frames");
   if (frames == j.end() || !frames->is_object()) return fail("нет кадров");
   AtlasDescriptor d;

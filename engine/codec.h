@@ -13,7 +13,12 @@ namespace kavra::engine {
 
 using Json = nlohmann::json;
 
-// Nothing for text that is not one whole JSON value.
+// Nesting deeper than this comes from no file or answer of ours and would make every
+// recursive walk over the value (encoding, comparing) a stack overflow in waiting.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Nothing for text that is not one whole JSON value, or that nests arrays and objects
+// deeper than kMaxJsonDepth. Every reader of outside JSON goes through here.
 std::optional<Json> parse_json(std::string_view text);
 
 // Compact text of a value; invalid UTF-8 inside strings is replaced, never thrown on.

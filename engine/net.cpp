@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "engine/event_thread.h"
+#include "engine/log.h"
 #include "engine/loop.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
@@ -88,6 +89,27 @@ std::size_t on_read(char* data, std::size_t size, std::size_t count, void* user)
   return std::fread(data, 1, size * count, t->in);
 }
 
+void fail(NetResponse& r, NetFailure failure, std::string error) {
+  r.is_error = true;
+  r.failure = failure;
+  r.error = std::move(error);
+  r.body.clear();
+}
+
+// A download is written as "<name>.<request number>.part" until it is whole.
+std::string partial_suffix(std::uint64_t id) {
+  return "." + std::to_string(id) + ".part";
+}
+
+bool is_partial_download(const std::string& name) {
+  constexpr std::string_view kPart = ".part";
+  if (name.size() <= kPart.size() || !name.ends_with(kPart)) return false;
+  std::string_view stem(name.data(), name.size() - kPart.size());
+  auto dot = stem.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == stem.size()) return false;
+  return stem.find_first_not_of("0123456789", dot + 1) == std::string_view::npos;
+}
+
 bool has_line_break(const std::string& s) {
   return s.find_first_of("\r\n") != std::string::npos;
 }
@@ -128,8 +150,7 @@ class Worker {
   void finish_now(std::uint64_t id, std::string error) {
     std::lock_guard lock(m_);
     NetResponse r;
-    r.is_error = true;
-    r.error = std::move(error);
+    fail(r, NetFailure::not_started, std::move(error));
     done_.push_back(Done{id, std::move(r)});
   }
 
@@ -185,14 +206,16 @@ class Worker {
     if (failure.empty() && !job.download_path.empty()) {
       t->final_path = job.download_path;
       t->temp_path = job.download_path;
-      t->temp_path += "." + std::to_string(job.id) + ".part";
+      t->temp_path += partial_suffix(job.id);
       t->out = std::fopen(t->temp_path.c_str(), "wb");
       if (!t->out) failure = "file cannot be written";
     }
     t->easy = curl_easy_init();
     if (failure.empty() && !t->easy) failure = "no transfer handle";
     if (!failure.empty()) {
-      publish(t->id, error_response(failure, 0));
+      NetResponse r;
+      fail(r, NetFailure::file, failure);
+      publish(t->id, std::move(r));
       return;
     }
     CURL* e = t->easy;
@@ -245,34 +268,31 @@ class Worker {
     NetResponse r;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (code != CURLE_OK) {
-      r.is_error = true;
-      r.error = t.too_large || code == CURLE_FILESIZE_EXCEEDED ? "answer too large"
-                : t.write_failed                               ? "file cannot be written"
-                                                               : curl_easy_strerror(code);
+      fail(r,
+           t.too_large || code == CURLE_FILESIZE_EXCEEDED ? NetFailure::too_large
+           : t.write_failed                               ? NetFailure::file
+                                                          : failure_of(code),
+           curl_easy_strerror(code));
+    } else if (r.status < 200 || r.status > 299) {
+      fail(r, NetFailure::status, "HTTP status " + std::to_string(r.status));
     }
     if (t.out) {
       bool closed = std::fclose(t.out) == 0;
       t.out = nullptr;
-      // A download must be a success to become the named file: an error page saved as a
-      // picture would be shown as one.
-      if (!r.is_error && (r.status < 200 || r.status > 299)) {
-        r.is_error = true;
-        r.error = "HTTP status " + std::to_string(r.status);
-      } else if (!r.is_error && !closed) {
-        r.is_error = true;
-        r.error = "file cannot be written";
+      if (!r.is_error && !closed) fail(r, NetFailure::file, "file cannot be written");
+      if (!r.is_error && t.request.picture) {
+        if (auto fault = picture_fault_of_file(t.temp_path, *t.request.picture))
+          fail(r, NetFailure::not_picture, *fault);
       }
       if (!r.is_error) {
         std::error_code ec;
         fs::rename(t.temp_path, t.final_path, ec);
-        if (ec) {
-          r.is_error = true;
-          r.error = "file cannot be written";
-        } else {
+        if (ec)
+          fail(r, NetFailure::file, "file cannot be written");
+        else
           t.temp_path.clear();
-        }
       }
-    } else {
+    } else if (!r.is_error) {
       r.body = std::move(t.body);
     }
     curl_multi_remove_handle(multi_, t.easy);
@@ -280,12 +300,43 @@ class Worker {
     publish(id, std::move(r));
   }
 
-  static NetResponse error_response(std::string error, long status) {
-    NetResponse r;
-    r.is_error = true;
-    r.error = std::move(error);
-    r.status = status;
-    return r;
+  static NetFailure failure_of(CURLcode code) {
+    switch (code) {
+      case CURLE_COULDNT_RESOLVE_HOST:
+      case CURLE_COULDNT_RESOLVE_PROXY:
+        return NetFailure::dns;
+      case CURLE_COULDNT_CONNECT:
+        return NetFailure::connect;
+      case CURLE_OPERATION_TIMEDOUT:
+        return NetFailure::timeout;
+      case CURLE_SSL_CONNECT_ERROR:
+      case CURLE_PEER_FAILED_VERIFICATION:
+      case CURLE_SSL_CERTPROBLEM:
+      case CURLE_SSL_CIPHER:
+      case CURLE_SSL_CACERT_BADFILE:
+      case CURLE_USE_SSL_FAILED:
+      case CURLE_SSL_ISSUER_ERROR:
+      case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      case CURLE_SSL_INVALIDCERTSTATUS:
+        return NetFailure::tls;
+      case CURLE_UNSUPPORTED_PROTOCOL:
+      case CURLE_URL_MALFORMAT:
+        return NetFailure::not_started;
+      default:
+        return NetFailure::broken;
+    }
+  }
+
+  // The whole download, read back: it is at most the request's bound.
+  static std::optional<std::string> picture_fault_of_file(const fs::path& path,
+                                                          const PictureBounds& bounds) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return "файл не читается";
+    std::string bytes;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    std::fclose(in);
+    return picture_fault(bytes, bounds);
   }
 
   void publish(std::uint64_t id, NetResponse r) {
@@ -307,11 +358,16 @@ class Worker {
   std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;  // worker thread only
 };
 
-// Event thread only.
-std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
+// Event thread only. The host is kept for the log line of a failure.
+struct Waiting {
+  NetCallback fn;
+  std::string host;
+};
+std::unordered_map<std::uint64_t, Waiting> g_callbacks;
 std::uint64_t g_next_id = 1;
 std::unique_ptr<Worker> g_worker;
 bool g_curl_ready = false;  // libcurl's global state, set up by the first request
+std::int64_t g_timeout_cap_ms = 0;
 
 Worker& worker() {
   static const bool driven = [] {
@@ -336,7 +392,8 @@ bool plain_file_name(const std::string& name) {
 NetHandle net_request(NetRequest request, NetCallback on_done) {
   KAVRA_ASSERT_EVENT_THREAD();
   std::uint64_t id = g_next_id++;
-  g_callbacks[id] = std::move(on_done);
+  g_callbacks[id] = Waiting{std::move(on_done), url_host(request.url)};
+  if (g_timeout_cap_ms > 0) request.timeout_ms = std::min(request.timeout_ms, g_timeout_cap_ms);
   Job job;
   job.id = id;
   std::string failure;
@@ -389,9 +446,11 @@ void net_deliver() {
       KAVRA_ASSERT_EVENT_THREAD();
       auto it = g_callbacks.find(id);
       if (it == g_callbacks.end()) return;
-      NetCallback fn = std::move(it->second);
+      Waiting waiting = std::move(it->second);
       g_callbacks.erase(it);
-      if (fn) fn(response);
+      if (response.is_error)
+        llog("Запрос не удался (", net_failure_text(response), "): ", waiting.host);
+      if (waiting.fn) waiting.fn(response);
     });
   }
 }
@@ -414,6 +473,59 @@ void net_shutdown() {
 
 bool net_worker_running() {
   return g_worker != nullptr;
+}
+
+std::string net_failure_text(const NetResponse& r) {
+  switch (r.failure) {
+    case NetFailure::none:
+      return "нет ошибки";
+    case NetFailure::not_started:
+      return "не начат: " + r.error;
+    case NetFailure::dns:
+      return "DNS";
+    case NetFailure::connect:
+      return "нет соединения";
+    case NetFailure::tls:
+      return "TLS";
+    case NetFailure::timeout:
+      return "тайм-аут";
+    case NetFailure::status:
+      return "статус " + std::to_string(r.status);
+    case NetFailure::too_large:
+      return "слишком большой ответ";
+    case NetFailure::broken:
+      return "обрыв";
+    case NetFailure::not_picture:
+      return "не картинка: " + r.error;
+    case NetFailure::file:
+      return "файл: " + r.error;
+  }
+  return "?";
+}
+
+std::string url_host(std::string_view url) {
+  auto scheme = url.find("://");
+  std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (auto user = rest.rfind('@'); user != std::string_view::npos) rest = rest.substr(user + 1);
+  if (!rest.empty() && rest.front() == '[') return std::string(rest.substr(0, rest.find(']') + 1));
+  return std::string(rest.substr(0, rest.find(':')));
+}
+
+void net_remove_partial_downloads() {
+  if (data_dir().empty()) return;
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(data_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!is_partial_download(it->path().filename().string())) continue;
+    std::error_code gone;
+    if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
+  }
+  if (removed > 0) llog("Удалены недокачанные файлы: ", removed);
+}
+
+void net_cap_timeouts_for_test(std::int64_t ms) {
+  g_timeout_cap_ms = ms;
 }
 
 }  // namespace kavra::engine

@@ -7,9 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/picture_check.h"
 
 namespace kavra::engine {
 
@@ -27,22 +31,47 @@ struct NetRequest {
   // A plain file name in the data directory whose bytes are sent as the body.
   std::string upload_name;
   // A plain file name in the data directory that receives the answer. The file appears
-  // only when the whole answer arrived with a success status; until then it is written
-  // under another name, so a broken download never leaves a partial picture.
+  // only when the whole answer arrived with a success status (and, for a picture, decodes
+  // whole within its bounds); until then it is written under another name, so a broken
+  // download never leaves a partial file nor replaces a good one.
   std::string download_name;
+  // Set for a download that must be a picture of these bounds to be kept.
+  std::optional<PictureBounds> picture;
   std::size_t max_bytes = kNetDefaultMaxBytes;  // a larger answer is a failure
   std::int64_t timeout_ms = kNetDefaultTimeoutMs;
 };
 
+// Why a request failed. An answer whose status is not 2xx is a failure like any other:
+// an error page or a captive portal's redirect is no answer to what was asked.
+enum class NetFailure {
+  none,
+  not_started,  // no address, a bad header or a bad file name
+  dns,
+  connect,
+  tls,
+  timeout,
+  status,
+  too_large,
+  broken,       // the connection ended before the whole answer
+  not_picture,  // a picture download that is not a whole picture within its bounds
+  file,         // a file could not be read or written
+};
+
 struct NetResponse {
-  // A transport failure: no complete answer (no connection, time-out, too large, a
-  // download that did not succeed). The reason is the library's generic text, never the
-  // address, which may carry an access key.
-  bool is_error = false;
+  bool is_error = false;  // failure is not none
+  NetFailure failure = NetFailure::none;
+  // The reason in a few words (the library's generic text, or ours), never the address,
+  // which may carry an access key.
   std::string error;
   long status = 0;   // the HTTP status when an answer came
-  std::string body;  // empty for a download into a file
+  std::string body;  // empty for a download into a file, and for every failure
 };
+
+// The log's words for a failure ("тайм-аут", "статус 500"): every failed request is
+// logged once, as it is delivered, with these words and the address's host only.
+std::string net_failure_text(const NetResponse& response);
+// The host of an address: no scheme, user, port, path or query.
+std::string url_host(std::string_view url);
 
 using NetCallback = std::function<void(const NetResponse&)>;
 
@@ -82,5 +111,12 @@ bool net_wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
 // clean-up at exit included).
 void net_shutdown();
 bool net_worker_running();
+
+// Removes what downloads cut short by a killed process left in the data directory (their
+// temporary files); start-up calls it before any request.
+void net_remove_partial_downloads();
+
+// For tests of slow and silent servers: no request waits longer than `ms` (0: no cap).
+void net_cap_timeouts_for_test(std::int64_t ms);
 
 }  // namespace kavra::engine

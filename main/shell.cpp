@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/net.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
@@ -60,7 +61,8 @@ Shell::~Shell() {
 
 void Shell::start_up() {
   // The window has no status bar, idle timer or system-UI visibility: the start-up
-  // begins with the online fetches.
+  // begins with what a killed run left, then the online fetches.
+  engine::net_remove_partial_downloads();
   online_->start_fetches();
   scope_.after(kPictureDownloadDelayMs, [this] { online_->download_pictures(); });
   if (!engine::pref_get("rnd_id_sost")) {

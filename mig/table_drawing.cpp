@@ -1,5 +1,7 @@
 // Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
+#include <algorithm>
+
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -125,8 +127,13 @@ int Table::picture_number(int seat) {
   auto known = nomera_fotografiy_igrokov.find(id);
   if (known != nomera_fotografiy_igrokov.end()) return known->second;
   auto stored = engine::pref_get_int("URL_KKA");
-  int n = stored && *stored > 0 ? static_cast<int>(*stored) : dll::kPictureCount;
-  if (!stored) llog("URL_KKA нет, берём ", n, " фотографий");
+  bool usable = stored && *stored > 0;
+  int n = usable ? static_cast<int>(std::min<long long>(*stored, dll::kMaxPictureNumber))
+                 : dll::kPictureCount;
+  if (!engine::pref_get("URL_KKA"))
+    llog("URL_KKA нет, берём ", n, " фотографий");
+  else if (!usable)
+    llog("URL_KKA не число больше нуля, берём ", n, " фотографий");
   if (static_cast<int>(mas.size()) >= n) {
     llog("Все номера фотографий заняты, начинаем заново");
     mas.clear();
@@ -171,7 +178,8 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
 void Table::skachat_kartinku_mesta(int seat) {
   int id = t_id_igroka[seat];
   int nomer = nomera_fotografiy_igrokov[id];
-  dll::skachat_kartinku(nomer, scope.guard([this, seat, id, nomer](bool stored) {
+  std::uintmax_t room = dll::picture_store_room();
+  dll::skachat_kartinku(nomer, room, scope.guard([this, seat, id, nomer](bool stored) {
     if (!stored) return;
     pictures.mark_downloaded(nomer);
     const std::string& file = pictures.file(nomer);

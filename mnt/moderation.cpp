@@ -34,6 +34,8 @@ constexpr int kChecks = 50;
 constexpr std::size_t kShortestSetting = 15;
 constexpr std::size_t kMarkerFrom = 6;
 constexpr int kScaledSide = 350;
+// The scaled avatar is kept only as the service was asked to make it: its shorter side 350.
+constexpr engine::PictureBounds kScaledAvatarBounds{engine::kMaxImageSide, kScaledSide};
 
 // Module state that outlives a moderation.
 std::optional<int> status_moder;
@@ -92,8 +94,7 @@ engine::NetHandle lookup(Job& job, const char* setting,
                                  if (failed) failed();
                                  return;
                                }
-                               if (auto answer = dll::prinyat_otvet_resolvera(response))
-                                 use(*answer);
+                               if (auto answer = dll::accepted_or_logged(response)) use(*answer);
                              }));
 }
 
@@ -101,8 +102,7 @@ engine::NetHandle lookup(Job& job, const char* setting,
 engine::NetHandle polu4it_klyu4_tpng(Job& job, std::function<void()> then) {
   return lookup(job, st::compression_key_address,
                 [then = std::move(then)](const dll::ResolverAnswer& answer) {
-                  auto all = dll::vse_data(answer.text);
-                  if (all.empty()) return;
+                  const auto& all = answer.all_data;
                   int pick = dll::rand(1, static_cast<int>(all.size())).value_or(1);
                   const std::string& key = all[static_cast<std::size_t>(pick - 1)];
                   if (key.size() <= kShortestSetting) return;
@@ -161,7 +161,8 @@ void obrezat_avatar(Job& job, const std::string& address) {
   r.headers = std::move(*headers);
   r.body = telo_razmera(size->w, size->h);
   r.download_name = name;
-  r.max_bytes = engine::kNetPictureMaxBytes;
+  r.picture = kScaledAvatarBounds;
+  r.max_bytes = engine::kMaxPictureFileBytes;  // what the avatar is read with
   req_id = engine::net_request(std::move(r), job.scope.guard([name](const engine::NetResponse& a) {
     std::error_code ec;
     if (a.is_error || !std::filesystem::exists(engine::data_dir() / name, ec)) return;

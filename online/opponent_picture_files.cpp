@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/atlas.h"
+#include "engine/image_file.h"
 #include "engine/system.h"
 
 namespace kavra::dll {
@@ -25,11 +26,11 @@ std::string picture_file_name(int n) {
   return name;
 }
 
+// A file whose header does not read as a picture (an error page that an older version
+// stored) counts as none: the portrait shows, and the table fetches the picture again.
 OpponentPictures::OpponentPictures()
-    : OpponentPictures([](const std::filesystem::path& p) {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(p, ec);
-      }) {}
+    : OpponentPictures(
+          [](const std::filesystem::path& p) { return engine::image_file_size(p).has_value(); }) {}
 
 OpponentPictures::OpponentPictures(FileExists exists) : exists_(std::move(exists)) {}
 

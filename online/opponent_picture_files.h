@@ -15,6 +15,9 @@ namespace kavra::dll {
 
 // Pictures the store holds when it does not say; the game ships a portrait for each.
 inline constexpr int kPictureCount = 131;
+// Pictures numbered above this can never be drawn for a seat (the random source's bound),
+// so a larger count from the network is cut to it.
+inline constexpr int kMaxPictureNumber = 65535;
 
 std::string picture_file_name(int n);  // "p" + n + ".png"
 
@@ -22,7 +25,7 @@ class OpponentPictures {
  public:
   using FileExists = std::function<bool(const std::filesystem::path&)>;
 
-  OpponentPictures();  // looks at the disk
+  OpponentPictures();  // looks at the disk: a file counts when its header reads as a picture
   explicit OpponentPictures(FileExists exists);
 
   // What to show for picture n: the downloaded file, else the shipped portrait; empty

@@ -28,7 +28,7 @@ engine::NetHandle zapros_nastroiki(const char* setting_name,
   request.url = std::move(*address);
   return engine::net_request(std::move(request),
                              [use = std::move(use)](const engine::NetResponse& response) {
-                               if (auto answer = prinyat_otvet_resolvera(response)) use(*answer);
+                               if (auto answer = accepted_or_logged(response)) use(*answer);
                              });
 }
 
@@ -38,6 +38,12 @@ std::string_view after_marker(std::string_view answer, const std::string& marker
   auto at = answer.find(marker);
   if (at == std::string_view::npos) return {};
   return answer.substr(at + marker.size(), bytes);
+}
+
+bool names_a_marker(std::string_view answer, const GeoMarkers& markers) {
+  for (const std::string* marker : {&markers.gorod, &markers.strana, &markers.provaider})
+    if (!marker->empty() && answer.find(*marker) != std::string_view::npos) return true;
+  return false;
 }
 
 std::string cut_before_quote(std::string_view field) {
@@ -123,6 +129,11 @@ engine::NetHandle polu4it_gorod_i_stranu() {
   request.url = std::move(*address);
   return engine::net_request(std::move(request), [markers](const engine::NetResponse& response) {
     if (response.is_error) return;
+    // A page with none of the markers (a captive portal's) is no geographic answer.
+    if (!names_a_marker(response.body, markers)) {
+      llog("Геоданные: в ответе нет ни одной метки");
+      return;
+    }
     Mestopolozhenie place = razobrat_geo_otvet(response.body, markers);
     engine::pref_set("GOR", place.gorod);
     engine::pref_set("GOS", place.strana);
@@ -144,7 +155,7 @@ engine::NetHandle polu4it_soob6eniye_razrabot4ika(
   return engine::net_request(std::move(request),
                              [done = std::move(done)](const engine::NetResponse& response) {
                                std::optional<std::string> message;
-                               auto answer = prinyat_otvet_resolvera(response);
+                               auto answer = accepted_or_logged(response);
                                if (answer && data_dlinnee(answer->data, 10))
                                  message = d(answer->data);
                                if (done) done(message);

@@ -28,7 +28,8 @@ engine::NetHandle polu4it_gorod_i_stranu();                         // stores GO
 // in the next 35 bytes and the provider in the next 55, each cut before the first double
 // quote (no quote: empty); the country exactly the next 2 bytes. A missing marker gives an
 // empty value. Lengths count bytes; a character cut in two at the end is dropped, so a
-// stored value is always whole UTF-8 text.
+// stored value is always whole UTF-8 text. An answer with none of the three markers is
+// not stored at all.
 struct GeoMarkers {
   std::string gorod, strana, provaider;
 };
@@ -63,8 +64,8 @@ struct MailParts {
 std::string telo_pisma(const MailParts& parts);
 
 // Posts a report: text absent → "_"; subject absent or empty → the default subject. With
-// notify, an alert tells the user how it went: any answer counts as sent, only a transport
-// failure (or a mail service that is not set up) as not sent.
+// notify, an alert tells the user how it went: a 2xx answer counts as sent; a failed
+// request (no connection, any other status) or a mail service not set up as not sent.
 // `done` (may be empty) hears whether it was sent, on the event thread.
 engine::NetHandle send_mail(std::optional<std::string> text, bool notify = false,
                             std::optional<std::string> subject = std::nullopt,

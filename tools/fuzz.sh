@@ -6,6 +6,8 @@
 # Seeds in tests/fuzz/seeds/<target>/ are read with the corpus (new inputs go to the corpus).
 # Prints the number of inputs each target ran; stops at the first failure, whose input
 # libFuzzer saves as build-fuzz/<target>-crash-<hash>. Fuzzers never run in CI.
+# The targets that read answers from the network take inputs as long as a fifth of an
+# answer's bound and start from seeds nested far deeper than any answer should be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -35,13 +37,35 @@ if ! cmake --build build-fuzz -j6 --target "${targets[@]/#/kavra_fuzz_}" >build-
 fi
 
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Seeds of deep nesting: n brackets opened, the inner text, and n closed (unless unclosed).
+nest() { # depth open close [inner] [unclosed]
+  local n=$1 o=$2 c=$3 inner=${4:-}
+  printf "%${n}s" "" | tr ' ' "$o"
+  printf '%s' "$inner"
+  [ "${5:-}" = unclosed ] || printf "%${n}s" "" | tr ' ' "$c"
+}
+seed_deep_answers() { # dir
+  mkdir -p "$1"
+  printf '%s' '{"Status":0,"Answer":[{"name":"kavra.","type":16,"data":"12"}]}' >"$1/plain"
+  nest 100000 '[' ']' >"$1/deep-list"
+  nest 50000 '{' '}' '' unclosed >"$1/deep-object-cut"
+  { printf '{"Answer":[{"data":"12","x":'; nest 70 '[' ']'; printf '}]}'; } >"$1/just-too-deep"
+  { printf '{"Answer":'; nest 20000 '[' ']' '{"data":"12"}'; printf '}'; } >"$1/deep-answer"
+  { printf '{"city":"Kazan","countryCode":"RU","isp":"'; nest 30000 '{' '}' '"isp":"x"'; } >"$1/geo-deep"
+}
+long_inputs=(resolver geo)
+
 for name in "${targets[@]}"; do
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
   log="build-fuzz/fuzz-$name.log"
-  echo "== $name: $seconds s"
   seeds=()
   [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
+  if [[ " ${long_inputs[*]} " == *" $name "* ]]; then
+    seed_deep_answers "build-fuzz/seeds/$name"
+    seeds+=(-max_len=262144 -len_control=0 "build-fuzz/seeds/$name")
+  fi
+  echo "== $name: $seconds s"
   if ! "build-fuzz/tests/fuzz/kavra_fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="build-fuzz/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -40 "$log"

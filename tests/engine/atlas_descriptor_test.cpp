@@ -25,10 +25,12 @@ TEST(AtlasDescriptor, AGoodDescriptorGivesItsFrames) {
 }
 
 TEST(AtlasDescriptor, DamagedDescriptorsGiveNothing) {
-  for (const char* text :
-       {R"({"image":5,"frames":{}})", R"({"image":"../../etc/x.png","frames":{}})",
-        R"({"image":"/abs.png","frames":{}})", R"({"frames":[1,2]})", R"({"frames":"a"})",
-        R"({"image":"a.png"})", "[1]", "not json", "", R"({"image":"","frames":{}})"}) {
+  for (const std::string& text : std::vector<std::string>{
+           R"({"image":5,"frames":{}})", R"({"image":"../../etc/x.png","frames":{}})",
+           R"({"image":"/abs.png","frames":{}})", R"({"frames":[1,2]})", R"({"frames":"a"})",
+           R"({"image":"a.png"})", "[1]", "not json", "", R"({"image":"","frames":{}})",
+           // Nested past the bound of every outside JSON.
+           R"({"frames":{"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}}"}) {
     std::string why;
     EXPECT_FALSE(parse_atlas_descriptor(text, "a.png", &why)) << text;
     EXPECT_FALSE(why.empty()) << text;

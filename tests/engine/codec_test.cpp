@@ -113,6 +113,27 @@ TEST(Json, ParseNeverThrows) {
   }
 }
 
+// Outside JSON (answers, the online settings, atlas descriptors, the preferences) nests a
+// few levels; anything past the bound is refused, so no walk over a value recurses deep.
+TEST(Json, NestingPastTheBoundIsRefused) {
+  auto nested = [](int depth, const std::string& inner) {
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
+  };
+  EXPECT_TRUE(parse_json(nested(kMaxJsonDepth, "")));
+  EXPECT_TRUE(parse_json(nested(kMaxJsonDepth - 1, R"({"a":1})")));
+  for (const std::string& deep : {nested(kMaxJsonDepth + 1, ""), nested(kMaxJsonDepth, "{}"),
+                                  nested(100000, ""), "{\"app\":" + nested(200000, "") + "}",
+                                  // Unclosed, as an answer cut short would be.
+                                  std::string(300000, '[')}) {
+    EXPECT_FALSE(parse_json(deep)) << deep.size();
+  }
+  // Brackets inside strings, escaped quotes included, are text, not nesting.
+  auto text = parse_json(R"({"a":"\")" + std::string(100, '[') + R"("})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ((*text)["a"].get<std::string>().size(), 101u);
+}
+
 TEST(Json, DumpReplacesInvalidUtf8) {
   Json v = {{"k", std::string("a\xff")}};
   EXPECT_NO_THROW(dump_json(v));

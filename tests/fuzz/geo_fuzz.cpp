@@ -1,5 +1,6 @@
 // Any bytes as a geographic answer: the three fields stay within their byte counts and are
-// always whole UTF-8 text, whatever is cut where.
+// always whole UTF-8 text, whatever is cut where, in answers of any length (tools/fuzz.sh
+// seeds long, deeply nested ones with the markers deep inside).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -53,9 +53,29 @@ TEST_F(AvatarsTest, AFailedPictureIsSkippedAndSvaStays) {
   for (int n : {1, 2, 4, 5, 6, 7, 8}) EXPECT_TRUE(has(n)) << n;
   EXPECT_EQ(engine::pref_get("SVA"), "2");
   // The next start fetches only what is still missing.
-  write_text(served_ / "pictures" / "p3.png", "png");
+  write_text(served_ / "pictures" / "p3.png", tools::sample_png(1, 2, 3));
   EXPECT_EQ(run_to_end(), 1);
   EXPECT_EQ(engine::pref_get("SVA"), "8");
+}
+
+// A store that answers nothing but failures is not asked 65535 times at every start.
+TEST_F(AvatarsTest, TenFailuresInARowEndTheRun) {
+  engine::pref_set("URL_KKA", "65535");
+  engine::pref_set("URL_BK", url("/pictures/missing-"));
+  engine::clear_log_for_test();
+  EXPECT_EQ(run_to_end(), 10);
+  EXPECT_NE(engine::get_log().find("Аватары: 10 ошибок подряд, остальные в другой раз\n"),
+            std::string::npos);
+  EXPECT_FALSE(engine::pref_get("SVA"));
+  // A success between failures starts the count again.
+  engine::pref_set("URL_KKA", "20");
+  engine::pref_set("URL_BK", url("/pictures/"));
+  for (int n = 9; n <= 20; ++n) {
+    if (n != 15) write_text(served_ / "pictures" / dll::picture_file_name(n), "");
+  }
+  write_text(served_ / "pictures" / "p15.png", tools::sample_png(1, 2, 3));
+  EXPECT_EQ(run_to_end(), 20);
+  EXPECT_TRUE(has(15));
 }
 
 TEST_F(AvatarsTest, AllPresentButSvaSmallerNeedsNoDownload) {
@@ -89,6 +109,27 @@ TEST_F(AvatarsTest, StopsWithoutNetworkDataOrNeed) {
     EXPECT_EQ(engine::get_log(), c.log) << c.what;
   }
   EXPECT_FALSE(has(1));
+}
+
+// The store keeps to its budget: once its files hold it, no picture is asked for and SVA
+// stays, whatever the count says.
+TEST_F(AvatarsTest, AFullStoreAsksForNothingMore) {
+  engine::pref_set("URL_KKA", "65535");
+  { std::ofstream(data_ / "p9000.png"); }
+  fs::resize_file(data_ / "p9000.png", dll::kPictureStoreBudget);  // sparse: costs no disk
+  EXPECT_EQ(dll::picture_store_room(), 0u);
+  engine::clear_log_for_test();
+  EXPECT_EQ(run_to_end(), 0);
+  EXPECT_EQ(engine::get_log(), "Загружаем аватары\nАватары: место для картинок исчерпано\n");
+  EXPECT_FALSE(engine::pref_get("SVA"));
+  // A picture is asked for only while the largest one would still fit.
+  fs::resize_file(data_ / "p9000.png", dll::kPictureStoreBudget - dll::kSeatPictureMaxBytes);
+  engine::clear_log_for_test();
+  EXPECT_EQ(run_to_end(), 1);
+  EXPECT_TRUE(has(1));
+  EXPECT_FALSE(has(2));
+  EXPECT_NE(engine::get_log().find("Аватары: место для картинок исчерпано\n"), std::string::npos);
+  EXPECT_FALSE(engine::pref_get("SVA"));
 }
 
 TEST_F(AvatarsTest, ACountBeyondWhatCanBeDrawnIsCut) {

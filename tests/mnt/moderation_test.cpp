@@ -126,8 +126,27 @@ TEST_F(ModerationTest, NetworkErrorsInTheChecksFail) {
   EXPECT_EQ(engine::pref_get("AVATAR"), kPicked);
 }
 
+// An answer with an error status is a failed check, whatever its body says: a 500 whose
+// body reads "Result":false once passed the picture.
+TEST_F(ModerationTest, ErrorStatusesInTheChecksFail) {
+  for (const char* check : {"/moderation/text", "/moderation/adult"}) {
+    for (auto how : {tools::Hostile::status_500, tools::Hostile::redirect_302}) {
+      SCOPED_TRACE(check);
+      mnt::moderation_reset();
+      services_->set_hostile(check, how);
+      mnt::moder_kartinki(kPicked);
+      run();
+      EXPECT_EQ(get_status_moder(), mnt::kModerFailed);
+      EXPECT_FALSE(logged("Модерация пройдена успешно!"));
+      EXPECT_EQ(engine::pref_get("AVATAR"), kPicked);
+      services_->set_hostile(check, tools::Hostile::none);
+    }
+  }
+}
+
 TEST_F(ModerationTest, SettingsMissingAfterFiveSecondsFail) {
-  fs::remove(served_ / "resolver" / "moderation-host.json");
+  // An answer, but no usable value: the check waits for it to the end.
+  serve("resolver/moderation-host.json", tools::resolver_answer("short"));
   mnt::moder_kartinki(kPicked);
   run(49);
   EXPECT_FALSE(get_status_moder());
@@ -143,6 +162,15 @@ TEST_F(ModerationTest, ANetworkErrorInTheLookupsEndsWithNoStatus) {
   run(60);
   EXPECT_FALSE(get_status_moder());
   EXPECT_FALSE(logged("Не смогли получить переменные за 5 с"));
+  // A lookup answered with an error status has failed all the same.
+  services_->start();
+  fs::remove(served_ / "resolver" / "moderation-host.json");
+  engine::clear_log_for_test();
+  mnt::moder_kartinki(kPicked);
+  run(60);
+  EXPECT_FALSE(get_status_moder());
+  EXPECT_FALSE(logged("Не смогли получить переменные за 5 с"));
+  EXPECT_TRUE(logged("Запрос не удался (статус 404): 127.0.0.1\n"));
 }
 
 TEST_F(ModerationTest, CancellingDuringTheTextCheckStopsEverything) {

@@ -139,6 +139,14 @@ TEST_F(ConfigTest, TheShippedConfigurationIsEmptyAndDamagedFilesGiveNothing) {
   }
   dll::online_config_open(root_ / "missing.json");
   EXPECT_FALSE(dll::online_value_quiet(dll::setting::mail_address));
+  // A good configuration with something nested past the bound of outside JSON is damaged.
+  std::string good = tools::local_online_config(setup_)->dump();
+  write_text(root_ / "deep.json", good.substr(0, good.size() - 1) + R"(,"x":)" +
+                                      std::string(100000, '[') + std::string(100000, ']') + "}");
+  engine::clear_log_for_test();
+  dll::online_config_open(root_ / "deep.json");
+  EXPECT_FALSE(dll::online_value_quiet(dll::setting::mail_address));
+  EXPECT_EQ(engine::get_log(), "Онлайн-настройки: файл повреждён\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that must come back as failures, on the event thread and never after a cancellation.
 #include "engine/net.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -42,10 +43,15 @@ TEST_F(NetTest, GetReturnsStatusAndBody) {
   EXPECT_FALSE(r.is_error);
   EXPECT_EQ(r.status, 200);
   EXPECT_NE(r.body.find("\"data\":\"8\""), std::string::npos);
-  // An answer with an error status is still an answer, not a transport failure.
+  // An answer with an error status is a failed request: its status is kept, its body
+  // (an error page) is not, and the log names the status and the host, nothing more.
+  engine::clear_log_for_test();
   NetResponse missing = run(get("/resolve?name=nothing-here"));
-  EXPECT_FALSE(missing.is_error);
+  EXPECT_TRUE(missing.is_error);
+  EXPECT_EQ(missing.failure, engine::NetFailure::status);
   EXPECT_EQ(missing.status, 404);
+  EXPECT_TRUE(missing.body.empty());
+  EXPECT_EQ(engine::get_log(), "Запрос не удался (статус 404): 127.0.0.1\n");
 }
 
 TEST_F(NetTest, PostCarriesMethodHeadersAndBody) {
@@ -117,6 +123,7 @@ TEST_F(NetTest, TransportFailuresAreReportedAsSuch) {
   struct Case {
     const char* what;
     NetRequest request;
+    engine::NetFailure failure;
   };
   NetRequest stall = get("/test/stall");
   stall.timeout_ms = 200;
@@ -133,17 +140,26 @@ TEST_F(NetTest, TransportFailuresAreReportedAsSuch) {
   escaping.download_name = "../p1.png";
   NetRequest bad_header = get("/geo");
   bad_header.headers = {{"X-A", "1\r\nX-Injected: 2"}};
-  for (auto& c : std::vector<Case>{{"time-out", stall},
-                                   {"too large", big},
-                                   {"too large into a file", big_file},
-                                   {"connection refused", refused},
-                                   {"no address", no_address},
-                                   {"not http", not_http},
-                                   {"file outside the data directory", escaping},
-                                   {"line break in a header", bad_header}}) {
+  using F = engine::NetFailure;
+  for (auto& c : std::vector<Case>{{"time-out", stall, F::timeout},
+                                   {"too large", big, F::too_large},
+                                   {"too large into a file", big_file, F::too_large},
+                                   {"connection refused", refused, F::connect},
+                                   {"no address", no_address, F::not_started},
+                                   {"not http", not_http, F::not_started},
+                                   {"file outside the data directory", escaping, F::not_started},
+                                   {"line break in a header", bad_header, F::not_started}}) {
+    engine::clear_log_for_test();
     NetResponse r = run(c.request);
     EXPECT_TRUE(r.is_error) << c.what;
+    EXPECT_EQ(r.failure, c.failure) << c.what;
     EXPECT_FALSE(r.error.empty()) << c.what;
+    // One line, naming the kind and the host only.
+    std::string log = engine::get_log();
+    EXPECT_EQ(log.rfind("Запрос не удался (" + engine::net_failure_text(r) + "): ", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.find("/geo"), std::string::npos) << log;
+    EXPECT_EQ(log.find("bytes="), std::string::npos) << log;
   }
   EXPECT_FALSE(fs::exists(data_ / "p1.png"));
   EXPECT_FALSE(fs::exists(root_ / "p1.png"));
@@ -151,6 +167,52 @@ TEST_F(NetTest, TransportFailuresAreReportedAsSuch) {
   NetRequest exact = get("/test/big?bytes=4096");
   exact.max_bytes = 4096;
   EXPECT_FALSE(run(exact).is_error);
+}
+
+TEST(NetLog, TheHostIsAllThatIsLoggedOfAnAddress) {
+  for (const auto& [url, host] : std::vector<std::pair<const char*, const char*>>{
+           {"https://dns.example.com/resolve?name=kavra&key=secret", "dns.example.com"},
+           {"http://user:password@127.0.0.1:8080/p1.png", "127.0.0.1"},
+           {"https://[::1]:443/x", "[::1]"},
+           {"http://host#fragment", "host"},
+           {"", ""},
+       }) {
+    EXPECT_EQ(engine::url_host(url), host) << url;
+  }
+}
+
+// A download that is not a whole picture within its bounds is deleted, and the file of
+// that name stays as it was.
+TEST_F(NetTest, APictureDownloadIsKeptOnlyWhenItIsAWholePicture) {
+  const std::string good = read_text(served_ / "pictures" / "p1.png");
+  write_text(data_ / "p3.png", good);
+  const std::string whole = tools::sample_png(5, 6, 7, 300);
+  struct Case {
+    const char* what;
+    std::string served;
+    engine::PictureBounds bounds;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"an error page", "<html><body>Sign in</body></html>", {1024, 1024}},
+           {"half a picture", whole.substr(0, whole.size() / 2), {1024, 1024}},
+           {"a picture larger than asked", whole, {200, 200}},
+       }) {
+    serve("pictures/p3.png", c.served);
+    NetRequest r = get("/pictures/p3.png");
+    r.download_name = "p3.png";
+    r.picture = c.bounds;
+    NetResponse got = run(r);
+    EXPECT_EQ(got.failure, engine::NetFailure::not_picture) << c.what;
+    EXPECT_EQ(read_text(data_ / "p3.png"), good) << c.what;
+  }
+  serve("pictures/p3.png", whole);
+  NetRequest r = get("/pictures/p3.png");
+  r.download_name = "p3.png";
+  r.picture = engine::PictureBounds{1024, 1024};
+  EXPECT_FALSE(run(r).is_error);
+  EXPECT_EQ(read_text(data_ / "p3.png"), whole);
+  for (const auto& entry : fs::directory_iterator(data_))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 TEST_F(NetTest, APeerWhoseCertificateCannotBeVerifiedIsRefused) {
@@ -161,6 +223,7 @@ TEST_F(NetTest, APeerWhoseCertificateCannotBeVerifiedIsRefused) {
   r.url = tls.base_url() + "/geo";
   NetResponse got = run(r);
   EXPECT_TRUE(got.is_error);
+  EXPECT_EQ(got.failure, engine::NetFailure::tls);
   EXPECT_NE(got.error.find("certificate"), std::string::npos) << got.error;
   EXPECT_TRUE(got.body.empty());
 }
@@ -242,7 +305,7 @@ TEST_F(NetTest, QuittingMidRequestAndMidPictureDownloadEndsBothAndLeavesNoFile) 
   int calls = 0;
   engine::net_request(get("/test/stall"), [&](const NetResponse&) { ++calls; });
   engine::pref_set("URL_BK", url("/test/stall?picture="));
-  dll::skachat_kartinku(5, [&](bool) { ++calls; });
+  dll::skachat_kartinku(5, dll::kPictureStoreBudget, [&](bool) { ++calls; });
   auto part_file_there = [&] {
     for (const auto& entry : fs::directory_iterator(data_))
       if (entry.path().extension() == ".part") return true;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "engine/runtime.h"
+#include "tests/support/picture_bytes.h"
 
 namespace kavra::dll {
 namespace {
@@ -30,9 +31,9 @@ class OpponentPicturesTest : public ::testing::Test {
     engine::runtime_stop();
     fs::remove_all(root);
   }
-  static void touch(const fs::path& p) {
+  static void touch(const fs::path& p, const std::string& bytes = testing::png_header(350, 350)) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p) << "png";
+    std::ofstream(p, std::ios::binary) << bytes;
   }
   // Test processes of several builds may run at once: the directory is the process's own.
   fs::path root = fs::temp_directory_path() / ("kavra-pictures-" + std::to_string(::getpid()));
@@ -44,6 +45,8 @@ TEST_F(OpponentPicturesTest, TheDownloadedPictureComesBeforeThePortrait) {
   touch(res / "p1.png");
   touch(res / "p2.png");
   touch(data / "p3.png");
+  touch(data / "p5.png", "<html><body>Sign in</body></html>");
+  touch(res / "p5.png");
   struct Case {
     int n;
     fs::path shown;  // empty: nothing to show
@@ -53,6 +56,7 @@ TEST_F(OpponentPicturesTest, TheDownloadedPictureComesBeforeThePortrait) {
       {2, res / "p2.png", false},  // only the portrait
       {3, data / "p3.png", true},  // only the download
       {4, {}, false},              // neither: the seat keeps its ring
+      {5, res / "p5.png", false},  // a stored page that is no picture: the portrait, fetched again
   };
   OpponentPictures pictures;
   for (const Case& c : cases) {

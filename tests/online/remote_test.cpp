@@ -139,6 +139,22 @@ TEST(GeoAnswer, FieldsAreCutByBytesAndStayWholeText) {
   }
 }
 
+// A page that names none of the markers (a captive portal's) is no answer: a provider
+// marker alone is still one.
+TEST_F(RemoteTest, AGeoAnswerWithoutAnyMarkerStoresNothing) {
+  for (const char* key : {"GOR", "GOS", "ISP"}) engine::pref_set(key, "old");
+  serve("geo.txt", "<html><body>Sign in to the network</body></html>");
+  dll::polu4it_gorod_i_stranu();
+  finish();
+  for (const char* key : {"GOR", "GOS", "ISP"}) EXPECT_EQ(pref_get(key), "old") << key;
+  EXPECT_NE(engine::get_log().find("Геоданные: в ответе нет ни одной метки\n"), std::string::npos);
+  serve("geo.txt", R"({"isp":"Tattelecom"})");
+  dll::polu4it_gorod_i_stranu();
+  finish();
+  EXPECT_EQ(pref_get("GOR"), "");
+  EXPECT_EQ(pref_get("ISP"), "Tattelecom");
+}
+
 TEST_F(RemoteTest, AGeoAnswerFarTooLargeStoresNothing) {
   engine::pref_set("GOR", "old");
   serve("geo.txt", R"({"city":"Kazan","countryCode":"RU","isp":")" + std::string(2 << 20, 'x'));
@@ -238,12 +254,12 @@ TEST_F(MailTest, DefaultsForAbsentTextAndSubject) {
   EXPECT_NE(std::string(sent()["reports"][0]["text"]).find(", , , , v_1"), std::string::npos);
 }
 
-TEST_F(MailTest, AlertsOnlyWithNotifyAndFailureOnlyOnTransportFailure) {
+TEST_F(MailTest, AlertsOnlyWithNotifyAndFailureOnAnyFailedRequest) {
   struct Case {
     const char* what;
     bool notify;
     bool server_up;
-    bool refused;  // the service answers 403: an answer all the same, so "sent"
+    bool refused;  // the service answers 403: the report did not reach it
     const char* alert;
   };
   // Alert titles: "Information" over "Your message has been sent", "Error" over the failure.
@@ -251,7 +267,7 @@ TEST_F(MailTest, AlertsOnlyWithNotifyAndFailureOnlyOnTransportFailure) {
   const char* kFailed = "Error";
   for (const auto& c :
        std::vector<Case>{{"sent, notify", true, true, false, kSent},
-                         {"refused by the service, notify", true, true, true, kSent},
+                         {"refused by the service, notify", true, true, true, kFailed},
                          {"not sent, notify", true, false, false, kFailed},
                          {"sent, silent", false, true, false, nullptr},
                          {"not sent, silent", false, false, false, nullptr}}) {
@@ -263,7 +279,7 @@ TEST_F(MailTest, AlertsOnlyWithNotifyAndFailureOnlyOnTransportFailure) {
     std::vector<bool> sent;
     dll::send_mail("text", c.notify, "s", [&](bool ok) { sent.push_back(ok); });
     finish();
-    EXPECT_EQ(sent, std::vector<bool>{c.server_up}) << c.what;
+    EXPECT_EQ(sent, std::vector<bool>{c.server_up && !c.refused}) << c.what;
     EXPECT_EQ(engine::alert_showing(), c.alert != nullptr) << c.what;
     if (c.alert) {
       EXPECT_TRUE(engine::find_text(c.alert)) << c.what;

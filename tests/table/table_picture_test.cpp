@@ -144,5 +144,58 @@ TEST_F(TablePictureTest, AStoredPictureIsShownAtOnceAndNotFetchedAgain) {
   }
 }
 
+// An error page that an older version stored under a picture's name is no picture: the
+// seat shows the portrait and the table fetches the picture again, which replaces it.
+TEST_F(TablePictureTest, AStoredPageThatIsNoPictureIsFetchedAgain) {
+  for (int n = 1; n <= 8; ++n)
+    write_text(data_ / dll::picture_file_name(n), "<html><body>Sign in</body></html>");
+  sit_down_and_deal();
+  for (int seat = 2; seat <= 6; ++seat) {
+    if (table->t_mesto_igroka_pustoe[seat]) continue;
+    EXPECT_EQ(picture_of(seat), portrait(seat)) << seat;
+  }
+  finish();
+  for (int seat = 2; seat <= 6; ++seat) {
+    if (table->t_mesto_igroka_pustoe[seat]) continue;
+    EXPECT_EQ(picture_of(seat), downloaded(seat)) << seat;
+    EXPECT_EQ(read_text(downloaded(seat)),
+              read_text(served_ / "pictures" / dll::picture_file_name(picture_number(seat))));
+  }
+}
+
+// Picture numbers come from 1 to URL_KKA; without a usable count from 1 to 131, and the log
+// says which of the two it was.
+TEST_F(TablePictureTest, ACountThatIsAbsentOrNoNumberIsLoggedForWhatItIs) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> kka;
+    const char* log;  // the line about URL_KKA, or null for none
+    int most;         // the largest number that may be drawn
+  };
+  for (const auto& c : std::vector<Case>{
+           {"absent", std::nullopt, "URL_KKA нет, берём 131 фотографий\n", 131},
+           {"not a number", "v12", "URL_KKA не число больше нуля, берём 131 фотографий\n", 131},
+           {"zero", "0", "URL_KKA не число больше нуля, берём 131 фотографий\n", 131},
+           {"negative", "-3", "URL_KKA не число больше нуля, берём 131 фотографий\n", 131},
+           {"a count", "3", nullptr, 3},
+           {"beyond what can be drawn", "99999999999", nullptr, dll::kMaxPictureNumber},
+       }) {
+    leave();
+    engine::pref_remove("URL_KKA");
+    if (c.kka) engine::pref_set("URL_KKA", *c.kka);
+    engine::clear_log_for_test();
+    sit_down_and_deal();
+    std::string log = engine::get_log();
+    if (c.log)
+      EXPECT_NE(log.find(c.log), std::string::npos) << c.what << "\n" << log;
+    else
+      EXPECT_EQ(log.find("URL_KKA"), std::string::npos) << c.what << "\n" << log;
+    for (const auto& [id, n] : table->nomera_fotografiy_igrokov) {
+      EXPECT_GE(n, 1) << c.what;
+      EXPECT_LE(n, c.most) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavra::testing

@@ -1,5 +1,7 @@
 #include "tools/local_services/config.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <fstream>
 
@@ -25,15 +27,6 @@ void write_if_missing(const fs::path& p, const std::string& content) {
   std::ofstream(p, std::ios::binary) << content;
 }
 
-std::uint32_t crc32(const std::string& bytes) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
 std::string be32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
           static_cast<char>(v)};
@@ -41,29 +34,22 @@ std::string be32(std::uint32_t v) {
 
 std::string chunk(const char* type, const std::string& data) {
   std::string body = std::string(type, 4) + data;
-  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc32(body));
+  auto crc =
+      ::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return be32(static_cast<std::uint32_t>(data.size())) + body +
+         be32(static_cast<std::uint32_t>(crc));
 }
 
-// zlib stream of stored (uncompressed) blocks: no compression library needed.
-std::string zlib_stored(const std::string& raw) {
-  std::string out = "\x78\x01";
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-    std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    bool last = at + n >= raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    out += static_cast<char>(n & 0xFF);
-    out += static_cast<char>(n >> 8);
-    out += static_cast<char>(~n & 0xFF);
-    out += static_cast<char>((~n >> 8) & 0xFF);
-    out += raw.substr(at, n);
-    if (last) break;
-  }
-  return out + be32((b << 16) | a);
+// Compressed, so that a picture of thousands of pixels a side stays a small file.
+std::string zlib_stream(const std::string& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                Z_BEST_SPEED) != Z_OK)
+    return {};
+  out.resize(size);
+  return out;
 }
 
 }  // namespace
@@ -166,7 +152,7 @@ std::string sample_png(unsigned char r, unsigned char g, unsigned char b, int si
       be32(static_cast<std::uint32_t>(size)) + be32(static_cast<std::uint32_t>(size));
   ihdr += std::string("\x08\x02\x00\x00\x00", 5);
   return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
-         chunk("IDAT", zlib_stored(raw)) + chunk("IEND", "");
+         chunk("IDAT", zlib_stream(raw)) + chunk("IEND", "");
 }
 
 }  // namespace kavra::tools

@@ -5,12 +5,16 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
+
+#include "tools/local_services/config.h"
 
 namespace kavra::tools {
 
@@ -20,6 +24,40 @@ namespace {
 
 constexpr std::size_t kBigAnswerLimit = 64u << 20;
 constexpr auto kStallFor = std::chrono::seconds(5);
+
+// Hostile mode's sizes and paces.
+constexpr std::size_t kDeepNesting = 100000;
+constexpr int kHugeSide = 4096;
+constexpr auto kHostileWaitLimit = std::chrono::seconds(60);
+constexpr auto kTricklePause = std::chrono::milliseconds(100);
+constexpr const char* kElsewhere = "http://127.0.0.1:1/portal";
+constexpr const char* kPortalPage =
+    "<!DOCTYPE html><html><head><title>Sign in to the network</title></head><body>"
+    "<form action=\"/login\" method=\"post\"><input name=\"room\"><button>Connect</button>"
+    "</form></body></html>";
+
+constexpr std::array<std::pair<const char*, Hostile>, 9> kHostileNames{{
+    {"deep-json", Hostile::deep_json},
+    {"html", Hostile::html},
+    {"truncated-png", Hostile::truncated_png},
+    {"huge-png", Hostile::huge_png},
+    {"500", Hostile::status_500},
+    {"302", Hostile::redirect_302},
+    {"trickle", Hostile::trickle},
+    {"close", Hostile::close_mid_transfer},
+    {"silent", Hostile::never_answer},
+}};
+
+const std::string& whole_png() {
+  static const std::string png = sample_png(200, 60, 60);
+  return png;
+}
+
+// Made once: a 4096 x 4096 picture takes a moment to compress.
+const std::string& huge_png() {
+  static const std::string png = sample_png(60, 60, 200, kHugeSide);
+  return png;
+}
 
 std::optional<std::string> read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -40,6 +78,18 @@ bool safe_name(const std::string& name) {
 
 }  // namespace
 
+std::optional<Hostile> hostile_from_name(std::string_view name) {
+  for (const auto& [text, how] : kHostileNames)
+    if (name == text) return how;
+  return std::nullopt;
+}
+
+std::vector<std::string> hostile_names() {
+  std::vector<std::string> out;
+  for (const auto& entry : kHostileNames) out.emplace_back(entry.first);
+  return out;
+}
+
 struct LocalServices::Impl {
   fs::path dir;
   std::string mail_header, mail_key;
@@ -49,6 +99,88 @@ struct LocalServices::Impl {
   std::atomic<bool> stopping{false};
   mutable std::mutex mail_mutex;
   int mail_count = 0;
+  mutable std::mutex hostile_mutex;
+  std::map<std::string, Hostile> hostile;
+
+  Hostile hostile_for(const std::string& path) const {
+    std::lock_guard lock(hostile_mutex);
+    Hostile how = Hostile::none;
+    std::size_t longest = 0;
+    for (const auto& [prefix, h] : hostile) {
+      if (path.rfind(prefix, 0) == 0 && prefix.size() >= longest) {
+        longest = prefix.size();
+        how = h;
+      }
+    }
+    return how;
+  }
+
+  // Waits a pause; false once the server stops or the wait limit has passed.
+  bool pause(std::chrono::steady_clock::time_point until,
+             std::chrono::milliseconds step = std::chrono::milliseconds(20)) const {
+    std::this_thread::sleep_for(step);
+    return !stopping && std::chrono::steady_clock::now() < until;
+  }
+
+  // Answers that take the place of the endpoint's own; the rest leave it to the route.
+  httplib::Server::HandlerResponse answer_hostile(const httplib::Request& req,
+                                                  httplib::Response& res) {
+    using Handled = httplib::Server::HandlerResponse;
+    auto until = std::chrono::steady_clock::now() + kHostileWaitLimit;
+    switch (hostile_for(req.path)) {
+      case Hostile::none:
+      case Hostile::status_500:
+      case Hostile::redirect_302:
+        return Handled::Unhandled;
+      case Hostile::deep_json:
+        res.set_content(std::string(kDeepNesting, '[') + std::string(kDeepNesting, ']'),
+                        "application/json");
+        break;
+      case Hostile::html:
+        res.set_content(kPortalPage, "text/html");
+        break;
+      case Hostile::truncated_png:
+        res.set_content(whole_png().substr(0, whole_png().size() / 2), "image/png");
+        break;
+      case Hostile::huge_png:
+        res.set_content(huge_png(), "image/png");
+        break;
+      case Hostile::trickle:
+        res.set_chunked_content_provider("image/png",
+                                         [this, until](std::size_t, httplib::DataSink& sink) {
+                                           if (!pause(until, kTricklePause)) {
+                                             sink.done();
+                                             return true;
+                                           }
+                                           return sink.write("x", 1);
+                                         });
+        break;
+      case Hostile::close_mid_transfer:
+        res.set_content_provider(whole_png().size(), "image/png",
+                                 [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                   return offset == 0 &&
+                                          sink.write(whole_png().data(), whole_png().size() / 2);
+                                 });
+        break;
+      case Hostile::never_answer:
+        while (pause(until)) {
+        }
+        res.status = 503;
+        break;
+    }
+    return Handled::Handled;
+  }
+
+  // Statuses put on the endpoint's own answer, body and all.
+  void restatus_hostile(const httplib::Request& req, httplib::Response& res) const {
+    Hostile how = hostile_for(req.path);
+    if (how == Hostile::status_500) {
+      res.status = 500;
+    } else if (how == Hostile::redirect_302) {
+      res.status = 302;
+      res.set_header("Location", kElsewhere);
+    }
+  }
 
   void serve_file(httplib::Response& res, const fs::path& p, const char* type) {
     if (auto body = read_file(p)) {
@@ -100,6 +232,12 @@ struct LocalServices::Impl {
     httplib::Server& server = *server_;
     // One request per connection: a stop then never waits out a client's idle connection.
     server.set_keep_alive_max_count(1);
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      return answer_hostile(req, res);
+    });
+    server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      restatus_hostile(req, res);
+    });
     server.Get("/resolve", [this](const httplib::Request& req, httplib::Response& res) {
       std::string name = req.get_param_value("name");
       if (!safe_name(name)) {
@@ -206,6 +344,15 @@ void LocalServices::use_self_signed_tls() {
 
 std::string LocalServices::base_url() const {
   return (impl_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(impl_->port);
+}
+
+void LocalServices::set_hostile(const std::string& path_prefix, Hostile how) {
+  if (how == Hostile::huge_png) huge_png();  // made now, so that no answer waits for it
+  std::lock_guard lock(impl_->hostile_mutex);
+  if (how == Hostile::none)
+    impl_->hostile.erase(path_prefix);
+  else
+    impl_->hostile[path_prefix] = how;
 }
 
 std::vector<std::string> LocalServices::mails() const {

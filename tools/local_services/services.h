@@ -13,16 +13,40 @@
 //                            picture (POST /moderation/text, /adult, /compress, /scaled)
 // Two test endpoints help the failure tests: /test/stall answers after a long wait, and
 // /test/big?bytes=N answers N bytes.
+//
+// Hostile mode: any endpoint (a path prefix, "/" for all) can be made to answer as a broken
+// network or a hostile server does. Every wait it makes ends when the server stops, and
+// after a minute at most, so a test's server always stops by itself.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace kavra::tools {
+
+enum class Hostile {
+  none,
+  deep_json,           // 200 with [[[[...]]]] nested 100,000 deep
+  html,                // 200 with a captive portal's page
+  truncated_png,       // 200 with the first half of a real PNG
+  huge_png,            // 200 with a real PNG of 4096 x 4096
+  status_500,          // the usual answer, with status 500
+  redirect_302,        // the usual answer, with status 302 and a Location elsewhere
+  trickle,             // a byte every 100 ms, never done
+  close_mid_transfer,  // half the announced length, then the connection closes
+  never_answer,        // reads the request and says nothing
+};
+
+// The scenario names of the command line, as "deep-json", "html", "truncated-png",
+// "huge-png", "500", "302", "trickle", "close", "silent"; nothing for another name.
+std::optional<Hostile> hostile_from_name(std::string_view name);
+std::vector<std::string> hostile_names();
 
 class LocalServices {
  public:
@@ -45,6 +69,10 @@ class LocalServices {
 
   // The reports stored so far, oldest first.
   std::vector<std::string> mails() const;
+
+  // Answers requests whose path starts with `path_prefix` the hostile way (the longest
+  // prefix set wins); Hostile::none makes that prefix answer normally again.
+  void set_hostile(const std::string& path_prefix, Hostile how);
 
  private:
   struct Impl;

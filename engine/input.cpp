@@ -29,7 +29,11 @@ std::vector<std::pair<int, KeyListener>>& key_listeners() {
   static std::vector<std::pair<int, KeyListener>> k;
   return k;
 }
-int g_next_key = 1;
+std::vector<std::pair<int, WheelListener>>& wheel_listeners() {
+  static std::vector<std::pair<int, WheelListener>> w;
+  return w;
+}
+int g_next_key = 1;  // keys' and the wheel's listeners alike
 TextInputListener g_text;
 
 // A finger that wanders further than this between down and up is a drag, not a tap.
@@ -126,6 +130,23 @@ void input_key(const KeyEvent& e) {
     if (ask(it->second, e)) return;
 }
 
+int add_wheel_listener(WheelListener l) {
+  int h = g_next_key++;
+  wheel_listeners().emplace_back(h, std::move(l));
+  return h;
+}
+
+void remove_wheel_listener(int handle) {
+  auto& w = wheel_listeners();
+  w.erase(std::remove_if(w.begin(), w.end(), [&](auto& p) { return p.first == handle; }), w.end());
+}
+
+void input_wheel(const WheelEvent& e) {
+  auto copy = wheel_listeners();
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it)
+    if (ask(it->second, e)) return;
+}
+
 void set_text_input_listener(TextInputListener l) {
   g_text = std::move(l);
 }
@@ -146,6 +167,7 @@ void reset_input() {
   focused().clear();
   pointers().clear();
   key_listeners().clear();
+  wheel_listeners().clear();
   g_text = nullptr;
 }
 

@@ -14,12 +14,14 @@
 #include "engine/runtime.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/screenshot.h"
+#include "engine/switches.h"
 #include "engine/system.h"
 #include "main/launch.h"
 #include "main/save_notices.h"
 #include "main/tools/gallery.h"
 #include "main/tools/options.h"
 #include "main/tools/scripted_input.h"
+#include "mig/statistics.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
   }
   engine::runtime_start(ro);
   dll::declare_stored_numbers();
+  mig::declare_statistics_numbers();
   main::tell_player_about_saves(opt.simulate.has_value());
   // A simulation never touches the player's own preferences unless told where to keep them.
   if (!opt.simulate || !opt.data_dir.empty()) engine::prefs_open(ro.data_dir);
@@ -127,13 +130,14 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  engine::Scope input_owner;  // the scripted input belongs to the run
+  engine::Scope input_owner;  // the scripted input and the switches' keys belong to the run
   auto start = [&] {
     main::load_shared_sounds();
     if (opt.gallery)
       main::show_card_gallery();
     else
       main::start_game(opt);
+    input_owner.on_key(engine::switch_key);
     main::schedule_input(input_owner, script.events);
   };
 

@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kTitleY = 150;
 constexpr float kFirstEntryY = 450, kSecondEntryY = 650, kThirdEntryY = 850;
+// The help menu's four entries stand closer than the main menu's three.
+constexpr float kHelpEntryY[] = {420, 590, 760, 930};
 constexpr float kChosenScale = 1.15f;
 
 void click() {
@@ -92,9 +94,10 @@ void HelpMenu::build() {
   shell_.show_background(1);
   int lang = shell_.ui_lang;
   text(tr(texts::kHelpTitle, lang), engine::kCanvasW / 2, kTitleY, kTitleSize, kOrange);
-  add_entry(tr(texts::kRulesTitle, lang), kFirstEntryY, [this] { shell_.showRules(); });
-  add_entry(tr(texts::kTopUpTitle, lang), kSecondEntryY, [this] { shell_.popolnenie_s4ota(); });
-  add_entry(tr(texts::kFeedbackTitle, lang), kThirdEntryY, [this] { shell_.reportBug(); });
+  add_entry(tr(texts::kRulesTitle, lang), kHelpEntryY[0], [this] { shell_.showRules(); });
+  add_entry(tr(texts::kTopUpTitle, lang), kHelpEntryY[1], [this] { shell_.popolnenie_s4ota(); });
+  add_entry(tr(texts::kFeedbackTitle, lang), kHelpEntryY[2], [this] { shell_.reportBug(); });
+  add_entry(tr(texts::kStatisticsTitle, lang), kHelpEntryY[3], [this] { shell_.showStatistics(); });
 }
 
 bool HelpMenu::back(bool) {

@@ -11,8 +11,10 @@
 #include "engine/runtime.h"
 #include "engine/system.h"
 #include "engine/timer.h"
+#include "engine/widgets/widgets.h"
 #include "main/screens.h"
 #include "main/settings_screens.h"
+#include "main/shell_texts.h"
 #include "main/table_visit.h"
 
 namespace kavra::main {
@@ -48,6 +50,7 @@ Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {}
 Shell::~Shell() {
   engine::set_unhandled_error_listener({});
   engine::set_system_event_listener({});
+  engine::set_switch_listener({});
   scope_.cancel();
   close_screen();
   retired_.clear();
@@ -74,6 +77,9 @@ void Shell::start_up() {
   polu4it_soob6eniye();
   engine::set_system_event_listener(
       scope_.guard([this](const std::string& name) { onSystemEvent(name); }));
+  engine::set_switch_listener(
+      scope_.guard([this](engine::Switch which, bool on) { switched(which, on); }));
+  engine::show_muted_sign(engine::muted());
   engine::set_unhandled_error_listener(
       scope_.guard([this](const std::string& message) { myUnhandledErrorListener(message); }));
 }
@@ -134,6 +140,9 @@ void Shell::showRules() {
 }
 void Shell::reportBug() {
   open<FeedbackScreen>();
+}
+void Shell::showStatistics() {
+  open<StatisticsScreen>();
 }
 void Shell::popolnenie_s4ota() {
   open<TopUpScreen>();
@@ -247,6 +256,15 @@ void Shell::onSystemEvent(const std::string& name) {
     menu_create();
   }
   if (engine::pref_get("LOY") && online_->ads_set_up()) show_interstitial_if_loaded();
+}
+
+void Shell::switched(engine::Switch which, bool on) {
+  const dll::Text3& said = which == engine::Switch::sound
+                               ? (on ? texts::kSoundOn : texts::kSoundOff)
+                           : on ? texts::kFullscreenOn
+                                : texts::kFullscreenOff;
+  engine::show_toast(dll::tr(said, ui_lang));
+  engine::show_muted_sign(engine::muted());
 }
 
 void Shell::myUnhandledErrorListener(const std::string& message) {

@@ -190,6 +190,7 @@ void Hand::kavra_transition() {
   llog("Три разных победителя: И", w[1], ", И", w[2], ", И", w[3], " - KAVRA");
   t.is_kavra = true;
   ++t.kavras;
+  t.statistics.kavra(!t.t_sbrosil_karty[1]);
   t.o4istit_stol();
 }
 

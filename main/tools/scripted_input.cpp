@@ -24,8 +24,9 @@ constexpr float kMaxCoordinate = 100'000;
 
 // The key names the window reports.
 bool known_key(const std::string& name) {
-  static const std::set<std::string> named = {"back", "backspace", "enter", "up", "down",
-                                              "left", "right",     "space", "f11"};
+  static const std::set<std::string> named = {"back", "backspace", "enter",  "up",       "down",
+                                              "left", "right",     "pageup", "pagedown", "home",
+                                              "end",  "space",     "f11"};
   if (named.count(name)) return true;
   return name.size() == 1 &&
          ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
@@ -73,8 +74,8 @@ std::string parse_line(const std::vector<std::string>& w, InputEvent* e) {
   } else if (what == "key") {
     e->kind = InputEvent::Kind::key;
     if (w.size() != 3 || !known_key(w[2]))
-      return "expected one key name after 'key' (back, enter, up, down, left, right, space, "
-             "f11, a-z, 0-9)";
+      return "expected one key name after 'key' (back, enter, up, down, left, right, pageup, "
+             "pagedown, home, end, space, f11, a-z, 0-9)";
     e->key = w[2];
     return {};
   } else {

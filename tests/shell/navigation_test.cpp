@@ -63,6 +63,7 @@ TEST_F(ShellTest, TapsAndTheBackKeyGoThroughEveryHelpScreenAndBack) {
       {&t::kHelp, ScreenKind::help}, {&t::kRulesTitle, ScreenKind::rules},
       {nullptr, ScreenKind::help},   {&t::kTopUpTitle, ScreenKind::topup},
       {nullptr, ScreenKind::help},   {&t::kFeedbackTitle, ScreenKind::feedback},
+      {nullptr, ScreenKind::help},   {&t::kStatisticsTitle, ScreenKind::statistics},
       {nullptr, ScreenKind::help},   {nullptr, ScreenKind::menu},
   };
   for (const Step& s : steps) {
@@ -122,6 +123,7 @@ TEST_F(ShellTest, TheMenuWorksWithArrowsAndEnter) {
   EXPECT_EQ(shell->screen_as<main::MainMenu>()->chosen(), 2);
   press("enter");
   EXPECT_TRUE(showing(ScreenKind::help));
+  press("up");  // from the end: Statistics, then the feedback above it
   press("up");
   press("enter");
   EXPECT_TRUE(showing(ScreenKind::feedback));

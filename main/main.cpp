@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
     for (std::int64_t t = 0; t < opt.screenshot_ms(); t += kScreenshotTurnMs)
       engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
     engine::advance(0);
-    bool ok = engine::sdl::save_screenshot(opt.screenshot);
+    bool ok = opt.window
+                  ? engine::sdl::save_screenshot(opt.screenshot, opt.window->w, opt.window->h)
+                  : engine::sdl::save_screenshot(opt.screenshot);
     main::stop_game();
     engine::runtime_stop();
     engine::prefs_close();

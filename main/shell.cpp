@@ -110,7 +110,7 @@ void Shell::pokaz_fona_menu_i_strelki() {
 void Shell::show_background(float alpha) {
   if (!m_back_g) {
     m_back_g = engine::new_image(engine::ImageSource::file("mbg.jpg"), engine::kCanvasW / 2,
-                                 engine::kCanvasH / 2, engine::kCanvasW, engine::kCanvasH);
+                                 engine::kCanvasH / 2, engine::kBackdropW, engine::kBackdropH);
     m_back_g.set_name("menu background");
   }
   m_back_g.to_back();

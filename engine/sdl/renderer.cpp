@@ -455,17 +455,19 @@ void prefetch_stage(const View& view) {
   prefetch_sources(wanted);
 }
 
-bool save_screenshot(const std::string& path) {
+bool save_screenshot(const std::string& path, int window_w, int window_h) {
   if (!TTF_WasInit()) TTF_Init();
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
-      0, static_cast<int>(kCanvasW), static_cast<int>(kCanvasH), 32, SDL_PIXELFORMAT_RGBA32);
+  bool window = window_w > 0 && window_h > 0;
+  View view = window ? View::fit(window_w, window_h) : View{};
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!target) return false;
   SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 255));
   SDL_Renderer* sr = SDL_CreateSoftwareRenderer(target);
   bool ok = false;
   if (sr) {
     {
-      Renderer r(sr, View{});
+      Renderer r(sr, view);
       r.draw(false);
       SDL_RenderPresent(sr);
     }

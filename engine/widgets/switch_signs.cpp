@@ -14,8 +14,9 @@ namespace {
 
 constexpr float kToastY = 300, kToastSize = 56, kToastPadX = 50, kToastH = 100;
 constexpr Color kToastBand{0.05f, 0.06f, 0.1f, 0.85f};
-// Bottom left, where neither the table nor a screen puts anything.
-constexpr float kSignX = 70, kSignY = 1010, kSignScale = 1.2f;
+// The top right corner, above the feedback's send arrow and the table's trump: the one
+// place neither the table nor a screen puts anything.
+constexpr float kSignX = 2168, kSignY = 40, kSignScale = 0.75f;
 constexpr Color kSignColour{1, 1, 1, 0.9f};
 constexpr Color kCross{0.95f, 0.2f, 0.15f, 1};
 

@@ -165,6 +165,22 @@ TEST_F(TableVisitTest, PlayReplacesTheMenuWithTheTableAndKeepsTheArrow) {
   EXPECT_TRUE(engine::find_named("table"));
 }
 
+// Both pictures lie centred under the canvas at the backdrop's size, so a window of any
+// shape from 4:3 to 21:9 shows them in its margins.
+TEST_F(TableVisitTest, TheMenuAndTheTableLieOnBackdropsCentredOnTheCanvas) {
+  start_app();
+  for (const char* name : {"menu background", "table"}) {
+    if (std::string(name) == "table") play();
+    engine::advance(3000);
+    engine::Obj o = engine::find_named(name);
+    ASSERT_TRUE(o) << name;
+    EXPECT_EQ(o.width(), engine::kBackdropW) << name;
+    EXPECT_EQ(o.height(), engine::kBackdropH) << name;
+    EXPECT_EQ(o.x(), engine::kCanvasW / 2) << name;
+    EXPECT_EQ(o.y(), engine::kCanvasH / 2) << name;
+  }
+}
+
 TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {
   engine::pref_set("S4_I1", "5000");
   start_app();

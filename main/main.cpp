@@ -21,7 +21,6 @@
 #include "main/tools/gallery.h"
 #include "main/tools/options.h"
 #include "main/tools/scripted_input.h"
-#include "mig/statistics.h"
 
 namespace {
 
@@ -60,6 +59,12 @@ constexpr std::int64_t kScreenshotTurnMs = 100;
 int fail(const std::string& why, int code = 1) {
   std::cerr << "kavra: " << why << "\n";
   return code;
+}
+
+// Without a window the last try to save goes to the log and the console.
+void close_prefs() {
+  if (std::string why = engine::prefs_close(); !why.empty())
+    std::cerr << "kavra: the latest progress could not be saved: " << why << "\n";
 }
 
 }  // namespace
@@ -115,7 +120,6 @@ int main(int argc, char** argv) {
   }
   engine::runtime_start(ro);
   dll::declare_stored_numbers();
-  mig::declare_statistics_numbers();
   main::tell_player_about_saves(opt.simulate.has_value());
   // A simulation never touches the player's own preferences unless told where to keep them.
   if (!opt.simulate || !opt.data_dir.empty()) engine::prefs_open(ro.data_dir);
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
   if (opt.simulate) {
     engine::log_flush_each_line(false);
     int rc = main::run_simulation(opt);
-    engine::prefs_close();
+    close_prefs();
     engine::log_to_file("");
     return rc;
   }
@@ -149,21 +153,23 @@ int main(int argc, char** argv) {
     for (std::int64_t t = 0; t < opt.screenshot_ms(); t += kScreenshotTurnMs)
       engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
     engine::advance(0);
+    std::string why;
     bool ok = opt.window
-                  ? engine::sdl::save_screenshot(opt.screenshot, opt.window->w, opt.window->h)
-                  : engine::sdl::save_screenshot(opt.screenshot);
+                  ? engine::sdl::save_screenshot(opt.screenshot, &why, opt.window->w, opt.window->h)
+                  : engine::sdl::save_screenshot(opt.screenshot, &why);
     main::stop_game();
     engine::runtime_stop();
-    engine::prefs_close();
-    if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
-    return ok ? 0 : 1;
+    close_prefs();
+    if (!ok) return fail("could not write " + opt.screenshot + ": " + why);
+    return 0;
   }
 
   engine::sdl::WindowOptions wo;
   wo.desktop_settings = ro.data_dir / "desktop.txt";
+  wo.hold_open = main::hold_window_for_unsaved_progress;
   int rc = engine::sdl::run_window(wo, start);
   main::stop_game();
   engine::runtime_stop();
-  engine::prefs_close();
+  close_prefs();
   return rc;
 }

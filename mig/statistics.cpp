@@ -26,8 +26,8 @@ constexpr std::array<Key, 8> kKeys = {{
     {"STAT_CS", &Statistics::streak},
 }};
 
-std::int64_t plus(std::int64_t a, std::int64_t b) {
-  return std::min(kMaxStatistic, a + std::min(b, kMaxStatistic));
+std::int64_t plus(std::int64_t stored, std::int64_t amount) {
+  return dll::add_up_to(stored, amount, kMaxStatistic);
 }
 
 }  // namespace
@@ -64,10 +64,6 @@ void store_statistics(const Statistics& s) {
 
 void reset_statistics() {
   store_statistics(Statistics{});
-}
-
-void declare_statistics_numbers() {
-  for (const Key& k : kKeys) engine::prefs_expect_number(k.name, 0, kMaxStatistic);
 }
 
 void HandResults::settled(Money before, Money after, bool won) {

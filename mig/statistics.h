@@ -1,11 +1,13 @@
 // Player one's results over all his visits (the Statistics screen shows them), kept as
-// numbers in the preferences so that they share the saves' protections. A hand counts
+// numbers in the preferences ("STAT_" keys, declared with their range in
+// dll/stored_numbers.cpp) so that they share the saves' protections. A hand counts
 // from the moment its bank began: a Kavra carries the bank, and with it the count, into the
 // replay, so a hand and its Kavras are one result, decided at the payout.
 #pragma once
 
 #include <cstdint>
 
+#include "dll/stored_numbers.h"
 #include "dll/types.h"
 
 namespace kavra::mig {
@@ -21,9 +23,8 @@ struct Statistics {
   bool operator==(const Statistics&) const = default;
 };
 
-// Every figure stays within [0, kMaxStatistic]: far beyond a lifetime of hands, and far
-// enough inside 64 bits that adding one hand's money cannot overflow.
-inline constexpr std::int64_t kMaxStatistic = 1'000'000'000'000'000'000;
+// Every figure stays within [0, kMaxStatistic], the range its key is stored with.
+inline constexpr std::int64_t kMaxStatistic = dll::kMaxStatistic;
 
 // A hand he played: won (he took the bank) and his change in coins over it.
 Statistics with_hand(Statistics s, bool won, Money change);
@@ -32,8 +33,6 @@ Statistics read_statistics();
 void store_statistics(const Statistics& s);
 // Every figure back to 0.
 void reset_statistics();
-// Declares the keys' ranges to the preference store, before it is opened.
-void declare_statistics_numbers();
 
 // Follows player one's balance through a table visit. Between two payouts only the hand
 // moves his balance (leaving ends the visit), so a hand's change is his balance after its

@@ -7,6 +7,10 @@
 
 namespace kavra::engine::sdl {
 
-bool save_screenshot(const std::string& path, int window_w = 0, int window_h = 0);
+// The PNG is made in memory and written as every file the game writes (engine/prefs.h):
+// a full disk or a folder that cannot be written leaves no half picture and gives false,
+// with the reason in *why when given. A window size of 0 x 0 is the canvas alone.
+bool save_screenshot(const std::string& path, std::string* why = nullptr, int window_w = 0,
+                     int window_h = 0);
 
 }  // namespace kavra::engine::sdl

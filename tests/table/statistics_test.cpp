@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "dll/stored_numbers.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "tests/table/table_fixture.h"
@@ -143,7 +144,7 @@ TEST(StatisticsStore, TheFiguresSurviveARestartAndAResetClearsThem) {
   engine::RuntimeOptions o;
   o.data_dir = dir;
   engine::runtime_start(o);
-  mig::declare_statistics_numbers();
+  dll::declare_stored_numbers();
   engine::prefs_open(dir);
   Statistics s{7, 4, 3000, 1200, 900, 2, 3, 1};
   mig::store_statistics(s);

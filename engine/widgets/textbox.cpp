@@ -291,30 +291,34 @@ bool takes_scrolling(const State& s) {
   return alive(s) && s->group.visible() && max_scroll_of(*s) > 0 && !widget_detail::modal_showing();
 }
 
-// A box removed with its screen lets go of its listeners at the next key or wheel turn.
+// A box removed with its screen, or freed with it, lets go of both listeners at the next
+// key or wheel turn.
 void listen_to_scrolling(const State& s) {
   std::weak_ptr<TextBoxState> weak = s;
-  s->scroll_keys = add_key_listener([weak](const KeyEvent& e) {
+  auto keys = std::make_shared<int>(0), wheel = std::make_shared<int>(0);
+  auto page = [weak, keys, wheel]() -> State {
     auto st = weak.lock();
-    if (!alive(st)) {
-      if (st) TextBox(st).remove();
-      return false;
-    }
-    auto step = scroll_step(*st, e.name);
+    if (alive(st)) return st;
+    remove_key_listener(*keys);
+    remove_wheel_listener(*wheel);
+    if (st) TextBox(st).remove();
+    return nullptr;
+  };
+  *keys = add_key_listener([page](const KeyEvent& e) {
+    auto st = page();
+    auto step = st ? scroll_step(*st, e.name) : std::nullopt;
     if (!step || e.alt || !takes_scrolling(st)) return false;
     if (e.down) TextBox(st).set_scroll_offset(st->scroll + *step);
     return true;
   });
-  s->wheel = add_wheel_listener([weak](const WheelEvent& e) {
-    auto st = weak.lock();
-    if (!alive(st)) {
-      if (st) TextBox(st).remove();
-      return false;
-    }
-    if (!takes_scrolling(st) || !st->field.contains_world_point(e.x, e.y)) return false;
+  *wheel = add_wheel_listener([page](const WheelEvent& e) {
+    auto st = page();
+    if (!st || !takes_scrolling(st) || !st->field.contains_world_point(e.x, e.y)) return false;
     TextBox(st).set_scroll_offset(st->scroll - e.lines * kWheelLines * st->line_h);
     return true;
   });
+  s->scroll_keys = *keys;
+  s->wheel = *wheel;
 }
 
 void listen_to_touches(const State& s) {

@@ -16,7 +16,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/event_thread.h"
 #include "engine/loop.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 
 namespace kavra::engine {
@@ -309,10 +311,15 @@ class Worker {
 std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
 std::uint64_t g_next_id = 1;
 std::unique_ptr<Worker> g_worker;
+bool g_curl_ready = false;  // libcurl's global state, set up by the first request
 
 Worker& worker() {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static const bool driven = [] {
+    runtime_add_service({net_deliver, net_shutdown});
+    return true;
+  }();
+  (void)driven;
+  if (!g_curl_ready) g_curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!g_worker) g_worker = std::make_unique<Worker>();
   return *g_worker;
 }
@@ -327,6 +334,7 @@ bool plain_file_name(const std::string& name) {
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
+  KAVRA_ASSERT_EVENT_THREAD();
   std::uint64_t id = g_next_id++;
   g_callbacks[id] = std::move(on_done);
   Job job;
@@ -353,6 +361,7 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
 }
 
 void NetHandle::cancel() const {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (g_callbacks.erase(id_) && g_worker) g_worker->cancel(id_);
 }
 
@@ -361,6 +370,7 @@ bool NetHandle::pending() const {
 }
 
 void net_cancel_all() {
+  KAVRA_ASSERT_EVENT_THREAD();
   for (const auto& [id, fn] : g_callbacks)
     if (g_worker) g_worker->cancel(id);
   g_callbacks.clear();
@@ -371,10 +381,12 @@ std::size_t net_pending() {
 }
 
 void net_deliver() {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return;
   for (auto& done : g_worker->take_done()) {
     if (!g_callbacks.count(done.id)) continue;
     loop().post([id = done.id, response = std::move(done.response)] {
+      KAVRA_ASSERT_EVENT_THREAD();
       auto it = g_callbacks.find(id);
       if (it == g_callbacks.end()) return;
       NetCallback fn = std::move(it->second);
@@ -385,6 +397,7 @@ void net_deliver() {
 }
 
 bool net_wait(std::chrono::milliseconds limit) {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return true;
   bool idle = g_worker->wait_idle(limit);
   net_deliver();
@@ -392,8 +405,15 @@ bool net_wait(std::chrono::milliseconds limit) {
 }
 
 void net_shutdown() {
+  KAVRA_ASSERT_EVENT_THREAD();
   net_cancel_all();
-  g_worker.reset();
+  g_worker.reset();  // its transfers end (a partial download is removed) and it is joined
+  if (g_curl_ready) curl_global_cleanup();
+  g_curl_ready = false;
+}
+
+bool net_worker_running() {
+  return g_worker != nullptr;
 }
 
 }  // namespace kavra::engine

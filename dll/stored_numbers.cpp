@@ -31,6 +31,15 @@ constexpr engine::PrefsKey kStoredKeys[] = {
     {.key = "LOY", .form = PrefsForm::number, .min = 0, .max = 5},
     {.key = "SVA", .form = PrefsForm::number, .min = 0, .max = kAny},
     {.key = "GUIDE", .form = PrefsForm::number, .min = 0, .max = kMaxGuideCardsSeen},
+    // Player one's statistics (mig/statistics.h).
+    {.key = "STAT_HP", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_HW", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_CW", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_CL", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_BW", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_KP", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_BS", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
+    {.key = "STAT_CS", .form = PrefsForm::number, .min = 0, .max = kMaxStatistic},
 };
 
 }  // namespace

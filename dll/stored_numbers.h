@@ -19,6 +19,10 @@ inline constexpr Money kMaxMinBet = 1'000'000'000;
 // Hands started since installation.
 inline constexpr long long kMaxHandCount = 1'000'000'000'000'000;
 
+// Player one's statistics (counts and sums of coins over all his hands): far beyond a
+// lifetime of hands, and far enough inside 64 bits that adding one hand cannot overflow.
+inline constexpr long long kMaxStatistic = 1'000'000'000'000'000'000;
+
 // Stored moments (the last bonus, the last advertisement) are Unix seconds up to the end
 // of year 9999, so "now minus then" stays far inside 64 bits whatever the clock says.
 inline constexpr long long kMaxStoredSeconds = 253'402'300'799;

@@ -14,6 +14,11 @@ namespace kavra::engine {
 
 inline constexpr float kCanvasW = 2220;
 inline constexpr float kCanvasH = 1080;
+// The pictures under the whole canvas (the table's surroundings, the menu's felt) and the
+// dimming of alerts reach this far, centred on the canvas: 21:9 at the canvas's height and
+// 4:3 at its width, so every window from 4:3 to 21:9 is filled without stretching.
+inline constexpr float kBackdropW = 2520;
+inline constexpr float kBackdropH = 1666;
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -25,11 +25,18 @@ std::map<int, Pointer>& pointers() {
   static std::map<int, Pointer> p;
   return p;
 }
-std::vector<std::pair<int, KeyListener>>& key_listeners() {
-  static std::vector<std::pair<int, KeyListener>> k;
+// Listeners of keys or the wheel by handle, asked newest first.
+template <class Listener>
+using Listeners = std::vector<std::pair<int, Listener>>;
+Listeners<KeyListener>& key_listeners() {
+  static Listeners<KeyListener> k;
   return k;
 }
-int g_next_key = 1;
+Listeners<WheelListener>& wheel_listeners() {
+  static Listeners<WheelListener> w;
+  return w;
+}
+int g_next_listener = 1;
 TextInputListener g_text;
 
 // A finger that wanders further than this between down and up is a drag, not a tap.
@@ -45,6 +52,26 @@ bool ask(const Listener& l, const Args&... args) {
     report_unhandled_exception();
     return true;
   }
+}
+
+template <class Listener>
+int add_to(Listeners<Listener>& all, Listener l) {
+  int h = g_next_listener++;
+  all.emplace_back(h, std::move(l));
+  return h;
+}
+
+template <class Listener>
+void remove_from(Listeners<Listener>& all, int handle) {
+  std::erase_if(all, [&](auto& p) { return p.first == handle; });
+}
+
+// Listeners may add or remove listeners while they are asked.
+template <class Listener, class Event>
+void ask_newest_first(const Listeners<Listener>& all, const Event& e) {
+  auto copy = all;
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it)
+    if (ask(it->second, e)) return;
 }
 
 bool deliver_touch(Obj o, const TouchEvent& e) {
@@ -110,20 +137,23 @@ Obj focus(int id) {
 }
 
 int add_key_listener(KeyListener l) {
-  int h = g_next_key++;
-  key_listeners().emplace_back(h, std::move(l));
-  return h;
+  return add_to(key_listeners(), std::move(l));
 }
-
 void remove_key_listener(int handle) {
-  auto& k = key_listeners();
-  k.erase(std::remove_if(k.begin(), k.end(), [&](auto& p) { return p.first == handle; }), k.end());
+  remove_from(key_listeners(), handle);
+}
+void input_key(const KeyEvent& e) {
+  ask_newest_first(key_listeners(), e);
 }
 
-void input_key(const KeyEvent& e) {
-  auto copy = key_listeners();
-  for (auto it = copy.rbegin(); it != copy.rend(); ++it)
-    if (ask(it->second, e)) return;
+int add_wheel_listener(WheelListener l) {
+  return add_to(wheel_listeners(), std::move(l));
+}
+void remove_wheel_listener(int handle) {
+  remove_from(wheel_listeners(), handle);
+}
+void input_wheel(const WheelEvent& e) {
+  ask_newest_first(wheel_listeners(), e);
 }
 
 void set_text_input_listener(TextInputListener l) {
@@ -146,6 +176,7 @@ void reset_input() {
   focused().clear();
   pointers().clear();
   key_listeners().clear();
+  wheel_listeners().clear();
   g_text = nullptr;
 }
 

@@ -36,6 +36,18 @@ int add_key_listener(KeyListener l);
 void remove_key_listener(int handle);
 void input_key(const KeyEvent& e);
 
+// The mouse wheel at a canvas point: `lines` > 0 turns it away from the user, which moves
+// a text towards its start. Listeners are asked newest first, as for keys; each decides
+// whether the point is its own.
+struct WheelEvent {
+  float x = 0, y = 0;
+  float lines = 0;
+};
+using WheelListener = std::function<bool(const WheelEvent&)>;
+int add_wheel_listener(WheelListener l);
+void remove_wheel_listener(int handle);
+void input_wheel(const WheelEvent& e);
+
 // Text typed through the platform's text input (IME), delivered to the focused text box.
 using TextInputListener = std::function<void(const std::string& utf8)>;
 void set_text_input_listener(TextInputListener l);

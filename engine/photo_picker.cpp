@@ -103,7 +103,7 @@ void open_list(const PickTexts& texts) {
   Obj g = new_group();
   g.set_name("photo list");
   g_pick->list = g;
-  Obj dim = new_rect(kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH, g);
+  Obj dim = new_rect(kCanvasW / 2, kCanvasH / 2, kBackdropW, kBackdropH, g);
   dim.set_fill(Color{0, 0, 0, 0.6f});
   dim.on_touch([](Obj, const TouchEvent&) { return true; });
   Obj panel = new_rounded_rect(kCanvasW / 2, kCanvasH / 2, kPanelW, kPanelH, 30, g);

@@ -45,6 +45,7 @@ void runtime_start(const RuntimeOptions& options) {
   reset_stage();
   reset_input();
   widget_detail::forget_notices();
+  widget_detail::forget_switch_signs();
   audio_reset_counts();
   g_options = options;
   if (options.virtual_clock) {

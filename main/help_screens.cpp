@@ -20,6 +20,9 @@ namespace {
 constexpr float kTitleY = 100;
 constexpr float kRulesArrowY = 100, kFeedbackArrowY = 110;
 constexpr float kBoxTextSize = 54;
+// The count of missing characters sits at the message box's right end, in grey.
+constexpr float kMissingSize = 40, kMissingRight = kCanvasW - 40;
+constexpr engine::Color kMissingColour{0.45f, 0.45f, 0.5f, 1};
 
 void click() {
   engine::sound_play("pereklyu4atel");
@@ -67,6 +70,13 @@ void FeedbackScreen::build() {
   message_ =
       engine::new_text_box(kCanvasW / 2, kCanvasH / 2 + 500, kCanvasW - 10, kCanvasH - 1000, o);
   message_.obj().set_name("feedback message");
+  missing_ = text("", kMissingRight, kCanvasH / 2 + 500, kMissingSize, kMissingColour);
+  missing_.set_anchor(1, 0.5f);
+  missing_.set_name("characters missing");
+  message_.on_input([this](const engine::TextBoxEvent&) { show_missing(); });
+  show_missing();
+  // The box has the keyboard from the start, its caret showing where the text goes.
+  message_.focus();
 
   Arrow send = new_arrow("o_strelka", 2170, 110, group_);
   arrow_ = send.picture;
@@ -84,6 +94,12 @@ void FeedbackScreen::build() {
     }
     return true;
   });
+}
+
+void FeedbackScreen::show_missing() {
+  std::size_t n = characters_missing(message_.text(), shell_.ui_lang);
+  missing_.set_text(n == 0 ? ""
+                           : tr(texts::kCharactersMissing, shell_.ui_lang) + std::to_string(n));
 }
 
 bool FeedbackScreen::back(bool) {
@@ -130,6 +146,7 @@ void FeedbackScreen::confirm_send(bool send) {
                             scope_.guard([this, typed](bool sent) {
                               sending_ = false;
                               if (sent && message_.text() == typed) message_.set_text("");
+                              show_missing();
                             }));
 }
 

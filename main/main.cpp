@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/screenshot.h"
+#include "engine/switches.h"
 #include "engine/system.h"
 #include "main/launch.h"
 #include "main/save_notices.h"
@@ -138,13 +139,14 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  engine::Scope input_owner;  // the scripted input belongs to the run
+  engine::Scope input_owner;  // the scripted input and the switches' keys belong to the run
   auto start = [&] {
     main::load_shared_sounds();
     if (opt.gallery)
       main::show_card_gallery();
     else
       main::start_game(opt);
+    input_owner.on_key(engine::switch_key);
     main::schedule_input(input_owner, script.events);
   };
 
@@ -157,7 +159,9 @@ int main(int argc, char** argv) {
       engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
     engine::advance(0);
     std::string why;
-    bool ok = engine::sdl::save_screenshot(opt.screenshot, &why);
+    bool ok = opt.window
+                  ? engine::sdl::save_screenshot(opt.screenshot, &why, opt.window->w, opt.window->h)
+                  : engine::sdl::save_screenshot(opt.screenshot, &why);
     main::stop_game();
     engine::runtime_stop();
     close_prefs();

@@ -17,7 +17,9 @@ namespace {
 constexpr float kTitleY = 150;
 constexpr float kFirstEntryY = 450, kSecondEntryY = 650, kThirdEntryY = 850;
 constexpr float kChosenScale = 1.15f;
-constexpr float kHelpEntryY[] = {330, 490, 650, 810};
+// The help menu's five entries stand closer than the main menu's three; the top-up keeps
+// its place.
+constexpr float kHelpEntryY[] = {330, 490, 650, 810, 970};
 constexpr float kBalanceX = 160, kBalanceY = 100, kBalanceSize = 80;
 constexpr long long kFirstBalance = 5000;  // what the table starts an absent balance at
 
@@ -109,6 +111,8 @@ void HelpMenu::build() {
             [this] { open([this] { shell_.popolnenie_s4ota(); }); });
   add_entry(tr(texts::kFeedbackTitle, lang), kHelpEntryY[3],
             [this] { open([this] { shell_.reportBug(); }); });
+  add_entry(tr(texts::kStatisticsTitle, lang), kHelpEntryY[4],
+            [this] { open([this] { shell_.showStatistics(); }); });
 }
 
 // The table takes the menu's place with its first hand; until then the menu only waits.

@@ -40,6 +40,7 @@ enum class ScreenKind {
   settings,
   ui_settings,
   game_settings,
+  statistics,
 };
 
 class Screen {

@@ -65,6 +65,23 @@ class RulesScreen final : public Screen {
   engine::TextBox box_;
 };
 
+// Player one's results, with a reset that asks first.
+class StatisticsScreen final : public Screen {
+ public:
+  StatisticsScreen(Shell& shell) : Screen(shell, ScreenKind::statistics) {}
+  void build() override;
+  bool back(bool from_arrow) override;
+  // The reset button, and the question's answer.
+  void ask_reset();
+  void answer_reset(bool reset);
+  // The figures as shown, in the order of the rows.
+  std::vector<std::string> shown_values() const;
+
+ private:
+  void show_values();
+  std::vector<engine::Obj> values_;
+};
+
 class FeedbackScreen final : public Screen {
  public:
   FeedbackScreen(Shell& shell) : Screen(shell, ScreenKind::feedback) {}
@@ -75,9 +92,13 @@ class FeedbackScreen final : public Screen {
   void otpravit_email();
   // The confirmation's answer.
   void confirm_send(bool send);
+  // What the count of missing characters says ("" once the message is long enough).
+  std::string missing_text() const { return missing_.text(); }
 
  private:
+  void show_missing();
   engine::TextBox annotation_, message_;
+  engine::Obj missing_;
   engine::Obj arrow_;
   bool pressed_ = false;
   bool sending_ = false;  // a report is on its way

@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/system.h"
 #include "engine/timer.h"
+#include "engine/widgets/widgets.h"
 #include "main/screens.h"
 #include "main/settings_screens.h"
 #include "main/shell_texts.h"
@@ -51,6 +52,7 @@ Shell::Shell(std::unique_ptr<Online> online) : online_(std::move(online)) {}
 Shell::~Shell() {
   engine::set_unhandled_error_listener({});
   engine::set_system_event_listener({});
+  engine::set_switch_listener({});
   scope_.cancel();
   close_screen();
   retired_.clear();
@@ -78,6 +80,9 @@ void Shell::start_up() {
   polu4it_soob6eniye();
   engine::set_system_event_listener(
       scope_.guard([this](const std::string& name) { onSystemEvent(name); }));
+  engine::set_switch_listener(
+      scope_.guard([this](engine::Switch which, bool on) { switched(which, on); }));
+  engine::show_muted_sign(engine::muted());
   engine::set_unhandled_error_listener(
       scope_.guard([this](const std::string& message) { myUnhandledErrorListener(message); }));
 }
@@ -108,7 +113,7 @@ void Shell::pokaz_fona_menu_i_strelki() {
 void Shell::show_background(float alpha) {
   if (!m_back_g) {
     m_back_g = engine::new_image(engine::ImageSource::file("mbg.jpg"), engine::kCanvasW / 2,
-                                 engine::kCanvasH / 2, engine::kCanvasW, engine::kCanvasH);
+                                 engine::kCanvasH / 2, engine::kBackdropW, engine::kBackdropH);
     m_back_g.set_name("menu background");
   }
   m_back_g.to_back();
@@ -138,6 +143,9 @@ void Shell::showRules() {
 }
 void Shell::reportBug() {
   open<FeedbackScreen>();
+}
+void Shell::showStatistics() {
+  open<StatisticsScreen>();
 }
 void Shell::popolnenie_s4ota() {
   open<TopUpScreen>();
@@ -314,6 +322,15 @@ void Shell::onSystemEvent(const std::string& name) {
     menu_create();
   }
   if (engine::pref_get("LOY") && online_->ads_set_up()) show_interstitial_if_loaded();
+}
+
+void Shell::switched(engine::Switch which, bool on) {
+  const dll::Text3& said = which == engine::Switch::sound
+                               ? (on ? texts::kSoundOn : texts::kSoundOff)
+                           : on ? texts::kFullscreenOn
+                                : texts::kFullscreenOff;
+  engine::show_toast(dll::tr(said, ui_lang));
+  engine::show_muted_sign(engine::muted());
 }
 
 void Shell::myUnhandledErrorListener(const std::string& message) {

@@ -11,6 +11,7 @@
 #include "engine/display.h"
 #include "engine/input.h"
 #include "engine/scope.h"
+#include "engine/switches.h"
 #include "engine/widgets/widgets.h"
 #include "main/online.h"
 #include "main/screen_base.h"
@@ -76,6 +77,7 @@ class Shell {
   void gotoHelpMenu();
   void showRules();
   void reportBug();
+  void showStatistics();
   void popolnenie_s4ota();
   void proverka_novoi_versii_igry();
   void polu4it_soob6eniye();
@@ -106,6 +108,8 @@ class Shell {
   bool onKeyEvent(const engine::KeyEvent& e);
   bool back(bool from_arrow);
   void onSystemEvent(const std::string& name);
+  // M or F11 moved a switch: a toast says so, and the muted sign follows the sound.
+  void switched(engine::Switch which, bool on);
   void myUnhandledErrorListener(const std::string& message);
 
   // Seconds since the last advertisement view (`VPR`, long past when absent).

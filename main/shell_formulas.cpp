@@ -41,6 +41,18 @@ bool message_long_enough(const std::string& text) {
   return text.size() >= kShortestMessageBytes;
 }
 
+std::size_t characters_missing(const std::string& text, int lang) {
+  if (message_long_enough(text)) return 0;
+  std::size_t width = lang == 2 ? 3 : lang == 1 ? 2 : 1;
+  if (!text.empty()) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    width = text.size() - start;
+  }
+  std::size_t missing = kShortestMessageBytes - text.size();
+  return (missing + width - 1) / width;
+}
+
 bool update_wanted(std::optional<int> version_code, std::optional<long long> pdv,
                    std::optional<long long> skip_ver) {
   if (!version_code || !pdv) return false;

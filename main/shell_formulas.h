@@ -30,6 +30,10 @@ CountUp count_up_plan(std::int64_t amount);
 // A message to the developer must be at least this many bytes of UTF-8.
 inline constexpr std::size_t kShortestMessageBytes = 16;
 bool message_long_enough(const std::string& text);
+// How many more characters the message needs, counted at the width of the last one typed
+// (a Cyrillic letter is two bytes, a Chinese character three), or of the interface
+// language's own letters while nothing is typed; 0 once it is long enough.
+std::size_t characters_missing(const std::string& text, int lang);
 
 // The update prompt opens when this build is older than the latest version and the user
 // has not declined that version.

@@ -53,6 +53,26 @@ inline constexpr dll::Text3 kConfirmText = {"Are you sure you want to send a mes
                                             "您确定要发送消息吗？"};
 inline constexpr dll::Text3 kConfirmCancel = {"Cancel", "Отмена", "取消"};
 inline constexpr dll::Text3 kConfirmSend = {"Send", "Отправить", "发送"};
+// Inside the message box while the message is too short, before the number.
+inline constexpr dll::Text3 kCharactersMissing = {
+    "Characters still needed: ", "Ещё нужно символов: ", "还需要字符数："};
+
+// Statistics.
+inline constexpr dll::Text3 kStatisticsTitle = {"Statistics", "Статистика", "统计"};
+inline constexpr dll::Text3 kHandsPlayed = {"Hands played", "Сыграно раздач", "已玩牌局"};
+inline constexpr dll::Text3 kHandsWon = {"Hands won", "Выиграно раздач", "赢得牌局"};
+inline constexpr dll::Text3 kCoinsWon = {"Coins won", "Выиграно монет", "赢得金币"};
+inline constexpr dll::Text3 kCoinsLost = {"Coins lost", "Проиграно монет", "输掉金币"};
+inline constexpr dll::Text3 kBiggestWin = {"Biggest win", "Самый крупный выигрыш", "最大赢额"};
+inline constexpr dll::Text3 kKavrasPlayed = {"Kavras played", "Сыграно Kavra", "玩过的Kavra"};
+inline constexpr dll::Text3 kBestStreak = {"Best winning streak", "Лучшая серия побед", "最长连胜"};
+inline constexpr dll::Text3 kCurrentStreak = {"Current winning streak", "Текущая серия побед",
+                                              "当前连胜"};
+inline constexpr dll::Text3 kReset = {"Reset", "Сбросить", "重置"};
+inline constexpr dll::Text3 kResetTitle = {"Reset the statistics", "Сброс статистики", "重置统计"};
+inline constexpr dll::Text3 kResetQuestion = {"All the figures will go back to 0. Are you sure?",
+                                              "Все показатели вернутся к 0. Вы уверены?",
+                                              "所有数据将归零。您确定吗？"};
 
 // Update prompt and the message from the developer.
 inline constexpr dll::Text3 kUpdateQuestion = {"Game update available.\nDo you want to install it?",
@@ -61,6 +81,13 @@ inline constexpr dll::Text3 kUpdateQuestion = {"Game update available.\nDo you w
 inline constexpr dll::Text3 kMessageTitle = {"Message from the developer",
                                              "Сообщение от разработчика", "开发商留言"};
 inline constexpr dll::Text3 kDeleteMessage = {"Delete message", "Удалить сообщение", "删除此消息"};
+
+// The switches' toasts, with the key that moves each back.
+inline constexpr dll::Text3 kSoundOff = {"Sound off (M)", "Звук выключен (M)", "声音已关闭 (M)"};
+inline constexpr dll::Text3 kSoundOn = {"Sound on (M)", "Звук включён (M)", "声音已开启 (M)"};
+inline constexpr dll::Text3 kFullscreenOn = {"Full screen (F11)", "Полный экран (F11)",
+                                             "全屏 (F11)"};
+inline constexpr dll::Text3 kFullscreenOff = {"Window (F11)", "Окно (F11)", "窗口 (F11)"};
 
 // Top-up.
 inline constexpr dll::Text3 kBonusCaption = {"Accumulated bonuses", "Накопленные бонусы",

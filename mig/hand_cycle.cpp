@@ -186,6 +186,7 @@ void Hand::kavra_transition() {
   r.kavra = true;
   r.bank = t.money.bank;
   for (Money side : t.money.t_bankov) r.bank += side;
+  t.statistics.kavra(!t.t_sbrosil_karty[1]);
   t.o4istit_stol();
   t.end_of_hand_recap(r);
 }

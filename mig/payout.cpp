@@ -18,6 +18,7 @@ void Hand::end_with_payout(int round) {
   auto p = dll::settle_payout(round, t.t_pobeditelei, t.money, t.t_sbrosil_karty, t.t_id_igroka,
                               t.t_mesto_igroka_pustoe);
   t.is_kavra = false;
+  t.statistics.settled(t.money.s4ot_igrokov[1], p.money.s4ot_igrokov[1], p.pobeditel == 1);
   t.money = p.money;
   t.stake_of_player_one = 0;
   t.store_balance_of_player_one();

@@ -36,6 +36,7 @@ Money read_money_pref(const char* key, Money fallback) {
 Table::Table() {
   t_mesto_igroka_pustoe.fill(true);
   money.s4ot_igrokov[1] = read_money_pref("S4_I1", 5000);
+  statistics.start_from(money.s4ot_igrokov[1]);
   max_koli4_igrokov = static_cast<int>(read_money_pref("MAX_KOL_IGR", 6));
   round_ = std::make_unique<pr::Round>();
 }

@@ -20,6 +20,7 @@
 #include "engine/scope.h"
 #include "mig/guide.h"
 #include "mig/recap.h"
+#include "mig/statistics.h"
 #include "online/opponent_picture_files.h"
 
 namespace kavra::pr {
@@ -212,6 +213,8 @@ class Table {
   int kavras = 0;
   int payouts = 0;
   int folds = 0;
+  // Player one's results for the Statistics screen, counted at each payout and Kavra.
+  HandResults statistics;
 
  private:
   Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)

@@ -102,8 +102,8 @@ void Table::turn_light(int seat) {
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
   if (!vis.stol) {
-    vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy, engine::kCanvasW,
-                                 engine::kCanvasH);
+    vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy,
+                                 engine::kBackdropW, engine::kBackdropH);
     vis.stol.set_name("table");
     vis.stol.to_back();
   }

@@ -36,7 +36,6 @@
 #include "engine/photo_picker.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "engine/scope.h"
 #include "engine/sdl/decoded_pictures.h"
 #include "engine/sdl/desktop_settings.h"
 #include "engine/sdl/fonts.h"
@@ -45,6 +44,7 @@
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window_sizes.h"
+#include "engine/switches.h"
 #include "engine/system.h"
 #include "engine/transition.h"
 
@@ -500,26 +500,21 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       SDL_SetWindowSize(out.win, w, h);
       SDL_SetWindowPosition(out.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    write_desktop_settings(options.desktop_settings, ds);
     mark_scene_dirty();
   };
-  // The window's own keys refer to this function's locals: the scope removes the listener
-  // before they go, so a later run of the loop (tests, a second window) meets no stale one.
-  Scope window_keys;
-  window_keys.on_key([&](const KeyEvent& e) {
-    if (!e.down) return false;
-    if (e.name == "f11" || (e.name == "enter" && e.alt)) {
-      toggle_fullscreen();
-      return true;
-    }
-    if (e.name == "m" && !text_input_wanted()) {
-      ds.muted = !ds.muted;
-      set_muted(ds.muted);
-      write_desktop_settings(options.desktop_settings, ds);
-      return true;
-    }
-    return false;
-  });
+  // The switches' keys are the engine's; the window carries out the fullscreen and keeps
+  // both in its settings. The hooks refer to this function's locals, so they go with it.
+  set_window_switches({[&] {
+                         toggle_fullscreen();
+                         return ds.fullscreen;
+                       },
+                       [&] {
+                         ds.muted = muted();
+                         write_desktop_settings(options.desktop_settings, ds);
+                       }});
+  struct Unhook {
+    ~Unhook() { set_window_switches({}); }
+  } unhook;
 
   FrameTrace trace;
   bool mouse_down = false;
@@ -567,6 +562,15 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
               Point p =
                   out.to_canvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
               input_touch(TouchEvent::Phase::moved, p.x, p.y);
+              break;
+            }
+            case SDL_MOUSEWHEEL: {
+              if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
+              int mx = 0, my = 0;
+              SDL_GetMouseState(&mx, &my);
+              Point p = out.to_canvas(static_cast<float>(mx), static_cast<float>(my));
+              int lines = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+              input_wheel({p.x, p.y, static_cast<float>(lines)});
               break;
             }
             case SDL_FINGERDOWN:

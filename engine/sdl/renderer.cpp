@@ -559,22 +559,24 @@ std::string write_picture(const std::string& path, const std::string& png) {
 
 }  // namespace
 
-bool save_screenshot(const std::string& path, std::string* why) {
+bool save_screenshot(const std::string& path, std::string* why, int window_w, int window_h) {
   auto refuse = [&](std::string reason) {
     llog("Не удалось сохранить снимок: ", path, ": ", reason);
     if (why) *why = std::move(reason);
     return false;
   };
   if (!TTF_WasInit()) TTF_Init();
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
-      0, static_cast<int>(kCanvasW), static_cast<int>(kCanvasH), 32, SDL_PIXELFORMAT_RGBA32);
+  bool window = window_w > 0 && window_h > 0;
+  View view = window ? View::fit(window_w, window_h) : View{};
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!target) return refuse(SDL_GetError());
   SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 255));
   SDL_Renderer* sr = SDL_CreateSoftwareRenderer(target);
   std::optional<std::string> png;
   if (sr) {
     {
-      Renderer r(sr, View{});
+      Renderer r(sr, view);
       r.draw(false);
       SDL_RenderPresent(sr);
     }

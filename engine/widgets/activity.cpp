@@ -35,7 +35,7 @@ Obj show_activity_indicator() {
   if (g_layer) return g_layer;
   g_layer = new_group();
   g_layer.set_name("activity indicator");
-  Obj dim = new_rect(kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH, g_layer);
+  Obj dim = new_rect(kCanvasW / 2, kCanvasH / 2, kBackdropW, kBackdropH, g_layer);
   dim.set_fill(kDim);
   dim.on_touch([](Obj, const TouchEvent&) { return true; });
   dim.on_tap([](Obj, const TapEvent&) { return true; });

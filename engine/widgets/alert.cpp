@@ -76,7 +76,7 @@ bool is_topmost(std::uint64_t id) {
 }
 
 Obj swallowing_layer(Obj parent) {
-  Obj dim = new_rect(kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH, parent);
+  Obj dim = new_rect(kCanvasW / 2, kCanvasH / 2, kBackdropW, kBackdropH, parent);
   dim.set_fill(kDim);
   dim.on_touch([](Obj, const TouchEvent&) { return true; });
   dim.on_tap([](Obj, const TapEvent&) { return true; });

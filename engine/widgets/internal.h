@@ -21,8 +21,10 @@ void install_upkeep();
 void text_box_upkeep(std::vector<Obj>& layers);
 void activity_upkeep(std::vector<Obj>& layers);
 void alert_upkeep(std::vector<Obj>& layers);
+void switch_signs_upkeep(std::vector<Obj>& layers);
 
-// A fresh runtime starts with no notice pending.
+// A fresh runtime starts with no notice pending and no toast or muted sign.
 void forget_notices();
+void forget_switch_signs();
 
 }  // namespace kavra::engine::widget_detail

@@ -1,9 +1,11 @@
 // Text boxes: an editable field that takes the platform's text input while it has the
-// keyboard, or a read-only page of wrapped text that scrolls by dragging. At most one box
-// has the keyboard at a time.
+// keyboard, or a read-only page of wrapped text that scrolls by dragging, the wheel and the
+// arrow and Page keys, with a bar that shows where the page stands. At most one box has
+// the keyboard at a time.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -16,7 +18,7 @@ namespace kavra::engine {
 struct TextBoxState {
   TextBoxOptions opt;
   float w = 0, h = 0;
-  Obj group, field, lines, caret, outside;
+  Obj group, field, lines, caret, outside, bar, thumb;
   std::string text;
   std::vector<std::string> laid;
   std::vector<Obj> line_objs;
@@ -25,6 +27,7 @@ struct TextBoxState {
   std::function<void(const TextBoxEvent&)> listener;
   bool focused = false, removed = false;
   int key_listener = 0;
+  int scroll_keys = 0, wheel = 0;  // a read-only box's
   Timer blink;
 };
 
@@ -36,6 +39,10 @@ using Phase = TextBoxEvent::Phase;
 constexpr std::int64_t kBlinkMs = 530;
 constexpr Color kPlaceholder{0.55f, 0.55f, 0.58f, 1};
 constexpr Color kBorder{0.7f, 0.7f, 0.74f, 1};
+constexpr float kBarW = 10, kBarInset = 6, kShortestThumb = 40;
+constexpr Color kBarTrack{1, 1, 1, 0.15f};
+// The wheel moves this many lines a notch, as desktop texts do.
+constexpr float kWheelLines = 3;
 
 std::weak_ptr<TextBoxState> g_focused;
 
@@ -79,7 +86,24 @@ void emit(const State& s, TextBoxEvent e) {
   if (l) l(e);
 }
 
+// The bar stands at the box's right edge while the text is longer than the box; its thumb
+// is the part in view.
+void place_bar(const State& s) {
+  float most = max_scroll_of(*s);
+  s->bar.set_visible(most > 0);
+  s->thumb.set_visible(most > 0);
+  if (most <= 0) return;
+  float track = view_h(*s);
+  float thumb = std::max(kShortestThumb, track * track / content_h(*s));
+  float x = s->w / 2 - kBarInset - kBarW / 2;
+  s->bar.set_size(kBarW, track);
+  s->bar.set_pos(x, 0);
+  s->thumb.set_size(kBarW, thumb);
+  s->thumb.set_pos(x, -track / 2 + thumb / 2 + (track - thumb) * s->scroll / most);
+}
+
 void place(const State& s) {
+  if (s->bar) place_bar(s);
   float top = -view_h(*s) / 2;
   for (std::size_t i = 0; i < s->line_objs.size(); ++i) {
     float y = top + static_cast<float>(i) * s->line_h - s->scroll;
@@ -250,6 +274,53 @@ void take_keyboard(const State& s) {
   emit(s, {Phase::began, s->text, {}, {}, 0});
 }
 
+// How far a scroll key moves a read-only page: a line, a page less a line, or to an end.
+std::optional<float> scroll_step(const TextBoxState& s, const std::string& key) {
+  float page = std::max(s.line_h, view_h(s) - s.line_h);
+  if (key == "up") return -s.line_h;
+  if (key == "down") return s.line_h;
+  if (key == "pageup") return -page;
+  if (key == "pagedown") return page;
+  if (key == "home") return -max_scroll_of(s);
+  if (key == "end") return max_scroll_of(s);
+  return std::nullopt;
+}
+
+// The page in front: shown, scrollable, under no alert.
+bool takes_scrolling(const State& s) {
+  return alive(s) && s->group.visible() && max_scroll_of(*s) > 0 && !widget_detail::modal_showing();
+}
+
+// A box removed with its screen, or freed with it, lets go of both listeners at the next
+// key or wheel turn.
+void listen_to_scrolling(const State& s) {
+  std::weak_ptr<TextBoxState> weak = s;
+  auto keys = std::make_shared<int>(0), wheel = std::make_shared<int>(0);
+  auto page = [weak, keys, wheel]() -> State {
+    auto st = weak.lock();
+    if (alive(st)) return st;
+    remove_key_listener(*keys);
+    remove_wheel_listener(*wheel);
+    if (st) TextBox(st).remove();
+    return nullptr;
+  };
+  *keys = add_key_listener([page](const KeyEvent& e) {
+    auto st = page();
+    auto step = st ? scroll_step(*st, e.name) : std::nullopt;
+    if (!step || e.alt || !takes_scrolling(st)) return false;
+    if (e.down) TextBox(st).set_scroll_offset(st->scroll + *step);
+    return true;
+  });
+  *wheel = add_wheel_listener([page](const WheelEvent& e) {
+    auto st = page();
+    if (!st || !takes_scrolling(st) || !st->field.contains_world_point(e.x, e.y)) return false;
+    TextBox(st).set_scroll_offset(st->scroll - e.lines * kWheelLines * st->line_h);
+    return true;
+  });
+  s->scroll_keys = *keys;
+  s->wheel = *wheel;
+}
+
 void listen_to_touches(const State& s) {
   std::weak_ptr<TextBoxState> weak = s;
   s->field.on_touch([weak](Obj o, const TouchEvent& e) {
@@ -302,6 +373,15 @@ TextBox new_text_box(float x, float y, float w, float h, TextBoxOptions options)
   s->caret.set_fill(s->opt.text_color);
   s->caret.set_name("text box caret");
   s->caret.set_visible(false);
+  if (!s->opt.editable) {
+    s->bar = new_rect(0, 0, kBarW, 1, s->group);
+    s->bar.set_fill(kBarTrack);
+    s->bar.set_name("text box scroll bar");
+    s->thumb = new_rect(0, 0, kBarW, 1, s->group);
+    s->thumb.set_fill(s->opt.text_color);
+    s->thumb.set_name("text box scroll thumb");
+    listen_to_scrolling(s);
+  }
   listen_to_touches(s);
   layout(s);
   return TextBox(s);
@@ -362,6 +442,9 @@ std::vector<std::string> TextBox::visible_lines() const {
 void TextBox::remove() {
   if (!state_ || state_->removed) return;
   drop_focus(state_);
+  remove_key_listener(state_->scroll_keys);
+  remove_wheel_listener(state_->wheel);
+  state_->scroll_keys = state_->wheel = 0;
   state_->group.remove();
   state_->removed = true;
   state_->listener = nullptr;

@@ -16,6 +16,7 @@ void upkeep() {
   text_box_upkeep(layers);
   activity_upkeep(layers);
   alert_upkeep(layers);
+  switch_signs_upkeep(layers);
   // Only the stage's own children can be kept on top of it; moving any other would fail
   // the order check again every frame and keep the renderer busy.
   Obj root = stage();

@@ -62,6 +62,17 @@ void show_notice(const NoticeTexts& title, const NoticeTexts& message, int lang,
                  const std::string& detail = "");
 bool notice_showing();  // one is up and not yet answered
 
+// Toasts and the muted sign -------------------------------------------------------------
+//
+// A toast is one line in a dark band near the top of the canvas that goes by itself after
+// `ms`: what a key just switched. A newer toast replaces the one showing. The muted sign
+// is a crossed-out speaker in the top-right corner, there while it is asked for. Neither
+// takes touches or keys; both stay above every screen and alert.
+void show_toast(const std::string& text, std::int64_t ms = 1800);
+std::string toast_text();  // "" when none is showing
+void show_muted_sign(bool shown);
+bool muted_sign_showing();
+
 // Text boxes ----------------------------------------------------------------------------
 
 struct TextBoxOptions {

@@ -8,7 +8,7 @@ namespace kavra::main {
 
 void show_card_gallery() {
   using namespace kavra::engine;
-  new_image(ImageSource::file("stol.jpg"), kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
+  new_image(ImageSource::file("stol.jpg"), kCanvasW / 2, kCanvasH / 2, kBackdropW, kBackdropH);
   const auto deck = dll::full_deck();
   const char* titles[2] = {"Standard faces", "Russian-style faces"};
   for (int style = 0; style < 2; ++style) {

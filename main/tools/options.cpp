@@ -35,6 +35,7 @@ std::string mode_error(const Options& o, const std::vector<std::string>& given) 
   if (!o.simulate && o.players) return "--players goes with --simulate";
   if (!o.simulate && o.blind) return "--blind goes with --simulate";
   if (o.screenshot.empty() && o.at_ms) return "--at goes with --screenshot";
+  if (o.screenshot.empty() && o.window) return "--window goes with --screenshot";
   return {};
 }
 
@@ -89,6 +90,17 @@ Options parse_options(const std::vector<std::string>& args) {
         o.error = "--at takes milliseconds from 0 to " + std::to_string(kMaxRunMs);
       else if (v)
         o.at_ms = ms;
+    } else if (a == "--window") {
+      WindowSize size;
+      std::size_t x = (v = need(i, a)) ? v->find('x') : std::string::npos;
+      if (v && (x == std::string::npos ||
+                !parse_number(v->substr(0, x), kMinWindowW, kMaxWindowSide, &size.w) ||
+                !parse_number(v->substr(x + 1), kMinWindowH, kMaxWindowSide, &size.h)))
+        o.error = "--window takes WIDTHxHEIGHT in pixels, " + std::to_string(kMinWindowW) + "x" +
+                  std::to_string(kMinWindowH) + " to " + std::to_string(kMaxWindowSide) + "x" +
+                  std::to_string(kMaxWindowSide);
+      else if (v)
+        o.window = size;
     } else if (a == "--simulate") {
       int n = 0;
       if ((v = need(i, a)) && !parse_number(*v, 0, kMaxSimulatedHands, &n))
@@ -122,6 +134,9 @@ std::string usage() {
          "  --screenshot FILE    run headless on the virtual clock, save the screen as PNG, exit\n"
          "  --at MS              with --screenshot: how long to run first, up to 86400000\n"
          "                       milliseconds (default 6000: the screen has settled)\n"
+         "  --window WxH         with --screenshot: the picture of a window W x H pixels,\n"
+         "                       the canvas centred in it and its margins as a window shows\n"
+         "                       them (default: the 2220 x 1080 canvas alone)\n"
          "  --input FILE         scripted input, one event a line: '500 tap 1110 540',\n"
          "                       '900 key back', '1200 drag 1837 1025 1837 900'; a line that\n"
          "                       does not read stops the game before it starts (exit 2)\n"

@@ -23,11 +23,19 @@ inline constexpr std::int64_t kDefaultScreenshotMs = 6000;
 
 inline constexpr int kMaxSimulatedHands = 100'000'000;
 
+// A screenshot's window, in pixels: the sizes a desktop window may have.
+inline constexpr int kMinWindowW = 320, kMinWindowH = 200, kMaxWindowSide = 8000;
+struct WindowSize {
+  int w = 0, h = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
 struct Options {
   std::string data_dir;
   std::optional<std::int64_t> seed;
   std::string screenshot;
   std::optional<std::int64_t> at_ms;
+  std::optional<WindowSize> window;  // a screenshot of a window this size, margins and all
   std::string log_file;
   std::string input_file;
   bool gallery = false;

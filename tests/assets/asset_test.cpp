@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/display.h"
+
 namespace {
 
 const std::string kDir = KAVRA_ASSET_DIR;
@@ -212,12 +214,15 @@ TEST(TurnClock, Has144EqualFramesNamedInOrderInsideTheSheet) {
   }
 }
 
-TEST(Backgrounds, TableAndMenuFillTheCanvas) {
+// Each is drawn at the backdrop's size round the canvas, one picture pixel to a canvas unit.
+TEST(Backgrounds, TableAndMenuAreBackdropsFromFourThirdsToTwentyOneNinths) {
+  EXPECT_EQ(kavra::engine::kBackdropW, 1080 * 21 / 9);
+  EXPECT_GE(kavra::engine::kBackdropH, 2220 * 3 / 4);
   for (const char* file : {"stol.jpg", "mbg.jpg"}) {
     const Surface img = loadImage(file);
     ASSERT_TRUE(img) << file << ": " << IMG_GetError();
-    EXPECT_EQ(img->w, 2220) << file;
-    EXPECT_EQ(img->h, 1080) << file;
+    EXPECT_EQ(img->w, kavra::engine::kBackdropW) << file;
+    EXPECT_EQ(img->h, kavra::engine::kBackdropH) << file;
   }
 }
 

@@ -27,7 +27,7 @@ void start_runtime() {
 // backing discs, and twenty texts.
 void build_table_scene() {
   using namespace kavra::engine;
-  new_image(ImageSource::file("stol.jpg"), kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
+  new_image(ImageSource::file("stol.jpg"), kCanvasW / 2, kCanvasH / 2, kBackdropW, kBackdropH);
   new_image(ImageSource::frame("picture", "koloda"), 745, 670, 224, 161);
   auto deck = dll::full_deck();
   for (int i = 0; i < 27; ++i) {

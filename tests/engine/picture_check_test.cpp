@@ -19,7 +19,7 @@ std::string asset(const char* name) {
 
 TEST(PictureCheck, OnlyAWholePictureWithinItsBoundsPasses) {
   const std::string png = asset("p1.png");     // 350 x 350
-  const std::string jpeg = asset("stol.jpg");  // 2220 x 1080
+  const std::string jpeg = asset("stol.jpg");  // 2520 x 1666, the backdrop
   ASSERT_GT(png.size(), 1000u);
   ASSERT_GT(jpeg.size(), 1000u);
   std::string damaged = png;
@@ -39,7 +39,7 @@ TEST(PictureCheck, OnlyAWholePictureWithinItsBoundsPasses) {
            {"a PNG without its end", png.substr(0, png.size() - 12), seat, "PNG: "},
            {"a damaged PNG", damaged, seat, "PNG: "},
            {"most of a JPEG", jpeg.substr(0, jpeg.size() * 3 / 5), any, "JPEG: "},
-           {"a JPEG larger than a seat's", jpeg, seat, "слишком большая картинка 2220 × 1080"},
+           {"a JPEG larger than a seat's", jpeg, seat, "слишком большая картинка 2520 × 1666"},
            {"a JPEG too large for an avatar", jpeg, avatar, "слишком большая картинка"},
            {"a PNG larger than asked", png, PictureBounds{100, 100}, "слишком большая картинка"},
            {"a header claiming 4096 x 4096", testing::png_header(4096, 4096), seat,

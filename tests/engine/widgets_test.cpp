@@ -422,6 +422,55 @@ TEST_F(WidgetsTest, ReadOnlyTextScrollsByDraggingWithinItsContent) {
   EXPECT_EQ(short_box.scroll_offset(), 0.0f);
 }
 
+// The keys a desktop reader uses, and the wheel over the page; the bar shows where it stands.
+TEST_F(WidgetsTest, ReadOnlyTextScrollsByKeysAndWheelWithItsBarShowingWhere) {
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
+  text.pop_back();
+  // Lines 60 high, 295 in view: four whole lines; a page moves 235.
+  TextBox box =
+      new_text_box(1110, 540, 1000, 320, {.editable = false, .font_size = 50, .text = text});
+  Obj thumb = find_named("text box scroll thumb", box.obj());
+  ASSERT_TRUE(thumb.visible());
+  float top_thumb = thumb.y();
+  struct Step {
+    const char* key;  // nothing: a wheel notch towards the user
+    float offset;
+  };
+  const float most = 20 * 60 - 295;
+  const Step steps[] = {
+      {"down", 60},   {"down", 120},          {"up", 60},  {"pagedown", 295}, {"end", most},
+      {"down", most}, {"pageup", most - 235}, {"home", 0}, {"up", 0},         {nullptr, 180}};
+  for (const Step& st : steps) {
+    if (st.key)
+      press(st.key);
+    else
+      input_wheel({1110, 540, -1});
+    EXPECT_FLOAT_EQ(box.scroll_offset(), st.offset) << (st.key ? st.key : "wheel");
+  }
+  EXPECT_TRUE(keys_seen_.empty()) << "scroll keys stop at the page";
+  EXPECT_GT(thumb.y(), top_thumb);
+  input_wheel({1110, 540, 1});
+  EXPECT_FLOAT_EQ(box.scroll_offset(), 0);
+  EXPECT_FLOAT_EQ(thumb.y(), top_thumb);
+  input_wheel({1110, 1000, -1});  // beside the box
+  EXPECT_FLOAT_EQ(box.scroll_offset(), 0);
+  press("end");
+  EXPECT_NEAR(thumb.y() + thumb.height() / 2, 295.0f / 2, 0.01f) << "at the bottom, in the box";
+
+  // Under an alert the page stays; without a page to scroll the keys go on.
+  AlertHandle alert = show_alert("T", "M", {"OK"}, [](int) {});
+  press("home");
+  EXPECT_FLOAT_EQ(box.scroll_offset(), most);
+  cancel_alert(alert);
+  box.remove();
+  keys_seen_.clear();
+  TextBox short_box = new_text_box(1110, 100, 1000, 150, {.editable = false, .text = "short"});
+  EXPECT_FALSE(find_named("text box scroll thumb", short_box.obj()).visible());
+  press("down");
+  EXPECT_EQ(keys_seen_, (std::vector<std::string>{"down down", "down up"}));
+}
+
 TEST_F(WidgetsTest, RemovedBoxIsInert) {
   Recorder r;
   TextBox box = editable(1110, 540, {.text = "kept"});

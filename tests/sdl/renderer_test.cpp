@@ -21,6 +21,7 @@
 #include "engine/runtime.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/decoded_pictures.h"
+#include "engine/widgets/widgets.h"
 
 namespace kavra::engine::sdl {
 namespace {
@@ -151,16 +152,55 @@ TEST_F(Rendering, APausedSpriteKeepsItsFrameOnScreen) {
   EXPECT_FALSE(same_pixels(paused.surface, on.surface));
 }
 
-TEST_F(Rendering, TheTableIsDrawnOutIntoTheSurroundingsOfAWiderWindow) {
-  new_image(ImageSource::file("stol.jpg"), 1110, 540, 2220, 1080);
-  Target wide(2520, 1080);  // 21:9: 150 pixels each side
+// From 4:3 to 21:9 the margins show the backdrop's own floor, no column or row repeated
+// from the canvas's edge, and an alert's dimming reaches the window's edges.
+TEST_F(Rendering, TheBackdropFillsTheMarginsOfEveryWindowFromFourThirdsToTwentyOneNinths) {
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, kBackdropW, kBackdropH);
+  struct Case {
+    int w, h;
+    SDL_Point margin, edge;  // a pixel of the margin, and the canvas's edge pixel beside it
+  };
+  const Case cases[] = {{2520, 1080, {20, 300}, {150, 300}},      // 21:9: 150 pixels each side
+                        {1440, 1080, {300, 60}, {300, 191}},      // 4:3: 190 above and below
+                        {1920, 1080, {300, 1060}, {300, 1006}}};  // 16:9: 73 above and below
+  for (const Case& c : cases) {
+    Target t(c.w, c.h);
+    t.renderer->draw(false);
+    Uint32 black = SDL_MapRGBA(t.surface->format, 0, 0, 0, 255);
+    EXPECT_NE(t.pixel(c.margin.x, c.margin.y), black) << c.w;
+    // A drawn-out edge would repeat the canvas's edge pixel all along the margin.
+    bool wide = c.margin.x != c.edge.x;
+    int differ = 0;
+    for (int i = 0; i < 400; ++i) {
+      int x = wide ? c.margin.x : c.margin.x + i, y = wide ? c.margin.y + i : c.margin.y;
+      differ += t.pixel(x, y) != t.pixel(wide ? c.edge.x : x, wide ? y : c.edge.y);
+    }
+    EXPECT_GT(differ, 100) << c.w << "x" << c.h;
+
+    Uint32 before = t.pixel(c.margin.x, c.margin.y);
+    AlertHandle a = show_alert("T", "M", {"OK"}, [](int) {});
+    advance(0);
+    t.renderer->draw(false);
+    Uint8 r0, g0, b0, r1, g1, b1;
+    SDL_GetRGB(before, t.surface->format, &r0, &g0, &b0);
+    SDL_GetRGB(t.pixel(c.margin.x, c.margin.y), t.surface->format, &r1, &g1, &b1);
+    EXPECT_LT(r1 + g1 + b1, r0 + g0 + b0) << "dimmed at " << c.w << "x" << c.h;
+    cancel_alert(a);
+    advance(0);
+  }
+}
+
+// A window wider than the backdrop (32:9) still shows no black bars: the backdrop's edge is
+// drawn out beyond it.
+TEST_F(Rendering, BeyondTheBackdropItsEdgeIsDrawnOut) {
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, kBackdropW, kBackdropH);
+  Target wide(3840, 1080);  // the backdrop's 2520 end at 660 and 3180
   wide.renderer->draw(false);
   Uint32 black = SDL_MapRGBA(wide.surface->format, 0, 0, 0, 255);
   for (int y : {100, 540, 1000}) {
-    // Drawn out from the edge: the surroundings repeat the canvas's edge pixel.
-    EXPECT_EQ(wide.pixel(0, y), wide.pixel(150, y)) << y;
-    EXPECT_EQ(wide.pixel(149, y), wide.pixel(150, y)) << y;
-    EXPECT_EQ(wide.pixel(2519, y), wide.pixel(2369, y)) << y;
+    EXPECT_EQ(wide.pixel(0, y), wide.pixel(660, y)) << y;
+    EXPECT_EQ(wide.pixel(659, y), wide.pixel(660, y)) << y;
+    EXPECT_EQ(wide.pixel(3839, y), wide.pixel(3179, y)) << y;
   }
   int lit = 0;
   for (int y = 0; y < 1080; y += 20) lit += wide.pixel(20, y) != black;

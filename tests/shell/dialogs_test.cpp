@@ -283,6 +283,51 @@ TEST_F(FeedbackTest, TheShortestMessageIsSixteenBytes) {
   }
 }
 
+TEST(FeedbackCount, TheMissingCharactersAreCountedAtTheWidthOfTheLastOneTyped) {
+  struct Case {
+    std::string text;
+    int lang;
+    std::size_t missing;
+  };
+  const Case cases[] = {
+      {"", 0, 16},
+      {"", 1, 8},
+      {"", 2, 6},
+      {"fifteen letters", 0, 1},
+      {"sixteen letters!", 0, 0},
+      {"Семь", 0, 4},
+      {"Семьбук", 1, 1},
+      {"五个汉字啊", 2, 1},
+      {"log", 1, 13},
+      {"Hi 五", 0, 4},  // 6 bytes, 10 to go: four more Chinese characters
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(main::characters_missing(c.text, c.lang), c.missing) << c.text << " " << c.lang;
+}
+
+// The box has the keyboard as the screen opens: its caret shows, typing goes in, and the
+// count of what is missing follows every edit in the player's language.
+TEST_F(FeedbackTest, TheBoxShowsItsCaretAndHowManyCharactersAreMissing) {
+  for (int lang = 0; lang < 3; ++lang) {
+    engine::pref_set("UI_LANG", std::to_string(lang));
+    start_app();
+    shell->reportBug();
+    auto& screen = *shell->screen_as<main::FeedbackScreen>();
+    EXPECT_TRUE(screen.message_box().focused());
+    engine::advance(100);
+    EXPECT_TRUE(engine::find_named("text box caret", screen.message_box().obj()).visible());
+    std::string prefix = tr(t::kCharactersMissing, lang);
+    EXPECT_EQ(screen.missing_text(), prefix + (lang == 0 ? "16" : lang == 1 ? "8" : "6"));
+    engine::input_text("Hello");
+    EXPECT_EQ(screen.missing_text(), prefix + "11");
+    press("backspace");
+    EXPECT_EQ(screen.missing_text(), prefix + "12");
+    engine::input_text("o, the bank!");
+    EXPECT_EQ(screen.message_box().text(), "Hello, the bank!");
+    EXPECT_EQ(screen.missing_text(), "");
+  }
+}
+
 TEST_F(FeedbackTest, SendMailsTheTextAndEmptiesTheBoxOnceItIsSent) {
   auto& screen = open_feedback();
   screen.message_box().set_text("The bank looked wrong after a Kavra");
@@ -293,6 +338,7 @@ TEST_F(FeedbackTest, SendMailsTheTextAndEmptiesTheBoxOnceItIsSent) {
   EXPECT_EQ(online->mails[0].subject, "ОТЗЫВ_ПОЛЬЗОВАТЕЛЯ");
   EXPECT_TRUE(online->mails[0].notify);
   EXPECT_EQ(screen.message_box().text(), "");
+  EXPECT_EQ(screen.missing_text(), tr(t::kCharactersMissing, 0) + "16");
 }
 
 // Send pressed again while the report is on its way mails nothing; once it has been

@@ -64,6 +64,7 @@ TEST_F(ShellTest, TapsAndTheBackKeyGoThroughEveryHelpScreenAndBack) {
       {&t::kHelp, ScreenKind::help}, {&t::kRulesTitle, ScreenKind::rules},
       {nullptr, ScreenKind::help},   {&t::kTopUpTitle, ScreenKind::topup},
       {nullptr, ScreenKind::help},   {&t::kFeedbackTitle, ScreenKind::feedback},
+      {nullptr, ScreenKind::help},   {&t::kStatisticsTitle, ScreenKind::statistics},
       {nullptr, ScreenKind::help},   {nullptr, ScreenKind::menu},
   };
   for (const Step& s : steps) {
@@ -123,6 +124,7 @@ TEST_F(ShellTest, TheMenuWorksWithArrowsAndEnter) {
   EXPECT_EQ(shell->screen_as<main::MainMenu>()->chosen(), 2);
   press("enter");
   EXPECT_TRUE(showing(ScreenKind::help));
+  press("up");  // from the end: Statistics, then the feedback above it
   press("up");
   press("enter");
   EXPECT_TRUE(showing(ScreenKind::feedback));
@@ -175,6 +177,22 @@ TEST_F(TableVisitTest, PlayReplacesTheMenuWithTheTableAndKeepsTheArrow) {
   engine::advance(20000);
   EXPECT_TRUE(shell->strelka) << "the hands keep the back arrow";
   EXPECT_TRUE(engine::find_named("table"));
+}
+
+// Both pictures lie centred under the canvas at the backdrop's size, so a window of any
+// shape from 4:3 to 21:9 shows them in its margins.
+TEST_F(TableVisitTest, TheMenuAndTheTableLieOnBackdropsCentredOnTheCanvas) {
+  start_app();
+  for (const char* name : {"menu background", "table"}) {
+    if (std::string(name) == "table") play();
+    engine::advance(3000);
+    engine::Obj o = engine::find_named(name);
+    ASSERT_TRUE(o) << name;
+    EXPECT_EQ(o.width(), engine::kBackdropW) << name;
+    EXPECT_EQ(o.height(), engine::kBackdropH) << name;
+    EXPECT_EQ(o.x(), engine::kCanvasW / 2) << name;
+    EXPECT_EQ(o.y(), engine::kCanvasH / 2) << name;
+  }
 }
 
 TEST_F(TableVisitTest, EscapeAtTheTableLeadsBackToTheMenuWithTheStoredBalance) {

@@ -289,9 +289,13 @@ TEST_F(DamagedSaves, TheNoticeSaysWhereTheDamagedFileIsOrThatItCouldNotBeKept) {
     } else {
       EXPECT_TRUE(screen_says("The damaged file could not be kept."));
     }
+    // The first save after the damaged file went (the table's own settings) is where it
+    // could have been linked over the good generation.
     table = std::make_unique<mig::Table>();
     table->reinicial();
-    play_hands(1);
+    engine::advance(0);
+    EXPECT_NE(read(engine::kPrefsFileName).find(engine::kPrefsDigestKey), std::string::npos)
+        << "a save was written";
     EXPECT_NE(read(engine::kPrefsPreviousName).find("3900"), std::string::npos)
         << "the good generation stays";
     reset();

@@ -1,6 +1,8 @@
 // The table seen from above ("stol.jpg": an oval of green felt in a padded leather rim on
 // a dark floor) and the menu background ("mbg.jpg": dark felt strewn with faint cards).
-// Both are computed per pixel from distances and fixed-seed noise.
+// Both are computed per pixel from distances and fixed-seed noise. Each is a backdrop: wider
+// and taller than the canvas, which sits in its middle, so that a window of any shape from
+// 4:3 to 21:9 shows more floor or felt round the canvas instead of stretched edges.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +14,10 @@ namespace kavra::assetgen {
 
 namespace {
 
-constexpr int kW = 2220, kH = 1080;
+constexpr int kW = 2220, kH = 1080;  // the canvas
+// The backdrop: 21:9 at the canvas's height, 4:3 at its width (engine::kBackdropW, H).
+constexpr int kBW = 2520, kBH = 1666;
+constexpr int kOX = (kBW - kW) / 2, kOY = (kBH - kH) / 2;  // the canvas's corner in it
 
 float smooth(double e0, double e1, double x) {
   const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -26,12 +31,14 @@ double stadiumDistance(double x, double y, double halfLength) {
   return std::hypot(x - px, y - cy);
 }
 
+// Points are in canvas units: the backdrop's pixel (x, y) is the canvas point
+// (x - kOX, y - kOY), so the canvas part is the picture the canvas always had.
 Image table() {
-  Image img(kW, kH);
+  Image img(kBW, kBH);
   const double L = 565, rFelt = 452, rRim = 506;
-  parallelRows(kH, [&img, L, rFelt, rRim](int y) {
-    for (int x = 0; x < kW; ++x) {
-      const double px = x + 0.5, py = y + 0.5;
+  parallelRows(kBH, [&img, L, rFelt, rRim](int y) {
+    for (int x = 0; x < kBW; ++x) {
+      const double px = x - kOX + 0.5, py = y - kOY + 0.5;
       const double d = stadiumDistance(px, py, L);
       const float grain = valueNoise(px * 0.9, py * 0.9, 7) - 0.5f;
       // Floor: dark, warmer towards the middle, darkest in the table's shadow.
@@ -62,11 +69,27 @@ Image table() {
   return img;
 }
 
+// A card thrown on the cloth at canvas point (cx, cy).
+void throwCard(Image& img, Rng& rng, double cx, double cy) {
+  const std::array<Suit, 3> suits = {Suit::Hearts, Suit::Diamonds, Suit::Spades};
+  const double s = rng.range(0.7, 1.25), rot = rng.range(-0.9, 0.9);
+  const Transform t = Transform::translate(cx + kOX, cy + kOY)
+                          .after(Transform::rotate(rot))
+                          .after(Transform::scale(s, s));
+  const Path card = Path().roundRect(-75, -105, 150, 210, 12).transformed(t);
+  dropShadow(img, card, rgb(0x000000, 0.18f), 8, {6, 8});
+  fill(img, card, rgb(0xE8F0EA, 0.07f));
+  fill(img, outlineOf(card, 2.0), rgb(0xE8F0EA, 0.16f));
+  const Suit suit = suits[static_cast<size_t>(rng.next() % 3)];
+  fill(img, suitPath(suit, 0, 0, 70).transformed(t),
+       suit == Suit::Spades ? rgb(0x000000, 0.22f) : rgb(0xC8102E, 0.16f));
+}
+
 Image menu() {
-  Image img(kW, kH);
-  parallelRows(kH, [&img](int y) {
-    for (int x = 0; x < kW; ++x) {
-      const double px = x + 0.5, py = y + 0.5;
+  Image img(kBW, kBH);
+  parallelRows(kBH, [&img](int y) {
+    for (int x = 0; x < kBW; ++x) {
+      const double px = x - kOX + 0.5, py = y - kOY + 0.5;
       const double vr = std::hypot((px - kW / 2.0) / kW, (py - kH * 0.45) / kH);
       const float mottle = fbm(px / 160.0, py / 160.0, 3, 21) - 0.5f;
       const float nap = valueNoise(px * 0.8, py * 0.8, 23) - 0.5f;
@@ -74,21 +97,24 @@ Image menu() {
       img.at(x, y) = shade(c, 1.0f + mottle * 0.14f + nap * 0.06f);
     }
   });
-  // Cards scattered as if thrown on the cloth, faint enough to sit behind the menu.
+  // Cards scattered as if thrown on the cloth, faint enough to sit behind the menu; then a
+  // few more in the bands round the canvas, from a seed of their own so that the canvas's
+  // own cards stay where they were.
   Rng rng(20240611);
-  const std::array<Suit, 3> suits = {Suit::Hearts, Suit::Diamonds, Suit::Spades};
   for (int i = 0; i < 18; ++i) {
     const double cx = rng.range(80, kW - 80), cy = rng.range(60, kH - 60);
-    const double s = rng.range(0.7, 1.25), rot = rng.range(-0.9, 0.9);
-    const Transform t =
-        Transform::translate(cx, cy).after(Transform::rotate(rot)).after(Transform::scale(s, s));
-    const Path card = Path().roundRect(-75, -105, 150, 210, 12).transformed(t);
-    dropShadow(img, card, rgb(0x000000, 0.18f), 8, {6, 8});
-    fill(img, card, rgb(0xE8F0EA, 0.07f));
-    fill(img, outlineOf(card, 2.0), rgb(0xE8F0EA, 0.16f));
-    const Suit suit = suits[static_cast<size_t>(rng.next() % 3)];
-    fill(img, suitPath(suit, 0, 0, 70).transformed(t),
-         suit == Suit::Spades ? rgb(0x000000, 0.22f) : rgb(0xC8102E, 0.16f));
+    throwCard(img, rng, cx, cy);
+  }
+  Rng around(20261225);
+  for (int i = 0; i < 8; ++i) {
+    const double cx = around.range(-kOX + 60, kW + kOX - 60);
+    throwCard(img, around, cx,
+              i % 2 ? around.range(-kOY + 40, -120) : around.range(kH + 120, kH + kOY - 40));
+  }
+  for (int i = 0; i < 4; ++i) {
+    const double cy = around.range(60, kH - 60);
+    throwCard(img, around,
+              i % 2 ? around.range(-kOX + 30, -90) : around.range(kW + 90, kW + kOX - 30), cy);
   }
   return img;
 }

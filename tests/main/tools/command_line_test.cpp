@@ -122,4 +122,26 @@ TEST(CommandLine, ASimulationPrintsOnlyItsSummary) {
   EXPECT_EQ(r.out.find("ИГРЫ"), std::string::npos);
 }
 
+// A window's picture has the window's size: the canvas and its margins.
+TEST(CommandLine, AScreenshotOfAWindowHasTheWindowsSize) {
+  fs::path dir = fs::temp_directory_path() / ("kavra-window-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (auto [w, h] : {std::pair{1440, 1080}, std::pair{2520, 1080}}) {
+    fs::path png = dir / "shot.png";
+    std::string size = std::to_string(w) + "x" + std::to_string(h);
+    Outcome r = run("--data-dir " + (dir / "data").string() + " --screenshot " + png.string() +
+                    " --at 500 --window " + size);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(png, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    auto be32 = [&](int at) {
+      return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    EXPECT_EQ(be32(16), w) << size;
+    EXPECT_EQ(be32(20), h) << size;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -44,6 +44,11 @@ TEST(Options, RefusedCommandLinesSayWhatIsWrong) {
       {"--data-dir ''", "--data-dir needs"},
       {"--seed", "--seed needs a value"},
       {"--frobnicate", "unknown option"},
+      {"--window 1440x1080", "--window goes with --screenshot"},
+      {"--screenshot a.png --window 1440", "--window takes WIDTHxHEIGHT"},
+      {"--screenshot a.png --window 100x1080", "--window takes"},
+      {"--screenshot a.png --window 1440x8001", "--window takes"},
+      {"--screenshot a.png --window x1080", "--window takes"},
   };
   for (auto c : cases) {
     Options o = parse_options(split(c.line));
@@ -66,6 +71,9 @@ TEST(Options, AcceptedCommandLines) {
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.simulate, 0);
   EXPECT_TRUE(parse_options(split("--input s.txt --simulator --gallery")).error.empty());
+  o = parse_options(split("--screenshot out.png --window 2520x1080"));
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.window, (WindowSize{2520, 1080}));
   EXPECT_TRUE(parse_options(split("--players 3 --help")).help) << "help wins over the rest";
 }
 

@@ -38,6 +38,9 @@ void prefs_expect_number(std::string key, long long min, long long max);
 enum class PrefsProblem { cannot_save, previous_taken, unreadable };
 using PrefsProblemListener = std::function<void(PrefsProblem, const std::string& reason)>;
 void prefs_on_problem(PrefsProblemListener listener);
+// A platform that keeps the data directory elsewhere (the browser's IndexedDB) reports its
+// own failures to the same listener; it decides itself when one is worth telling.
+void prefs_tell_problem(PrefsProblem problem, const std::string& reason);
 
 // Loads the store from data_dir (created when missing): the newest generation that can be
 // read, else empty. Unreadable generations are moved aside and logged; a temp file left by

@@ -15,8 +15,9 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 "$@"
 }
 
-# The tools: emscripten, dpkg-source to unpack with Debian's patches, the font subsetter.
-tools=(emscripten dpkg-dev python3-fonttools ninja-build cmake perl make)
+# The tools: emscripten, dpkg-source to unpack with Debian's patches, and what the page's
+# build uses beside it (the font subsetter, the picture packers).
+tools=(emscripten dpkg-dev python3-fonttools pngquant optipng ninja-build cmake perl make)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -26,6 +27,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_get update -qq
   apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The recipe: everything below this line decides what the prefix holds, and only it keys the
+# cache, so that a change above (a tool for the page, a comment) keeps the prefix.
+# ---- recipe ----
 
 # Source versions that the archive serves (some security updates answer 404 for their
 # sources; these resolve). Order is build order: each finds the ones before it.
@@ -43,7 +48,8 @@ sources=(
   nlohmann-json3=3.11.2-2
 )
 
-key=$( { cat "$0"; emcc --version 2>/dev/null | head -1; } | sha256sum | cut -c1-16)
+key=$( { sed -n '/^# ---- recipe ----$/,$p' "$0"; emcc --version 2>/dev/null | head -1; } \
+  | sha256sum | cut -c1-16)
 prefix=$cache/deps-$key
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"

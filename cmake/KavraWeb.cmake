@@ -53,22 +53,29 @@ add_link_options(-fexceptions)
 # index.html beside them in the build folder.
 include(ExternalProject)
 function(kavra_web_page target)
-  # The assets are drawn by the native generator: a native build of the same sources.
+  # The assets are drawn by the native generator: a native build of the same sources, or
+  # the assets folder of one already made (KAVRA_WEB_HOST_ASSETS, as the tests give it).
   set(host ${CMAKE_BINARY_DIR}/host)
-  ExternalProject_Add(kavra_host_assets
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${host}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKAVRA_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=
-               -DCMAKE_CROSSCOMPILING_EMULATOR=
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target kavra_assets
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    USES_TERMINAL_BUILD ON)
+  if(KAVRA_WEB_HOST_ASSETS)
+    set(host_assets ${KAVRA_WEB_HOST_ASSETS})
+    add_custom_target(kavra_host_assets)
+  else()
+    set(host_assets ${host}/assets)
+    ExternalProject_Add(kavra_host_assets
+      SOURCE_DIR ${PROJECT_SOURCE_DIR}
+      BINARY_DIR ${host}
+      CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKAVRA_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=
+                 -DCMAKE_CROSSCOMPILING_EMULATOR=
+      BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target kavra_assets
+      INSTALL_COMMAND ""
+      BUILD_ALWAYS ON
+      USES_TERMINAL_BUILD ON)
+  endif()
 
   # The page's pictures made smaller, packed again whenever the generator ran.
   set(packed ${CMAKE_BINARY_DIR}/assets-web)
   add_custom_target(kavra_web_assets
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/pack-assets.sh ${host}/assets ${packed}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/web/pack-assets.sh ${host_assets} ${packed}
     BYPRODUCTS ${packed}/.packed
     DEPENDS kavra_host_assets
     COMMENT "Packing the pictures for the page"

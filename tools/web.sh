@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/web/build-deps.sh >/dev/null
-cmake --preset web >/dev/null
+cmake --preset web -UKAVRA_WEB_HOST_ASSETS >/dev/null
 cmake --build --preset web
 rm -f build-web/online.json
 if [ -n "${KAVRA_ONLINE_CONFIG:-}" ]; then

@@ -191,7 +191,8 @@ void turn() {
   bool sprite_due = p.next_sprite_frame && now_ms() >= *p.next_sprite_frame;
   if (p.first || scene_dirty() || sprite_due || transitions_alive() > 0) {
     clear_scene_dirty();
-    Frame f = p.renderer->draw(false);
+    // The canvas keeps its pixels (pre.js asks for that): only what changed is drawn.
+    Frame f = p.renderer->draw(true);
     p.next_sprite_frame = f.next_sprite_frame;
     if (!f.rects.empty()) {
       SDL_RenderPresent(p.sr);
@@ -238,7 +239,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   storage_check();
 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     llog("Окно не открылось: ", SDL_GetError());
     page_says("This browser cannot show the game: " + std::string(SDL_GetError()));

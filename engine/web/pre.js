@@ -11,6 +11,20 @@
   if (query.get('log') === '1') Module.arguments.push('--log', '/tmp/kavra.log');
 })();
 
+// The canvas keeps its pixels between frames, so that a frame draws only what changed, as
+// the desktop's software path does: a clock ticking over the table repaints the clock, not
+// the page. SDL's own request for a context then gets this one.
+(function () {
+  var canvas = Module.canvas;
+  if (!canvas || !canvas.getContext) return;
+  try {
+    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                 preserveDrawingBuffer: true });
+  } catch (e) {
+    // no WebGL: SDL says so when it asks
+  }
+})();
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var DATA = '/data';

@@ -90,6 +90,8 @@ function(kavra_web_page target)
     ${PROJECT_SOURCE_DIR}/mig/*.cpp ${PROJECT_SOURCE_DIR}/mig/*.h
     ${PROJECT_SOURCE_DIR}/pr/*.cpp ${PROJECT_SOURCE_DIR}/pr/*.h
     ${PROJECT_SOURCE_DIR}/mnt/*.cpp ${PROJECT_SOURCE_DIR}/mnt/*.h
+    ${PROJECT_SOURCE_DIR}/online/*.cpp ${PROJECT_SOURCE_DIR}/online/*.h
+    ${PROJECT_SOURCE_DIR}/view/*.cpp ${PROJECT_SOURCE_DIR}/view/*.h
     ${PROJECT_SOURCE_DIR}/main/*.cpp ${PROJECT_SOURCE_DIR}/main/*.h)
   set(cjk_source /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
   set(latin_source /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
@@ -99,7 +101,8 @@ function(kavra_web_page target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts}
     COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tools/web/text_chars.py ${fonts}/chars.txt
             ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR}/dll ${PROJECT_SOURCE_DIR}/mig
-            ${PROJECT_SOURCE_DIR}/pr ${PROJECT_SOURCE_DIR}/mnt ${PROJECT_SOURCE_DIR}/main
+            ${PROJECT_SOURCE_DIR}/pr ${PROJECT_SOURCE_DIR}/mnt ${PROJECT_SOURCE_DIR}/online
+            ${PROJECT_SOURCE_DIR}/view ${PROJECT_SOURCE_DIR}/main
     COMMAND ${subset} ${cjk_source} --font-number=0 --unicodes-file=${fonts}/chars.txt
             --output-file=${fonts}/cjk.ttf
     COMMAND ${subset} ${latin_source} --unicodes-file=${fonts}/chars.txt

@@ -7,8 +7,9 @@
 //
 // Money is conserved by every function here: the six balances, the main bank, all side
 // banks and the house profit keep their sum (budzhet), and none of them goes below 0 when
-// the inputs are a real table's: the bank holds at least the active seats' stakes, since
-// the Three Sevens Award, the one payment out of it during the bidding, leaves them there.
+// the inputs are a real table's: the bank holds at least the money the active seats have
+// bet, since the Three Sevens Award, the one payment out of it during the bidding, leaves
+// that money there, and after blind play the counted bets become shares of the bank first.
 #pragma once
 
 #include <optional>

@@ -218,4 +218,25 @@ std::optional<std::string> hex_decode(std::string_view hex) {
   return out;
 }
 
+std::string whole_utf8(std::string_view bytes) {
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    unsigned char c = at(i);
+    std::size_t len = c < 0x80                 ? 1
+                      : c >= 0xC2 && c <= 0xDF ? 2
+                      : c >= 0xE0 && c <= 0xEF ? 3
+                      : c >= 0xF0 && c <= 0xF4 ? 4
+                                               : 0;
+    if (len == 0 || i + len > bytes.size()) break;
+    unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    bool ok = len == 1 || (at(i + 1) >= lo && at(i + 1) <= hi);
+    for (std::size_t k = 2; k < len; ++k) ok = ok && (at(i + k) & 0xC0) == 0x80;
+    if (!ok) break;
+    i += len;
+  }
+  return std::string(bytes.substr(0, i));
+}
+
 }  // namespace kavra::engine

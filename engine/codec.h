@@ -45,4 +45,8 @@ std::string random_bytes(std::size_t count);
 // Lowercase hex text as bytes; nothing for an odd length or a character that is not hex.
 std::optional<std::string> hex_decode(std::string_view hex);
 
+// The longest start of `bytes` that is whole, well-formed UTF-8 text: a character cut at
+// the end, or any malformed or overlong sequence, ends it.
+std::string whole_utf8(std::string_view bytes);
+
 }  // namespace kavra::engine

@@ -17,13 +17,17 @@ void set_focus(Obj obj, int id = 0);
 void release_focus(int id = 0);
 Obj focus(int id = 0);
 
-// Key names: "back" (Escape, Backspace, the Android back key), "enter", "up", "down",
+// Key names: "back" (Escape, the Android back key), "backspace", "enter", "up", "down",
 // "left", "right", "space", "f11", and lower-case letters and digits as themselves.
 struct KeyEvent {
   std::string name;
   bool down = true;
   bool alt = false;
 };
+// Backspace goes back as Escape does, except in a text box with the keyboard: it erases.
+inline bool is_back_key(const std::string& name) {
+  return name == "back" || name == "backspace";
+}
 using KeyListener = std::function<bool(const KeyEvent&)>;
 // Listeners added later are asked first; a listener that returns true ends the event.
 int add_key_listener(KeyListener l);

@@ -8,7 +8,7 @@
 #include "engine/runtime.h"
 #include "engine/system.h"
 #include "engine/timer.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 
 #if defined(__unix__)
 #include <fcntl.h>

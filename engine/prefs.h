@@ -15,9 +15,9 @@
 namespace kavra::engine {
 
 // The file is "app.json": {"app": {"KEY": "value", ...}}; the one it replaced is kept as
-// "app.old", the second generation. Both names stay within eight characters because the
-// avatar clean-up deletes every longer name in the data directory; for the same reason a
-// damaged file is kept in the folder "damaged" as "app.json.<unix seconds>".
+// "app.old", the second generation, and a damaged file in the folder "damaged" as
+// "app.json.<unix seconds>". The avatar clean-up deletes only "avatar_" files, so none of
+// these names is at risk from it.
 inline constexpr const char* kPrefsFileName = "app.json";
 inline constexpr const char* kPrefsPreviousName = "app.old";
 inline constexpr const char* kPrefsDamagedDir = "damaged";

@@ -10,7 +10,7 @@
 #include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
-#include "engine/widget_internal.h"
+#include "engine/widgets/internal.h"
 
 namespace kavra::engine {
 

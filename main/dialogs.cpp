@@ -1,6 +1,5 @@
 // The dialogs over the menu: the rating asked after a long table visit, the update prompt
 // and the message from the developer, the last two only ever in place of the main menu.
-#include "dll/remote.h"
 #include "engine/audio.h"
 #include "engine/codec.h"
 #include "engine/log.h"
@@ -9,8 +8,9 @@
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "main/shell_texts.h"
+#include "online/remote.h"
 
 namespace kavra::main {
 

@@ -1,11 +1,11 @@
 // The rules and the feedback form, both behind the help menu.
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "main/shell_texts.h"
 
 namespace kavra::main {
@@ -106,6 +106,7 @@ void FeedbackScreen::otpravit_email() {
     shell_.online().send_mail(engine::get_log(), true, "Ручная отправка лога пользователем", {});
     return;
   }
+  if (sending_) return;
   if (!message_long_enough(typed)) {
     alert(tr(texts::kInformation, lang), tr(texts::kTooShort, lang), {tr(texts::kAlertOk, lang)},
           [](int) {});
@@ -119,11 +120,15 @@ void FeedbackScreen::otpravit_email() {
 
 // The box keeps the text until the channel says it was sent, so a report that could not go
 // out can be sent again without typing it anew.
+// One report at a time: a second Send while the first is on its way would mail the same
+// text twice.
 void FeedbackScreen::confirm_send(bool send) {
-  if (!send) return;
+  if (!send || sending_) return;
   std::string typed = message_.text();
+  sending_ = true;
   shell_.online().send_mail(typed, true, "ОТЗЫВ_ПОЛЬЗОВАТЕЛЯ",
                             scope_.guard([this, typed](bool sent) {
+                              sending_ = false;
                               if (sent && message_.text() == typed) message_.set_text("");
                             }));
 }

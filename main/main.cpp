@@ -15,11 +15,11 @@
 #include "engine/sdl/app.h"
 #include "engine/sdl/screenshot.h"
 #include "engine/system.h"
-#include "main/gallery.h"
-#include "main/options.h"
+#include "main/launch.h"
 #include "main/save_notices.h"
-#include "main/scripted_input.h"
-#include "main/start.h"
+#include "main/tools/gallery.h"
+#include "main/tools/options.h"
+#include "main/tools/scripted_input.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The shell's online interface over the online layer of the shared module and the
 // avatar module. With an empty online configuration every request is skipped and nothing
 // is set up, so the game behaves as the offline one does.
-#include "dll/online.h"
 #include "main/online.h"
-#include "mnt/pictures.h"
+#include "mnt/picture_store.h"
+#include "online/services.h"
 
 namespace kavra::main {
 

@@ -7,7 +7,7 @@
 #include "engine/loop.h"
 #include "engine/prefs.h"
 #include "engine/system.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 
 namespace kavra::main {
 

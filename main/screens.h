@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
-#include "main/screen.h"
+#include "main/screen_base.h"
 
 namespace kavra::main {
 
@@ -75,7 +75,12 @@ class FeedbackScreen final : public Screen {
   engine::TextBox annotation_, message_;
   engine::Obj arrow_;
   bool pressed_ = false;
+  bool sending_ = false;  // a report is on its way
 };
+
+// The money of a bonus collection: the accrual starts again from now (DIB) and the amount
+// goes onto the stored balance. The screen's tap, and the simulator's bot in the menu.
+void collect_bonus(std::int64_t amount);
 
 class TopUpScreen final : public Screen {
  public:

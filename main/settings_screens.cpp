@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "dll/card_face.h"
-#include "dll/files.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
@@ -21,6 +19,8 @@
 #include "main/shell.h"
 #include "main/shell_texts.h"
 #include "mnt/moderation.h"
+#include "online/data_files.h"
+#include "view/card_face.h"
 
 namespace kavra::main {
 
@@ -445,14 +445,15 @@ GameSettings::Button GameSettings::make_button(const std::string& name, const st
   b.obj.set_name(name);
   scope_.on_touch(b.obj, [o = b.obj, press = std::move(press), release = std::move(release)](
                              Obj, const engine::TouchEvent& e) mutable {
-    if (o.text().empty()) return true;  // an empty label ignores presses
     if (e.phase == engine::TouchEvent::Phase::began) {
+      if (o.text().empty()) return true;  // an empty label ignores presses
       o.set_fill(engine::kRed);
       if (press) press();
     } else if (e.phase == engine::TouchEvent::Phase::ended ||
                e.phase == engine::TouchEvent::Phase::cancelled) {
+      // Yellow again also when the press emptied the label, which would come back red.
       o.set_fill(engine::kYellow);
-      if (release && e.phase == engine::TouchEvent::Phase::ended) release();
+      if (release && e.phase == engine::TouchEvent::Phase::ended && !o.text().empty()) release();
     }
     return true;
   });

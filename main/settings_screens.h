@@ -12,7 +12,7 @@
 
 #include "dll/table_texts.h"
 #include "dll/types.h"
-#include "main/screen.h"
+#include "main/screen_base.h"
 #include "main/screens.h"
 
 namespace kavra::main {

@@ -143,7 +143,10 @@ void Shell::popolnenie_s4ota() {
 
 void Shell::vkl_timer_zapuska_igry() {
   engine::sound_play("pereklyu4atel");
-  visit_ = std::make_unique<TableVisit>(strelka, [this] { table_hand_starting(); });
+  visit_ = std::make_unique<TableVisit>(strelka, [this] {
+    table_hand_starting();
+    return true;
+  });
 }
 
 bool Shell::main_menu_idle() const {
@@ -169,8 +172,8 @@ void Shell::clear_table_for_menu() {
 
 void Shell::leave_table() {
   engine::sound_play("pereklyu4atel");
-  llog("Нажата кнопка выхода!");
   std::int64_t play_start = visit_ ? visit_->play_start() : engine::unix_seconds();
+  leave_table_visit(visit_);
   clear_table_for_menu();
   show_background(0.5f);
   show_arrow(false);
@@ -218,11 +221,12 @@ void Shell::open_store_page() {
 // Back, system events, errors --------------------------------------------------------------
 
 bool Shell::onKeyEvent(const engine::KeyEvent& e) {
+  bool back_key = engine::is_back_key(e.name);
   if (e.down) {
-    if (e.name != "back" && screen_) return screen_->key(e.name);
+    if (!back_key && screen_) return screen_->key(e.name);
     return false;
   }
-  if (e.name != "back") return false;
+  if (!back_key) return false;
   return back(false);
 }
 

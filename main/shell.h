@@ -12,7 +12,7 @@
 #include "engine/input.h"
 #include "engine/scope.h"
 #include "main/online.h"
-#include "main/screen.h"
+#include "main/screen_base.h"
 
 namespace kavra::main {
 

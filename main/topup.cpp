@@ -8,7 +8,7 @@
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "main/shell_texts.h"
 
 namespace kavra::main {
@@ -116,13 +116,17 @@ void TopUpScreen::show_bonus() {
   bonus_label_.set_text(std::to_string(bonus_));
 }
 
+void collect_bonus(std::int64_t amount) {
+  engine::pref_set("DIB", std::to_string(engine::unix_seconds()));
+  engine::pref_set("S4_I1", std::to_string(stored_balance() + amount));
+}
+
 // A tap at 0 still restarts the accrual from now.
 void TopUpScreen::zabrat_bonusy() {
   shell_.online().analytics("zabrali_bonusy", "ok");
   engine::sound_play("perenos_banka");
-  engine::pref_set("DIB", std::to_string(engine::unix_seconds()));
   std::int64_t amount = bonus_;
-  engine::pref_set("S4_I1", std::to_string(stored_balance() + amount));
+  collect_bonus(amount);
   bonus_label_.set_text("0");
   narisovat_popolneniye_s4ota(amount);
   bonus_ = 0;

@@ -1,6 +1,5 @@
 // The first hand of a visit can open on a table where round three is being played: player
 // one watches it and joins from the next hand on. The scene fakes the state of that hand.
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -10,6 +9,7 @@
 #include "engine/timeline.h"
 #include "mig/hand.h"
 #include "pr/round.h"
+#include "view/card_face.h"
 
 namespace kavra::mig {
 

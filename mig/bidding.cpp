@@ -11,11 +11,11 @@
 #include "dll/banks.h"
 #include "dll/seating.h"
 #include "dll/strategy.h"
-#include "dll/turn_light.h"
 #include "dll/turn_order.h"
 #include "engine/log.h"
 #include "mig/hand.h"
 #include "pr/round.h"
+#include "view/turn_light.h"
 
 namespace kavra::mig {
 
@@ -313,6 +313,7 @@ void Bidding::computer_turn() {
   t.money.s4ot_igrokov[n] = r.balance;
   t.money.bank = r.bank;
   Money paid = r.bank - bank0;
+  coins_bet[n] += paid;
   if (!blind) {
     t.max_tek_stavka = r.max_tek_stavka;
     t.posledniy_kto_uveli4il_stavku = r.posledniy_kto_uveli4il_stavku;

@@ -44,6 +44,9 @@ class Bidding {
   engine::Timer timer_2;
   bool forsiruem = false;
   std::optional<Money> pending_bet;  // player one's payment, counted, for the next turn step
+  // The money each seat has paid in bets this hand: a blind payment counts twice in the
+  // bets, but is in the bank once.
+  dll::Seats<Money> coins_bet{};
   dll::Seats<bool> t_blefuet{};
   dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
   dll::BiddingTable table;  // what the opponents' decisions read, refreshed at each of them

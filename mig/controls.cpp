@@ -12,7 +12,6 @@
 #include "dll/strategy.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
-#include "dll/turn_light.h"
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/input.h"
@@ -21,6 +20,7 @@
 #include "mig/hand.h"
 #include "mig/slider.h"
 #include "pr/round.h"
+#include "view/turn_light.h"
 
 namespace kavra::mig {
 
@@ -309,6 +309,7 @@ void Controls::nazhatie_na_sinuu_knopku() {
   llog("И1 сделал ставку ", x);
   t.money.s4ot_igrokov[1] -= x;
   t.money.bank += x;
+  h.bidding.coins_bet[1] += x;
   Money counted = x;
   if (blind) {
     counted = 2 * x;
@@ -408,6 +409,14 @@ void Controls::add_keys() {
 Money Controls::amount_offered() const {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return 0;
   return read_amount(t.vis.bet_amount_text);
+}
+
+bool Controls::look_offered() const {
+  return awaiting_ == Awaiting::bid && blind_unseen(*this);
+}
+
+void Controls::player_look() {
+  if (look_offered()) h.narisovat_1_igrok_beryot_katy_so_stola();
 }
 
 std::vector<int> Controls::playable_slots() const {

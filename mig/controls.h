@@ -21,6 +21,9 @@ class Controls {
   Awaiting awaiting() const { return awaiting_; }
   Money amount_offered() const;
   std::vector<int> playable_slots() const;
+  // The touch on his middle card: offered at his bidding turn while he bets blind.
+  bool look_offered() const;
+  void player_look();
   void player_bet(Money x);
   void player_fold();
   void player_play_slot(int slot);

@@ -1,6 +1,5 @@
 // The deal: three cards to every active seat from this hand's deck and one more turned up
 // as the trump; the deal scene (deal_scene.cpp) shows it.
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -12,6 +11,7 @@
 #include "engine/timeline.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
+#include "view/card_face.h"
 
 namespace kavra::mig {
 

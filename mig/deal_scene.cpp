@@ -5,13 +5,13 @@
 #include <memory>
 #include <utility>
 
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/audio.h"
 #include "engine/timeline.h"
 #include "mig/hand.h"
+#include "view/card_face.h"
 
 namespace kavra::mig {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -14,6 +13,7 @@
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
+#include "view/card_face.h"
 
 namespace kavra::mig {
 
@@ -83,15 +83,16 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
   }
 }
 
-// (table size - 1) minimum bets, out of what the bank holds beyond the stakes of the
-// players still bidding: the split still needs those, and an award taken from them drove
-// the main bank below 0 when fewer players sat than the table size. Counted bets are at
-// least the money paid, so with blind bets this may leave a little more in the bank.
+// (table size - 1) minimum bets, out of what the bank holds beyond the money that the
+// players still bidding have paid in bets: the split takes their side banks from it, and
+// an award taken from it drove the main bank below 0 when fewer players sat than the table
+// size. Counted in coins, not in counted bets: a blind bet counts twice but is in the bank
+// once, and keeping its double back cut the award for nothing.
 Money Hand::three_sevens_award() const {
   Money reserved = 0;
   if (!torgi_okon4eny)
     for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
-      reserved += t.t_uveli4iv6ih_stavk_igr[seat].value_or(0);
+      reserved += bidding.coins_bet[seat];
   Money free = std::max<Money>(t.money.bank - reserved, 0);
   return std::clamp<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, 0, free);
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "dll/ads.h"
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
@@ -15,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/system.h"
+#include "online/ads.h"
 #include "pr/round.h"
 
 namespace kavra::mig {

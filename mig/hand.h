@@ -50,6 +50,8 @@ class Hand {
   Awaiting awaiting() const { return controls.awaiting(); }
   Money amount_offered() const { return controls.amount_offered(); }  // the bet button's
   std::vector<int> playable_slots() const { return controls.playable_slots(); }
+  bool look_offered() const { return controls.look_offered(); }
+  void player_look() { controls.player_look(); }        // a touch on his middle card
   void player_bet(Money x) { controls.player_bet(x); }  // bet button with this amount shown
   void player_fold() { controls.player_fold(); }        // fold button (or the clock running out)
   void player_play_slot(int slot) { controls.player_play_slot(slot); }  // a touch on his card

@@ -3,11 +3,11 @@
 #include "dll/cards.h"
 #include "dll/seating.h"
 #include "dll/table_geometry.h"
-#include "dll/turn_light.h"
 #include "engine/atlas.h"
 #include "engine/log.h"
 #include "mig/hand.h"
 #include "pr/round.h"
+#include "view/turn_light.h"
 
 namespace kavra::mig {
 

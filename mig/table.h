@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dll/opponent_pictures.h"
 #include "dll/seating.h"
 #include "dll/table_geometry.h"
 #include "dll/types.h"
 #include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/scope.h"
+#include "online/opponent_picture_files.h"
 
 namespace kavra::pr {
 class Round;

@@ -1,15 +1,11 @@
 // Drawing of the table: table and deck, avatars with rings and balance labels, the dimming
 // of seats that sit out, captions, bet labels and the coin flights between seats and bank.
-#include "dll/card_face.h"
 #include "dll/cards.h"
-#include "dll/opponent_pictures.h"
-#include "dll/pictures.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
-#include "dll/turn_light.h"
 #include "engine/atlas.h"
 #include "engine/audio.h"
 #include "engine/image_file.h"
@@ -20,6 +16,10 @@
 #include "engine/transition.h"
 #include "mig/table.h"
 #include "mig/timings.h"
+#include "online/opponent_picture_files.h"
+#include "online/picture_download.h"
+#include "view/card_face.h"
+#include "view/turn_light.h"
 
 namespace kavra::mig {
 

@@ -4,11 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "dll/cipher.h"
-#include "dll/files.h"
-#include "dll/online_config.h"
 #include "dll/rand.h"
-#include "dll/resolver.h"
 #include "engine/atlas.h"
 #include "engine/codec.h"
 #include "engine/image_file.h"
@@ -18,7 +14,11 @@
 #include "engine/prefs.h"
 #include "engine/scope.h"
 #include "engine/system.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
+#include "online/cipher.h"
+#include "online/data_files.h"
+#include "online/online_config.h"
+#include "online/resolver.h"
 
 namespace kavra::mnt {
 

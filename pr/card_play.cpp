@@ -2,15 +2,15 @@
 // flying to its table spot, the blinking result with the round-win star, and the sweep.
 #include <string>
 
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
-#include "dll/turn_light.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/transition.h"
 #include "pr/round.h"
+#include "view/card_face.h"
+#include "view/turn_light.h"
 
 namespace kavra::pr {
 

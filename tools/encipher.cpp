@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "dll/cipher.h"
 #include "engine/codec.h"
+#include "online/cipher.h"
 
 namespace {
 

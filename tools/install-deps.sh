@@ -3,6 +3,8 @@
 # so that a second run costs nothing. Works as root or through sudo.
 set -euo pipefail
 
+# ca-certificates is only recommended by libcurl, and recommendations are not installed:
+# without it no HTTPS peer can be verified, the game's fetches and the tests' alike.
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
@@ -10,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libdbus-1-dev dbus-daemon
+  ca-certificates
 )
 
 missing=()

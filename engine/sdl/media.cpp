@@ -55,9 +55,10 @@ void quiet_alsa() {
 std::string key_name(const SDL_Keysym& k) {
   switch (k.sym) {
     case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
       return "back";
+    case SDLK_BACKSPACE:
+      return "backspace";
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return "enter";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dll/opponent_pictures.h"
+#include "online/opponent_picture_files.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "dll/card_face.h"
 #include "dll/cards.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
@@ -11,6 +10,7 @@
 #include "engine/sdl/app.h"
 #include "engine/sdl/renderer.h"
 #include "engine/timer.h"
+#include "view/card_face.h"
 
 namespace {
 

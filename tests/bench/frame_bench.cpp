@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "dll/card_face.h"
 #include "engine/display.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -19,6 +18,7 @@
 #include "mig/hand.h"
 #include "mig/table.h"
 #include "tests/bench/frame_figures.h"
+#include "view/card_face.h"
 
 namespace {
 

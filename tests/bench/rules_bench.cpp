@@ -8,7 +8,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "main/simulator.h"
+#include "main/table_visit.h"
+#include "main/tools/simulator.h"
 #include "mig/hand.h"
 #include "mig/table.h"
 
@@ -56,7 +57,7 @@ void BM_HandsAtAFullTable(benchmark::State& state) {
   double hands = 0;
   for (auto _ : state) {
     quiet_runtime();
-    auto s = main::simulate(200, 6, state.range(0) != 0);
+    auto s = main::simulate(200, 6, state.range(0) != 0, main::simulation_menu());
     hands += s.hands;
     engine::runtime_stop();
   }

@@ -1,6 +1,6 @@
 // The in-engine alerts, text boxes and activity indicator, driven by scripted touches, keys
 // and text input on the virtual clock; and the line breaking they share.
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -248,19 +248,33 @@ TEST_F(WidgetsTest, TappedBoxTakesTypingAndReportsEachEdit) {
   EXPECT_TRUE(find_named("text box caret").visible());
 }
 
-TEST_F(WidgetsTest, BackDeletesWholeCharactersAndNeverReachesTheScreen) {
+TEST_F(WidgetsTest, BackspaceDeletesWholeCharactersAndNeverReachesTheScreen) {
   Recorder r;
   TextBox box = editable(1110, 540, {.text = "aя中😀"});
   box.focus();
   box.on_input(r.fn());
   const std::vector<std::string> after = {"aя中", "aя", "a", "", ""};
   for (const auto& want : after) {
-    press("back");
+    press("backspace");
     EXPECT_EQ(box.text(), want);
   }
   EXPECT_EQ(r.events.size(), 4u);  // deleting from an empty box is no edit
   EXPECT_EQ(r.events[0].num_deleted, 1);
   EXPECT_TRUE(keys_seen_.empty());
+}
+
+// Escape is back while typing too: the text stays, the editing ends, the screen hears it.
+TEST_F(WidgetsTest, EscapeEndsTheEditingAndReachesTheScreen) {
+  Recorder r;
+  TextBox box = editable(1110, 540, {.text = "abc"});
+  box.on_input(r.fn());
+  box.focus();
+  press("back");
+  EXPECT_EQ(box.text(), "abc");
+  EXPECT_FALSE(box.focused());
+  EXPECT_FALSE(text_input_wanted());
+  EXPECT_EQ(r.phases(), (std::vector<Phase>{Phase::began, Phase::ended}));
+  EXPECT_EQ(keys_seen_.size(), 2u);  // down and up
 }
 
 TEST_F(WidgetsTest, MaxLengthCountsCharactersAndCutsWhatAnImeCommits) {
@@ -370,7 +384,7 @@ TEST_F(WidgetsTest, AlertOverAFocusedBoxTakesTheKeysAndTyping) {
   press("back");
   EXPECT_EQ(box.text(), "abc");
   EXPECT_EQ(answers, 0);
-  press("back");  // the alert is gone: the box has the keys again
+  press("backspace");  // the alert is gone: the box has the keys again
   EXPECT_EQ(box.text(), "ab");
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dll/cipher.h"
+#include "online/cipher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const kavra::dll::KeyPieces pieces{"0123456789abcdef", "kavra-key"};

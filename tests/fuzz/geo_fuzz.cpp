@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dll/remote.h"
+#include "online/remote.h"
 
 namespace {
 

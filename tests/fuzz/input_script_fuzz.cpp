@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "main/options.h"
-#include "main/scripted_input.h"
+#include "main/tools/options.h"
+#include "main/tools/scripted_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavra::main;

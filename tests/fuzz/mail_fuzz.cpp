@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "dll/remote.h"
 #include "engine/codec.h"
+#include "online/remote.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dll/resolver.h"
+#include "online/resolver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kavra::engine::NetResponse response;

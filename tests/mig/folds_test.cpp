@@ -3,6 +3,7 @@
 // unless the award keeps him, and a look at one's cards spreading round a blind table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,39 +21,74 @@ using FoldTest = BiddingFixture;
 
 const std::vector<dll::CardCode> kThreeSevens = {"2a", "2b", "2c"};
 
-// The award is (table size - 1) minimum bets, taken at once, but never from the stakes the
-// active players still have in the bidding. Table size 6 throughout.
-TEST_F(FoldTest, ThreeSevensAwardIsPaidAtTheFoldFromWhatTheStakesLeaveFree) {
+// The award is (table size - 1) minimum bets, taken at once, but never from the money the
+// active players have bet: the split still needs it. Money, not counted bets: a blind bet
+// counts twice but is in the bank once.
+TEST_F(FoldTest, ThreeSevensAwardIsPaidAtTheFoldFromWhatTheBetsLeaveFree) {
+  struct Stake {
+    int seat;
+    Money coins;
+    Money counted;
+  };
   struct Case {
     const char* name;
-    std::vector<SeatSetup> seats;
-    std::vector<std::pair<int, Money>> stakes;  // active seats' counted bets
+    std::vector<SeatSetup> seats;  // player one folds with three sevens
+    std::vector<Stake> stakes;     // the active seats' bets
     Money bank;
+    int table_size;
     Money award;
   };
   const std::vector<Case> cases = {
       {"a full table pays the whole award",
        {{1, 5000}, {2, 5000}, {3, 5000}, {4, 5000}, {5, 5000}, {6, 5000}},
-       {{2, 300}, {3, 300}},
+       {{2, 300, 300}, {3, 300, 300}},
        600 + 600,
+       6,
        500},
       // Four seats paid 400 in fees; 300, 300 and an all-in 100 are staked. The split needs
       // all 700 for its side banks, so 400 is what the bank can give.
       {"four players, stakes kept for the split",
        {{1, 5000}, {2, 5000}, {3, 0}, {4, 5000}},
-       {{2, 300}, {3, 100}, {4, 300}},
+       {{2, 300, 300}, {3, 100, 100}, {4, 300, 300}},
        400 + 700,
+       6,
        400},
-      {"an empty bank gives nothing", {{1, 5000}, {2, 5000}, {4, 5000}}, {}, 0, 0},
+      {"an empty bank gives nothing", {{1, 5000}, {2, 5000}, {4, 5000}}, {}, 0, 6, 0},
+      {"the award beyond the bank: the bank is what there is",
+       {{1, 5000}, {2, 5000}, {3, 5000}},
+       {},
+       300,
+       6,
+       300},
+      // Two fees and 200 paid blind, counted 400: the award of 100 is free.
+      {"two seats, one blind bet", {{1, 5000}, {2, 5000}}, {{2, 200, 400}}, 200 + 200, 2, 100},
+      // Six fees and blind bets of 100 and 800, counted 200 and 1600: 600 is free.
+      {"six seats, two blind bets",
+       {{1, 5000}, {2, 5000}, {3, 5000}, {4, 5000}, {5, 5000}, {6, 5000}},
+       {{3, 800, 1600}, {6, 100, 200}},
+       600 + 900,
+       6,
+       500},
+      // Six fees and four blind calls of 100, counted 200 each: 600 is free.
+      {"six seats, four blind calls",
+       {{1, 5000}, {2, 5000}, {3, 5000}, {4, 5000}, {5, 5000}, {6, 5000}},
+       {{2, 100, 200}, {3, 100, 200}, {5, 100, 200}, {6, 100, 200}},
+       600 + 400,
+       6,
+       500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sit(c.seats, 2);
-    t->max_koli4_igrokov = 6;
+    sit(c.seats, 2, c.stakes.size() && c.stakes[0].counted != c.stakes[0].coins);
+    t->max_koli4_igrokov = c.table_size;
     t->money.bank = c.bank;
-    for (auto [seat, stake] : c.stakes) t->t_uveli4iv6ih_stavk_igr[seat] = stake;
-    t->max_tek_stavka = 300;
-    t->posledniy_kto_uveli4il_stavku = 2;
+    for (const Stake& s : c.stakes) {
+      t->t_uveli4iv6ih_stavk_igr[s.seat] = s.counted;
+      h->bidding.coins_bet[s.seat] = s.coins;
+      t->max_tek_stavka = std::max(t->max_tek_stavka, s.counted);
+      if (s.counted != s.coins) h->bidding.byli_uzhe_stavki_vslepuyu = true;
+    }
+    t->posledniy_kto_uveli4il_stavku = c.stakes.empty() ? 2 : c.stakes[0].seat;
     h->karty_igroka[1] = kThreeSevens;
     Money budget = t->budzhet();
     Money before = t->money.s4ot_igrokov[1];
@@ -65,6 +101,7 @@ TEST_F(FoldTest, ThreeSevensAwardIsPaidAtTheFoldFromWhatTheStakesLeaveFree) {
 
     h->bidding.end_with_split();
     EXPECT_GE(t->money.bank, 0);
+    for (Money side : t->money.t_bankov) EXPECT_GE(side, 0);
     EXPECT_EQ(t->budzhet(), budget);
     engine::advance(10'000);
   }

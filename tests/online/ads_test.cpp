@@ -1,13 +1,13 @@
 // Advertising and analytics through fakes that play the services' phases.
-#include "dll/ads.h"
+#include "online/ads.h"
 
 #include <set>
 
-#include "dll/cipher.h"
-#include "dll/online_config.h"
 #include "engine/runtime.h"
 #include "mig/table.h"
-#include "tests/online/online_fixture.h"
+#include "online/cipher.h"
+#include "online/online_config.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {

@@ -1,12 +1,12 @@
 // The enciphered strings: what `d` opens, what it refuses, and where its key comes from.
-#include "dll/cipher.h"
+#include "online/cipher.h"
 
 #include <cstdlib>
 
-#include "dll/online_config.h"
 #include "engine/codec.h"
 #include "engine/log.h"
-#include "tests/online/online_fixture.h"
+#include "online/online_config.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {
@@ -16,7 +16,7 @@ const dll::KeyPieces kPieces{"0123456789abcdef", "kavra-key"};
 TEST(Cipher, RoundTripsWithAFreshIvEachTime) {
   for (const std::string& plain :
        std::vector<std::string>{"", "POST", "https://127.0.0.1:8080/resolve?name=x", "Привет, 你好",
-                                std::string(1000, 'z')}) {
+                                "two\nlines\tand a tab\r\n", std::string(1000, 'z')}) {
     auto a = dll::encipher(plain, kPieces);
     auto b = dll::encipher(plain, kPieces);
     ASSERT_TRUE(a && b);
@@ -45,6 +45,11 @@ TEST(Cipher, RefusesWhatItCannotOpen) {
   std::string good = engine::base64_encode(bytes);
   std::string flipped = bytes;
   flipped[15] ^= 0x55;  // the IV's last byte turns the padding byte into garbage
+  // What another key gives about once in 256 values: a valid padding over random bytes.
+  auto opened_to = [&](std::string_view plain) {
+    return engine::base64_encode(iv +
+                                 *engine::aes256cbc_encrypt(plain, *dll::cipher_key(kPieces), iv));
+  };
   struct Case {
     const char* what;
     std::string text;
@@ -56,6 +61,9 @@ TEST(Cipher, RefusesWhatItCannotOpen) {
                          {"IV only", engine::base64_encode(bytes.substr(0, 16)), kPieces},
                          {"not whole blocks", engine::base64_encode(bytes + "x"), kPieces},
                          {"damaged padding", engine::base64_encode(flipped), kPieces},
+                         {"random bytes", opened_to("\x9f\x03\xc8\xe1\x7fQ\xfe"), kPieces},
+                         {"a control character", opened_to("https://x\x01y"), kPieces},
+                         {"a cut character", opened_to("Привет\xd0"), kPieces},
                          {"other key", good, {"0123456789abcdeF", "kavra-key"}},
                          {"short first piece", good, {"0123456789abcde", "kavra-key"}},
                          {"long second piece", good, {"0123456789abcdef", "kavra-keys"}}}) {
@@ -77,8 +85,11 @@ TEST_F(ConfigTest, ValuesComeFromTheConfigurationAndNeverReachTheLog) {
 
 TEST_F(ConfigTest, AValueThatDoesNotDecryptIsAbsentAndLoggedByName) {
   engine::Json config = *tools::local_online_config(setup_);
-  config["values"][dll::setting::geo_address] =
-      *dll::encipher("x", {"ffffffffffffffff", "123456789"});
+  // What a value under another key gives about once in 256: a valid padding over random
+  // bytes (the other 255 fail the padding).
+  std::string iv(16, '\x03');
+  config["values"][dll::setting::geo_address] = engine::base64_encode(
+      iv + *engine::aes256cbc_encrypt("\x9f\x03\xc8\xe1\x7fQ", *dll::cipher_key(setup_.key), iv));
   write_text(root_ / "other.json", config.dump());
   dll::online_config_open(root_ / "other.json");
   engine::clear_log_for_test();

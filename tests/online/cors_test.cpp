@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "tests/online/online_fixture.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/scope.h"
-#include "tests/online/online_fixture.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {

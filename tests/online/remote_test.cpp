@@ -1,13 +1,13 @@
 // The start-up fetches, the geographic lookup, the developer's message and the reports,
 // against the local services: what each stores, and that every bad answer stores nothing.
-#include "dll/remote.h"
+#include "online/remote.h"
 
-#include "dll/cipher.h"
 #include "engine/codec.h"
 #include "engine/input.h"
 #include "engine/system.h"
-#include "engine/widgets.h"
-#include "tests/online/online_fixture.h"
+#include "engine/widgets/widgets.h"
+#include "online/cipher.h"
+#include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
 namespace {
@@ -172,12 +172,17 @@ TEST_F(RemoteTest, TheDevelopersMessageIsDecryptedForThisDevice) {
   dll::polu4it_soob6eniye_razrabot4ika(key, collect);
   finish();
   EXPECT_EQ(got.back(), "Только вам");
-  // Ten characters or fewer, a value that does not decrypt, no Answer: nothing, once each.
+  // Ten characters or fewer, a value that does not decrypt, one that opens to bytes that are
+  // no text (as a value under another key does about once in 256), no Answer: nothing, once
+  // each.
   got.clear();
+  std::string iv(16, '\x05');
+  std::string garbage =
+      engine::base64_encode(iv + *engine::aes256cbc_encrypt("\x9f\x03\xc8\xe1\x7fQ\xfe\x10",
+                                                            *dll::cipher_key(setup_.key), iv));
   for (const std::string& body :
        {tools::resolver_answer("0123456789"), tools::resolver_answer("not-enciphered-at-all"),
-        tools::resolver_answer(*dll::encipher("other key", {"ffffffffffffffff", "123456789"})),
-        std::string(R"({"data":"x"})")}) {
+        tools::resolver_answer(garbage), std::string(R"({"data":"x"})")}) {
     answer("msg-" + key + ".kavra", body);
     dll::polu4it_soob6eniye_razrabot4ika(key, collect);
     finish();

@@ -1,5 +1,5 @@
 // The acceptance of the resolver's answers, and the callers' rules on top of it.
-#include "dll/resolver.h"
+#include "online/resolver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "engine/codec.h"
 #include "engine/log.h"
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kavra::testing {
@@ -295,6 +295,24 @@ TEST_F(FeedbackTest, SendMailsTheTextAndEmptiesTheBoxOnceItIsSent) {
   EXPECT_EQ(screen.message_box().text(), "");
 }
 
+// Send pressed again while the report is on its way mails nothing; once it has been
+// answered, a new report can go.
+TEST_F(FeedbackTest, OneReportAtATime) {
+  auto& screen = open_feedback();
+  online->mail_later = true;
+  screen.message_box().set_text("The bank looked wrong after a Kavra");
+  ASSERT_TRUE(touch_named("send arrow"));
+  ASSERT_TRUE(touch_named("alert button 2"));
+  ASSERT_TRUE(touch_named("send arrow"));
+  touch_named("alert button 2");
+  EXPECT_EQ(online->mails.size(), 1u);
+  ASSERT_EQ(online->mail_answers.size(), 1u);
+  online->mail_answers[0](false);
+  ASSERT_TRUE(touch_named("send arrow"));
+  ASSERT_TRUE(touch_named("alert button 2"));
+  EXPECT_EQ(online->mails.size(), 2u);
+}
+
 TEST_F(FeedbackTest, ATextThatCouldNotBeSentStaysInTheBox) {
   auto& screen = open_feedback();
   online->mail_goes_out = false;
@@ -309,15 +327,21 @@ TEST_F(FeedbackTest, ATextThatCouldNotBeSentStaysInTheBox) {
   EXPECT_EQ(screen.message_box().text(), "");
 }
 
-TEST_F(FeedbackTest, WhileTypingTheBackKeyErasesAndTheArrowLeaves) {
-  auto& screen = open_feedback();
-  screen.message_box().focus();
-  engine::input_text("Hi!");
-  back();
-  EXPECT_EQ(screen.message_box().text(), "Hi");
-  EXPECT_TRUE(showing(ScreenKind::feedback));
-  ASSERT_TRUE(touch_named("back arrow"));
-  EXPECT_TRUE(showing(ScreenKind::help));
+// As on any desktop: Backspace erases, Escape leaves, without a click outside the box first.
+TEST_F(FeedbackTest, WhileTypingBackspaceErasesAndEscapeOrTheArrowLeaves) {
+  for (bool by_arrow : {false, true}) {
+    auto& screen = open_feedback();
+    screen.message_box().focus();
+    engine::input_text("Hi!");
+    press("backspace");
+    EXPECT_EQ(screen.message_box().text(), "Hi");
+    EXPECT_TRUE(showing(ScreenKind::feedback));
+    if (by_arrow)
+      ASSERT_TRUE(touch_named("back arrow"));
+    else
+      back();
+    EXPECT_TRUE(showing(ScreenKind::help)) << (by_arrow ? "arrow" : "Escape");
+  }
 }
 
 TEST_F(FeedbackTest, CancelSendsNothing) {

@@ -127,6 +127,33 @@ TEST_F(SettingsTest, PlayersStopAtTheirBounds) {
   EXPECT_EQ(game.label("players+"), "");
 }
 
+// A press turns its button red until the finger lifts, also when the press emptied the
+// label at a bound: the label that comes back with the next step is yellow.
+TEST_F(SettingsTest, AButtonThatAPressEmptiedIsYellowAgain) {
+  struct Case {
+    const char* name;
+    const char* players;
+    const char* min_bet;
+    const char* button;   // pressed once, which empties it
+    const char* back_by;  // the press that brings it back
+  };
+  for (const Case& c : {Case{"players + at 6", "5", "100", "players+", "players-"},
+                        Case{"players - at 2", "3", "100", "players-", "players+"},
+                        Case{"bet - at 100", "6", "500", "bet-", "bet+"}}) {
+    SCOPED_TRACE(c.name);
+    engine::pref_set("S4_I1", "100000");
+    engine::pref_set("MAX_KOL_IGR", c.players);
+    engine::pref_set("MIN_ST", c.min_bet);
+    auto& game = open_game();
+    ASSERT_TRUE(touch_named(c.button));
+    EXPECT_EQ(game.label(c.button), "");
+    EXPECT_EQ(engine::find_named(c.button).fill_color(), engine::kYellow);
+    ASSERT_TRUE(touch_named(c.back_by));
+    EXPECT_NE(game.label(c.button), "");
+    EXPECT_EQ(engine::find_named(c.button).fill_color(), engine::kYellow);
+  }
+}
+
 TEST_F(SettingsTest, TheBlindSwitchToggles) {
   engine::pref_set("ST_VS", "yes");  // anything but "0" is on
   auto& game = open_game();

@@ -17,7 +17,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/online.h"
 #include "main/screens.h"
 #include "main/shell.h"
@@ -52,6 +52,8 @@ struct Mail {
 struct FakeOnline : main::Online {
   std::optional<std::string> message;
   bool mail_goes_out = true;
+  bool mail_later = false;  // the answers wait in mail_answers
+  std::vector<std::function<void(bool)>> mail_answers;
   bool ads = false;
   FakeAds first, second;
   std::vector<Mail> mails;
@@ -63,7 +65,10 @@ struct FakeOnline : main::Online {
   void send_mail(const std::string& text, bool notify, const std::string& subject,
                  std::function<void(bool)> done) override {
     mails.push_back({text, subject, notify});
-    if (done) done(mail_goes_out);
+    if (mail_later)
+      mail_answers.push_back(std::move(done));
+    else if (done)
+      done(mail_goes_out);
   }
   // Answers at once, or keeps the answer for answer_message() when `message_later`.
   void fetch_message(const std::string&,

@@ -1,7 +1,7 @@
 // The top-up: the bonus and its count-up, and the rewarded row against fake services.
 #include <gtest/gtest.h>
 
-#include "main/shell_rules.h"
+#include "main/shell_formulas.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace kavra::testing {

@@ -13,11 +13,11 @@
 #include <map>
 #include <set>
 
-#include "dll/opponent_pictures.h"
 #include "dll/table_geometry.h"
 #include "engine/atlas.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/screenshot.h"
+#include "online/opponent_picture_files.h"
 #include "tests/table/table_fixture.h"
 
 namespace kavra::testing {

@@ -13,7 +13,7 @@
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
-#include "engine/widgets.h"
+#include "engine/widgets/widgets.h"
 #include "main/save_notices.h"
 #include "mig/hand.h"
 #include "mig/table.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "dll/opponent_pictures.h"
+#include "online/opponent_picture_files.h"
 #include "tools/assetgen/portrait_parts.h"
 #include "tools/assetgen/ui.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <fstream>
 
-#include "dll/online_config.h"
+#include "online/online_config.h"
 
 namespace kavra::tools {
 

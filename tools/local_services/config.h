@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "dll/cipher.h"
 #include "engine/codec.h"
+#include "online/cipher.h"
 
 namespace kavra::tools {
 

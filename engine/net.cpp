@@ -14,9 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 #include "engine/loop.h"
+#include "engine/net_requests.h"
 #include "engine/system.h"
 
 namespace kavra::engine {
@@ -84,10 +84,6 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user
 std::size_t on_read(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   return std::fread(data, 1, size * count, t->in);
-}
-
-bool has_line_break(const std::string& s) {
-  return s.find_first_of("\r\n") != std::string::npos;
 }
 
 class Worker {
@@ -306,8 +302,6 @@ class Worker {
 };
 
 // Event thread only.
-std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
-std::uint64_t g_next_id = 1;
 std::unique_ptr<Worker> g_worker;
 
 Worker& worker() {
@@ -317,33 +311,16 @@ Worker& worker() {
   return *g_worker;
 }
 
-// Names of files the network may read or write: one plain name in the data directory,
-// so that no address or answer can point a transfer anywhere else.
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
-  std::uint64_t id = g_next_id++;
-  g_callbacks[id] = std::move(on_done);
+  std::uint64_t id = net_requests::add(std::move(on_done));
   Job job;
   job.id = id;
-  std::string failure;
-  if (request.url.empty()) failure = "no address";
-  for (const auto& [name, value] : request.headers)
-    if (name.empty() || has_line_break(name) || has_line_break(value)) failure = "bad header";
-  auto in_data_dir = [&](const std::string& name, fs::path& out) {
-    if (name.empty()) return;
-    if (!plain_file_name(name) || data_dir().empty())
-      failure = "bad file name";
-    else
-      out = data_dir() / name;
-  };
-  in_data_dir(request.upload_name, job.upload_path);
-  in_data_dir(request.download_name, job.download_path);
+  net_requests::Files files;
+  std::string failure = net_requests::refusal(request, &files);
+  job.upload_path = std::move(files.upload);
+  job.download_path = std::move(files.download);
   job.request = std::move(request);
   if (!failure.empty())
     worker().finish_now(id, failure);
@@ -353,35 +330,17 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
 }
 
 void NetHandle::cancel() const {
-  if (g_callbacks.erase(id_) && g_worker) g_worker->cancel(id_);
-}
-
-bool NetHandle::pending() const {
-  return id_ != 0 && g_callbacks.count(id_) > 0;
+  if (net_requests::forget(id_) && g_worker) g_worker->cancel(id_);
 }
 
 void net_cancel_all() {
-  for (const auto& [id, fn] : g_callbacks)
+  for (auto id : net_requests::forget_all())
     if (g_worker) g_worker->cancel(id);
-  g_callbacks.clear();
-}
-
-std::size_t net_pending() {
-  return g_callbacks.size();
 }
 
 void net_deliver() {
   if (!g_worker) return;
-  for (auto& done : g_worker->take_done()) {
-    if (!g_callbacks.count(done.id)) continue;
-    loop().post([id = done.id, response = std::move(done.response)] {
-      auto it = g_callbacks.find(id);
-      if (it == g_callbacks.end()) return;
-      NetCallback fn = std::move(it->second);
-      g_callbacks.erase(it);
-      if (fn) fn(response);
-    });
-  }
+  for (auto& done : g_worker->take_done()) net_requests::deliver(done.id, std::move(done.response));
 }
 
 bool net_wait(std::chrono::milliseconds limit) {

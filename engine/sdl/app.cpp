@@ -38,7 +38,7 @@
 #include "engine/runtime.h"
 #include "engine/scope.h"
 #include "engine/sdl/fonts.h"
-#include "engine/sdl/keys.h"
+#include "engine/sdl/events.h"
 #include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
@@ -423,7 +423,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   });
 
   FrameTrace trace;
-  bool mouse_down = false;
+  PointerMapping pointer;
+  pointer.to_canvas = [&out](float x, float y) { return out.to_canvas(x, y); };
   // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
   std::optional<std::int64_t> next_sprite_frame;
   bool first = true;
@@ -451,61 +452,19 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
               if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) remember_size();
               mark_scene_dirty();
               break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-              if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
-                break;
-              mouse_down = ev.type == SDL_MOUSEBUTTONDOWN;
-              Point p =
-                  out.to_canvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-              input_touch(mouse_down ? TouchEvent::Phase::began : TouchEvent::Phase::ended, p.x,
-                          p.y);
-              break;
-            }
-            case SDL_MOUSEMOTION: {
-              if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouse_down) break;
-              Point p =
-                  out.to_canvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-              input_touch(TouchEvent::Phase::moved, p.x, p.y);
-              break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-              Point p = out.to_canvas(ev.tfinger.x * static_cast<float>(out.window_w),
-                                      ev.tfinger.y * static_cast<float>(out.window_h));
-              auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
-                           : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
-                                                     : TouchEvent::Phase::moved;
-              input_touch(phase, p.x, p.y, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
-              break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-              std::string name = key_name(ev.key.keysym);
-              if (!name.empty())
-                input_key(
-                    KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
-              break;
-            }
-            case SDL_TEXTINPUT:
-              input_text(ev.text.text);
-              break;
             case SDL_DROPFILE:
               if (ev.drop.file) deliver_dropped_file(ev.drop.file);
               SDL_free(ev.drop.file);
               break;
             default:
+              pointer.window_w = out.window_w;
+              pointer.window_h = out.window_h;
+              deliver_input(ev, pointer);
               break;
           }
         } while (SDL_PollEvent(&ev));
       }
-      if (text_input_wanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (text_input_wanted())
-          SDL_StartTextInput();
-        else
-          SDL_StopTextInput();
-      }
+      follow_text_input();
       pump();
     }
     if (!out.resized()) {

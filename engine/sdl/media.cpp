@@ -13,9 +13,10 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/sdl/app.h"
-#include "engine/sdl/keys.h"
+#include "engine/sdl/events.h"
 #include "engine/sdl/raster.h"
 #include "engine/system.h"
 
@@ -82,6 +83,57 @@ std::string key_name(const SDL_Keysym& k) {
   if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9)
     return std::string(1, static_cast<char>('1' + (k.sym - SDLK_KP_1)));
   return {};
+}
+
+bool deliver_input(const SDL_Event& ev, PointerMapping& pointer) {
+  switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
+      pointer.mouse_down = ev.type == SDL_MOUSEBUTTONDOWN;
+      Point p = pointer.to_canvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      input_touch(pointer.mouse_down ? TouchEvent::Phase::began : TouchEvent::Phase::ended, p.x,
+                  p.y);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (ev.motion.which == SDL_TOUCH_MOUSEID || !pointer.mouse_down) return true;
+      Point p = pointer.to_canvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      input_touch(TouchEvent::Phase::moved, p.x, p.y);
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Point p = pointer.to_canvas(ev.tfinger.x * static_cast<float>(pointer.window_w),
+                                  ev.tfinger.y * static_cast<float>(pointer.window_h));
+      auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
+                   : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
+                                             : TouchEvent::Phase::moved;
+      input_touch(phase, p.x, p.y, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      std::string name = key_name(ev.key.keysym);
+      if (!name.empty())
+        input_key(KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      input_text(ev.text.text);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void follow_text_input() {
+  if (text_input_wanted() == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (text_input_wanted())
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void init_headless() {

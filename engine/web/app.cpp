@@ -25,7 +25,7 @@
 #include "engine/runtime.h"
 #include "engine/scope.h"
 #include "engine/sdl/app.h"
-#include "engine/sdl/keys.h"
+#include "engine/sdl/events.h"
 #include "engine/sdl/renderer.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -46,7 +46,7 @@ struct Page {
   View view;
   int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
   bool first = true;
-  bool mouse_down = false;
+  PointerMapping pointer;
   bool muted = false;
   bool fast = true;  // the loop runs on animation frames
   bool context_lost = false, context_back = false;
@@ -77,51 +77,6 @@ Point to_canvas(const Page& p, float x, float y) {
   float kx = p.window_w > 0 ? static_cast<float>(p.view.w) / static_cast<float>(p.window_w) : 1;
   float ky = p.window_h > 0 ? static_cast<float>(p.view.h) / static_cast<float>(p.window_h) : 1;
   return p.view.to_canvas(x * kx, y * ky);
-}
-
-void handle(Page& p, const SDL_Event& ev) {
-  switch (ev.type) {
-    case SDL_WINDOWEVENT:
-      mark_scene_dirty();
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-      p.mouse_down = ev.type == SDL_MOUSEBUTTONDOWN;
-      Point at = to_canvas(p, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-      input_touch(p.mouse_down ? TouchEvent::Phase::began : TouchEvent::Phase::ended, at.x, at.y);
-      break;
-    }
-    case SDL_MOUSEMOTION: {
-      if (ev.motion.which == SDL_TOUCH_MOUSEID || !p.mouse_down) break;
-      Point at = to_canvas(p, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-      input_touch(TouchEvent::Phase::moved, at.x, at.y);
-      break;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      Point at = to_canvas(p, ev.tfinger.x * static_cast<float>(p.window_w),
-                           ev.tfinger.y * static_cast<float>(p.window_h));
-      auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
-                   : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
-                                             : TouchEvent::Phase::moved;
-      input_touch(phase, at.x, at.y, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
-      break;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      std::string name = key_name(ev.key.keysym);
-      if (!name.empty())
-        input_key(KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
-      break;
-    }
-    case SDL_TEXTINPUT:
-      input_text(ev.text.text);
-      break;
-    default:
-      break;
-  }
 }
 
 // How long the page may rest before the next turn: until the next timer or sprite frame,
@@ -171,13 +126,11 @@ void turn() {
   }
   if (!p.first) {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handle(p, ev);
-    if (text_input_wanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-      if (text_input_wanted())
-        SDL_StartTextInput();
-      else
-        SDL_StopTextInput();
-    }
+    p.pointer.window_w = p.window_w;
+    p.pointer.window_h = p.window_h;
+    while (SDL_PollEvent(&ev))
+      if (!deliver_input(ev, p.pointer) && ev.type == SDL_WINDOWEVENT) mark_scene_dirty();
+    follow_text_input();
     pump();
   }
   if (p.context_lost) {
@@ -230,6 +183,7 @@ void toggle_fullscreen(Page& p) {
 int run_window(const WindowOptions& options, const std::function<void()>& start) {
   static Page page;
   g_page = &page;
+  page.pointer.to_canvas = [](float x, float y) { return to_canvas(*g_page, x, y); };
   init_headless();
   page.muted = storage_muted(options.desktop_settings);
   set_muted(page.muted);

@@ -21,6 +21,7 @@
 
 #include "engine/loop.h"
 #include "engine/net.h"
+#include "engine/net_requests.h"
 #include "engine/prefs.h"
 #include "engine/system.h"
 
@@ -47,21 +48,8 @@ struct Done {
 };
 
 // Event thread only (the browser has no other).
-std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
 std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> g_transfers;
 std::deque<Done> g_done;
-std::uint64_t g_next_id = 1;
-
-bool has_line_break(const std::string& s) {
-  return s.find_first_of("\r\n") != std::string::npos;
-}
-
-// Names of files the network may read or write: one plain name in the data directory,
-// so that no address or answer can point a transfer anywhere else.
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
 
 NetResponse error_response(std::string error, long status = 0) {
   NetResponse r;
@@ -188,29 +176,17 @@ bool start(Transfer& t) {
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
-  std::uint64_t id = g_next_id++;
-  g_callbacks[id] = std::move(on_done);
+  std::uint64_t id = net_requests::add(std::move(on_done));
   auto t = std::make_unique<Transfer>();
   t->id = id;
-  std::string failure;
-  if (request.url.empty()) failure = "no address";
-  if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0 &&
-      failure.empty())
+  net_requests::Files files;
+  std::string failure = net_requests::refusal(request, &files);
+  if (failure.empty() && request.url.rfind("http://", 0) != 0 &&
+      request.url.rfind("https://", 0) != 0)
     failure = "not an http address";
-  for (const auto& [name, value] : request.headers)
-    if (name.empty() || has_line_break(name) || has_line_break(value)) failure = "bad header";
-  auto in_data_dir = [&](const std::string& name, fs::path& out) {
-    if (name.empty()) return;
-    if (!plain_file_name(name) || data_dir().empty())
-      failure = "bad file name";
-    else
-      out = data_dir() / name;
-  };
-  fs::path upload_path;
-  in_data_dir(request.upload_name, upload_path);
-  in_data_dir(request.download_name, t->download_path);
-  if (failure.empty() && !upload_path.empty()) {
-    std::ifstream in(upload_path, std::ios::binary);
+  t->download_path = std::move(files.download);
+  if (failure.empty() && !files.upload.empty()) {
+    std::ifstream in(files.upload, std::ios::binary);
     if (!in)
       failure = "file to send cannot be opened";
     else
@@ -225,39 +201,23 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
 }
 
 void NetHandle::cancel() const {
-  if (!g_callbacks.erase(id_)) return;
-  auto it = g_transfers.find(id_);
-  if (it != g_transfers.end()) finish(id_, error_response("cancelled"));
-}
-
-bool NetHandle::pending() const {
-  return id_ != 0 && g_callbacks.count(id_) > 0;
+  if (!net_requests::forget(id_)) return;
+  if (g_transfers.count(id_)) finish(id_, error_response("cancelled"));
 }
 
 void net_cancel_all() {
+  net_requests::forget_all();
   std::vector<std::uint64_t> ids;
   for (const auto& [id, t] : g_transfers) ids.push_back(id);
   for (auto id : ids) finish(id, error_response("cancelled"));
-  g_callbacks.clear();
   g_done.clear();
-}
-
-std::size_t net_pending() {
-  return g_callbacks.size();
 }
 
 void net_deliver() {
   while (!g_done.empty()) {
     Done done = std::move(g_done.front());
     g_done.pop_front();
-    if (!g_callbacks.count(done.id)) continue;
-    loop().post([id = done.id, response = std::move(done.response)] {
-      auto it = g_callbacks.find(id);
-      if (it == g_callbacks.end()) return;
-      NetCallback fn = std::move(it->second);
-      g_callbacks.erase(it);
-      if (fn) fn(response);
-    });
+    net_requests::deliver(done.id, std::move(done.response));
   }
 }
 

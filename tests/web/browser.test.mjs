@@ -194,7 +194,8 @@ test('Play, one whole hand by clicks and keys, and the balance kept across a rel
   await shot(page, 'hand.png');
   assert.ok(hands >= startHands + 3, `hands counted: ${hands - startHands}`);
   const log = await readInPage(page, '/tmp/kavra.log');
-  assert.match(log || '', /ИГРА[ _]?(ОКОНЧЕНА|ЗАКОНЧЕНА)/, 'a hand came to its end');
+  // A hand ends with a winner or, with three different winners of the rounds, in a Kavra.
+  assert.match(log || '', /ИГРА[ _]?(ОКОНЧЕНА|ЗАКОНЧЕНА)|- KAVRA/, 'a hand came to its end');
   await page.keyboard.press('Escape');  // back to the menu
   await stored(page);
   const balance = (await prefs(page)).S4_I1;

@@ -1,0 +1,90 @@
+#include "engine/net_requests.h"
+
+#include <unordered_map>
+
+#include "engine/loop.h"
+#include "engine/system.h"
+
+namespace kavra::engine {
+
+namespace {
+
+// Event thread only.
+std::unordered_map<std::uint64_t, NetCallback> g_callbacks;
+std::uint64_t g_next_id = 1;
+
+bool has_line_break(const std::string& s) {
+  return s.find_first_of("\r\n") != std::string::npos;
+}
+
+// Names of files the network may read or write: one plain name in the data directory,
+// so that no address or answer can point a transfer anywhere else.
+bool plain_file_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
+namespace net_requests {
+
+std::uint64_t add(NetCallback on_done) {
+  std::uint64_t id = g_next_id++;
+  g_callbacks[id] = std::move(on_done);
+  return id;
+}
+
+bool forget(std::uint64_t id) {
+  return g_callbacks.erase(id) > 0;
+}
+
+bool wanted(std::uint64_t id) {
+  return id != 0 && g_callbacks.count(id) > 0;
+}
+
+std::vector<std::uint64_t> forget_all() {
+  std::vector<std::uint64_t> ids;
+  for (const auto& [id, fn] : g_callbacks) ids.push_back(id);
+  g_callbacks.clear();
+  return ids;
+}
+
+void deliver(std::uint64_t id, NetResponse response) {
+  if (!wanted(id)) return;
+  loop().post([id, response = std::move(response)] {
+    auto it = g_callbacks.find(id);
+    if (it == g_callbacks.end()) return;
+    NetCallback fn = std::move(it->second);
+    g_callbacks.erase(it);
+    if (fn) fn(response);
+  });
+}
+
+std::string refusal(const NetRequest& request, Files* files) {
+  std::string failure;
+  if (request.url.empty()) failure = "no address";
+  for (const auto& [name, value] : request.headers)
+    if (name.empty() || has_line_break(name) || has_line_break(value)) failure = "bad header";
+  auto in_data_dir = [&](const std::string& name, std::filesystem::path& out) {
+    if (name.empty()) return;
+    if (!plain_file_name(name) || data_dir().empty())
+      failure = "bad file name";
+    else
+      out = data_dir() / name;
+  };
+  in_data_dir(request.upload_name, files->upload);
+  in_data_dir(request.download_name, files->download);
+  return failure;
+}
+
+}  // namespace net_requests
+
+bool NetHandle::pending() const {
+  return net_requests::wanted(id_);
+}
+
+std::size_t net_pending() {
+  return g_callbacks.size();
+}
+
+}  // namespace kavra::engine

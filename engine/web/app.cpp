@@ -1,6 +1,6 @@
 // The page around the scene: the canvas fills the page at any size and shows the canvas
 // centred over all of it (the same letterbox-and-bleed drawing as the desktop window),
-// mouse and fingers are touches, F11 or Alt+Enter asks the Fullscreen API, M mutes. The
+// mouse and fingers are touches, M mutes; F11 or Alt+Enter is the page's own (pre.js). The
 // browser owns the loop: each turn runs from emscripten_set_main_loop, waits with a
 // time-out while nothing moves and a frame at a time while something does.
 #include <SDL.h>
@@ -169,15 +169,6 @@ void turn() {
   if (!p.fast) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, rest_ms(p));
 }
 
-void toggle_fullscreen(Page& p) {
-  bool on = (SDL_GetWindowFlags(p.win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  // The page may only go fullscreen inside a key or touch handler: SDL asks the browser to
-  // do it at the next one if it cannot now.
-  if (SDL_SetWindowFullscreen(p.win, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    llog("Полный экран недоступен: ", SDL_GetError());
-  mark_scene_dirty();
-}
-
 }  // namespace
 
 int run_window(const WindowOptions& options, const std::function<void()>& start) {
@@ -210,10 +201,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, on_context_restored);
   page.keys.on_key([](const KeyEvent& e) {
     if (!e.down) return false;
-    if (e.name == "f11" || (e.name == "enter" && e.alt)) {
-      toggle_fullscreen(*g_page);
-      return true;
-    }
+    // The page itself toggles fullscreen in the key's handler (pre.js).
+    if (e.name == "f11" || (e.name == "enter" && e.alt)) return true;
     if (e.name == "m" && !text_input_wanted()) {
       g_page->muted = !g_page->muted;
       set_muted(g_page->muted);

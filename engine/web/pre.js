@@ -25,6 +25,25 @@
   }
 })();
 
+// F11 or Alt+Enter: fullscreen on and off through the Fullscreen API, inside the key's own
+// handler, the only place a browser allows it (the game's turn comes after).
+window.addEventListener('keydown', function (e) {
+  if (e.key !== 'F11' && !(e.key === 'Enter' && e.altKey)) return;
+  e.preventDefault();
+  var page = document.documentElement;
+  var asked = document.fullscreenElement ? document.exitFullscreen()
+    : page.requestFullscreen ? page.requestFullscreen() : Promise.reject(new Error('no Fullscreen API'));
+  asked.catch(function (err) {
+    var says = document.getElementById('kavra-says');
+    console.warn('fullscreen: ' + err);
+    if (says) {
+      says.textContent = 'This browser does not allow fullscreen here.';
+      says.style.display = 'block';
+      setTimeout(function () { says.style.display = 'none'; }, 4000);
+    }
+  });
+}, true);
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var DATA = '/data';

@@ -222,6 +222,16 @@ test('page shapes: 16:9, 4:3 and a phone in landscape fill the page; upright it 
     assert.equal(look.turn, 'none', `${name}: no request to turn`);
     await ctx.close();
   }
+  // F11 asks the browser for fullscreen and gives it back.
+  const { page: full, ctx: fullCtx } = await openPage(1280, 720);
+  const fullscreen = async () => {
+    await full.keyboard.press('F11');
+    await new Promise((r) => setTimeout(r, 700));
+    return full.evaluate(() => document.fullscreenElement !== null);
+  };
+  assert.equal(await fullscreen(), true, 'F11: fullscreen');
+  assert.equal(await fullscreen(), false, 'F11 again: back');
+  await fullCtx.close();
   const { page, ctx } = await openPage(540, 1170);
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById('kavra-turn')).display);
   await shot(page, 'shape-portrait.png');

@@ -180,6 +180,9 @@ test('Play, one whole hand by clicks and keys, and the balance kept across a rel
   const before = await prefs(page);
   const startHands = Number(before.KSI || 0);
   await tap(page, 1110, 450);  // Play
+  // The sound device is open and plays from the first tap on.
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                   Module.SDL2.audioContext.state === 'running');
   // He arrives at a hand in progress and sits in from the next one: bets with Enter, cards
   // with 1, 2 and 3, until the hand after his first whole one starts.
   const deadline = Date.now() + 5 * STEP_MS;

@@ -1,6 +1,7 @@
-// The numbers the game keeps in its preferences, each with the range the table can carry.
-// Money stays far inside 64 bits: six balances, the bank and every side bank added up
-// (the budget) cannot overflow, nor can a blind bet's double count.
+// The keys the game keeps in its preferences with what a save must hold under each: every
+// number with the range the game can carry. Money stays far inside 64 bits: six balances,
+// the bank and every side bank added up (the budget) cannot overflow, nor can a blind bet's
+// double count.
 #pragma once
 
 #include "dll/types.h"
@@ -18,8 +19,19 @@ inline constexpr Money kMaxMinBet = 1'000'000'000;
 // Hands started since installation.
 inline constexpr long long kMaxHandCount = 1'000'000'000'000'000;
 
-// Declares the ranges to the preference store; called before the store is opened, so a
-// file that holds a number outside them is read as damaged instead of being replaced.
+// Stored moments (the last bonus, the last advertisement) are Unix seconds up to the end
+// of year 9999, so "now minus then" stays far inside 64 bits whatever the clock says.
+inline constexpr long long kMaxStoredSeconds = 253'402'300'799;
+
+// Declares the keys to the preference store; called before the store is opened, so a file
+// that holds a value its key does not allow is read as damaged instead of being replaced.
 void declare_stored_numbers();
+
+// A sum that is stored under a key read with one of the ranges above: never past `max`.
+Money add_up_to(Money stored, Money amount, Money max);
+
+// Player one's balance as stored (`S4_I1`): what the table or the top-up holds, kept within
+// what the next start reads.
+void store_balance(Money balance);
 
 }  // namespace kavra::dll

@@ -1,13 +1,8 @@
 #include "engine/image_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/system.h"
 
@@ -80,37 +75,23 @@ ImageHeader read_image_header(std::string_view bytes) {
   return refuse("не PNG и не JPEG");
 }
 
+const char* image_kind(std::string_view bytes) {
+  return bytes.substr(0, 1) == "\x89" ? "PNG" : "JPG";
+}
+
 std::optional<std::string> read_image_file(const std::filesystem::path& path,
                                            std::uintmax_t max_bytes, std::string* why) {
-  auto fail = [&](std::string reason) -> std::optional<std::string> {
-    if (why) *why = std::move(reason);
+  FileRead file = read_bounded_file(path, max_bytes);
+  if (!file.bytes) {
+    if (why) *why = file.why;
     return std::nullopt;
-  };
-  // Opened without waiting, then looked at: a FIFO or a device is refused before any read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(errno == ENOENT ? kNoImageFile : std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("не обычный файл");
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
-    ::close(fd);
-    return fail("файл больше " + std::to_string(max_bytes) + " байт");
+  ImageHeader header = read_image_header(*file.bytes);
+  if (!header.size) {
+    if (why) *why = header.why;
+    return std::nullopt;
   }
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  ImageHeader header = read_image_header(bytes);
-  if (!header.size) return fail(header.why);
-  return bytes;
+  return std::move(file.bytes);
 }
 
 std::optional<ImageSize> image_file_size(const std::filesystem::path& path,

@@ -37,6 +37,10 @@ struct ImageHeader {
 // frame header may follow metadata segments, so give it the whole file or a large head).
 ImageHeader read_image_header(std::string_view bytes);
 
+// "PNG" or "JPG", as the decoder names the kind a header starts; the decoder of that kind
+// alone is asked, so a file that passed as one kind is never read as another.
+const char* image_kind(std::string_view bytes);
+
 // The reason read_image_file gives for a file that does not exist.
 inline constexpr const char* kNoImageFile = "нет файла";
 

@@ -156,14 +156,13 @@ void poll_tool() {
   if (!g_pick) return;
   char buf[4096];
   for (ssize_t n; (n = read(g_pick->out, buf, sizeof buf)) > 0;)
-    g_pick->output.append(buf, static_cast<std::size_t>(n));
+    if (g_pick->output.size() <= kMaxToolOutputBytes)
+      g_pick->output.append(buf, static_cast<std::size_t>(n));
   int status = 0;
   if (waitpid(g_pick->child, &status, WNOHANG) != g_pick->child) return;
   g_pick->child = -1;
-  std::string out = g_pick->output;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  bool picked = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.empty();
-  finish(picked ? std::optional<fs::path>(out) : std::nullopt);
+  bool exited_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  finish(dialog_tool_answer(g_pick->output, exited_ok));
 }
 
 bool open_tool(const PickTexts& texts) {
@@ -197,6 +196,17 @@ bool open_tool(const PickTexts& texts) {
 #endif
 
 }  // namespace
+
+std::optional<fs::path> dialog_tool_answer(std::string_view output, bool exited_ok) {
+  if (!exited_ok || output.size() > kMaxToolOutputBytes) return std::nullopt;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    output.remove_suffix(1);
+  // One absolute path on one line, with no NUL: anything else is not a chosen file.
+  if (output.empty() || output[0] != '/' ||
+      output.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos)
+    return std::nullopt;
+  return fs::path(std::string(output));
+}
 
 bool can_pick_photo() {
   return !data_dir().empty();

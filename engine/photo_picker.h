@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display.h"
@@ -22,6 +23,12 @@ struct PickTexts {
   std::string cancel = "Cancel";
   std::string empty = "No pictures in this folder";
 };
+
+// What a dialog tool printed, as the chosen file: one absolute path on one line when it
+// exited with success; nothing otherwise (cancelled, or output that is no path). Output
+// beyond the bound is no path either: a path is at most a few kilobytes.
+inline constexpr std::size_t kMaxToolOutputBytes = 16384;
+std::optional<std::filesystem::path> dialog_tool_answer(std::string_view output, bool exited_ok);
 
 // A source of photos exists: there is a data directory to copy a pick into.
 bool can_pick_photo();

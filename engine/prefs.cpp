@@ -8,17 +8,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/codec.h"
+#include "engine/file_read.h"
 #include "engine/log.h"
 
 namespace kavra::engine {
@@ -34,11 +35,15 @@ using Values = PrefsValues;
 struct Store {
   Values values;
   std::optional<fs::path> dir;
-  bool dirty = false;
+  bool dirty = false;    // changes not yet on disk
   bool failing = false;  // the last write failed; the player has been told
+  bool changed = false;  // a change came since the last write was tried
   std::string on_disk;   // text of the newest generation, for a copy when links fail
+  // Damaged generations that could not be moved aside: never linked over a good one.
+  std::vector<std::string> damaged_in_place;
+  std::optional<fs::path> damaged_copy;
   std::string fail_for_test;
-  std::map<std::string, std::pair<long long, long long>, std::less<>> numbers;
+  std::map<std::string, PrefsKey, std::less<>> rules;
   PrefsProblemListener listener;
 };
 
@@ -70,53 +75,86 @@ Read fail(std::string why) {
   return Read{std::nullopt, {}, std::move(why)};
 }
 
-// Values are text; a number written by hand into the file is taken as its decimal text,
-// anything else under a key is dropped.
+Json category_of(const Values& values) {
+  Json app = Json::object();
+  for (const auto& [key, value] : values) app[key] = value;
+  return app;
+}
+
+// Of the file's text without the digest: keys in order, values as text.
+std::string digest_of(const Values& values) {
+  return sha256_hex(dump_json(Json{{kCategory, category_of(values)}}));
+}
+
+// Why a value breaks its key's rule; empty when it does not.
+std::string broken_rule(const PrefsKey& rule, const std::string& value) {
+  if (rule.form != PrefsForm::number) return {};
+  auto n = whole_number(value);
+  if (n && *n >= rule.min && *n <= rule.max) return {};
+  return std::string("недопустимое значение ") + rule.key + " = " + value.substr(0, 40);
+}
+
+// Values are text; a number written by hand into the file is taken as its decimal text.
+// Under a declared key any other type damages the file; under another key it is dropped.
 Read parse_store(std::string text) {
   if (text.size() > kPrefsMaxBytes)
     return fail("файл больше " + std::to_string(kPrefsMaxBytes) + " байт");
   std::optional<Json> json = parse_json(text);
   if (!json || !json->is_object()) return fail("не JSON-объект");
+  const auto& rules = store().rules;
   Values values;
+  std::optional<std::string> digest;
   auto app = json->find(kCategory);
   if (app != json->end()) {
     if (!app->is_object()) return fail("раздел app не объект");
     for (auto it = app->begin(); it != app->end(); ++it) {
+      bool declared = rules.count(it.key()) > 0 || it.key() == kPrefsDigestKey;
       if (it->is_string()) {
-        values.emplace(it.key(), it->get<std::string>());
-      } else if (it->is_number()) {
+        if (it.key() == kPrefsDigestKey)
+          digest = it->get<std::string>();
+        else
+          values.emplace(it.key(), it->get<std::string>());
+      } else if (it->is_number() && it.key() != kPrefsDigestKey) {
         values.emplace(it.key(), dump_json(*it));
+      } else if (declared) {
+        return fail("значение не текстом, ключ " + it.key());
       } else {
         llog("Настройки: пропущено значение не текстом, ключ ", it.key());
       }
     }
   }
-  for (const auto& [key, range] : store().numbers) {
+  if (digest && *digest != digest_of(values)) return fail("контрольная сумма не сходится");
+  for (const auto& [key, rule] : rules) {
     auto v = values.find(key);
-    if (v == values.end()) continue;
-    auto n = whole_number(v->second);
-    if (!n || *n < range.first || *n > range.second)
-      return fail("недопустимое значение " + key + " = " + v->second.substr(0, 40));
+    if (v == values.end()) {
+      if (rule.always_written && !digest) return fail("нет ключа " + key);
+      continue;
+    }
+    if (std::string why = broken_rule(rule, v->second); !why.empty()) return fail(why);
   }
   return Read{std::move(values), std::move(text), {}};
 }
 
 Read read_store(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return fail("не обычный файл");
-  auto size = fs::file_size(path, ec);
-  if (ec) return fail(ec.message());
-  if (size > kPrefsMaxBytes) return fail("файл больше " + std::to_string(kPrefsMaxBytes) + " байт");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("не открылся");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return fail("ошибка чтения");
-  return parse_store(text.str());
+  FileRead file = read_bounded_file(path, kPrefsMaxBytes);
+  if (!file.bytes) return fail(file.why);
+  return parse_store(std::move(*file.bytes));
 }
 
-// Damaged files are kept for the developer and for the player's own rescue.
-void set_aside(const fs::path& dir, const char* name, const std::string& why) {
+// A free name for a damaged file beside the store, within eight characters.
+std::optional<fs::path> free_name_beside(const fs::path& dir) {
+  std::error_code ec;
+  for (int n = 1; n <= 9; ++n) {
+    fs::path name = dir / (n == 1 ? std::string("app.bad") : "app.bad" + std::to_string(n));
+    if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) return name;
+  }
+  return std::nullopt;
+}
+
+// Damaged files are kept for the developer and for the player's own rescue: in the folder
+// "damaged", else (the folder cannot be made: a file of that name, no room) beside the
+// store under another name. Where they were kept, or nothing.
+std::optional<fs::path> set_aside(const fs::path& dir, const char* name, const std::string& why) {
   fs::path folder = dir / kPrefsDamagedDir;
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -125,10 +163,27 @@ void set_aside(const fs::path& dir, const char* name, const std::string& why) {
   for (int n = 2; fs::exists(aside, ec); ++n) aside = folder / (base + "-" + std::to_string(n));
   fs::rename(dir / name, aside, ec);
   if (ec) {
-    llog("Настройки: файл ", name, " повреждён (", why, "), не смогли отложить: ", ec.message());
-  } else {
-    llog("Настройки: файл ", name, " повреждён (", why, "), отложен как ", kPrefsDamagedDir, "/",
-         aside.filename().string());
+    std::string first = ec.message();
+    auto beside = free_name_beside(dir);
+    if (beside) fs::rename(dir / name, *beside, ec);
+    if (!beside || ec) {
+      llog("Настройки: файл ", name, " повреждён (", why, "), не смогли отложить: ", first);
+      return std::nullopt;
+    }
+    aside = *beside;
+  }
+  llog("Настройки: файл ", name, " повреждён (", why, "), отложен как ",
+       aside.lexically_relative(dir).string());
+  return aside;
+}
+
+// A damaged generation left in place is moved aside at the next write, or forgotten there:
+// it is replaced, never kept as the previous generation.
+void retry_set_aside(Store& s) {
+  for (const std::string& name : s.damaged_in_place) {
+    std::error_code ec;
+    if (fs::symlink_status(*s.dir / name, ec).type() == fs::file_type::not_found) continue;
+    if (auto kept = set_aside(*s.dir, name.c_str(), "оставлен на месте")) s.damaged_copy = kept;
   }
 }
 
@@ -178,13 +233,17 @@ fs::path temp_of(const fs::path& path) {
   return temp;
 }
 
+// A rename between two names of one file (a kill between the two renames of a write can
+// leave app.json and app.old so) does nothing and keeps both names: the temp one goes.
 std::string rename_into_place(const fs::path& temp, const fs::path& path) {
   std::error_code ec;
   fs::rename(temp, path, ec);
+  std::error_code ignored;
   if (ec) {
-    fs::remove(temp, ec);
+    fs::remove(temp, ignored);
     return ec.message();
   }
+  fs::remove(temp, ignored);
   return {};
 }
 
@@ -194,6 +253,7 @@ void keep_previous(const fs::path& dir) {
   fs::path current = dir / kPrefsFileName, previous = dir / kPrefsPreviousName;
   std::error_code ec;
   if (!fs::exists(current, ec)) return;
+  if (fs::equivalent(current, previous, ec)) return;  // already the previous generation
   fs::path temp = temp_of(previous);
   fs::remove(temp, ec);
   if (::link(current.c_str(), temp.c_str()) != 0) {
@@ -212,12 +272,16 @@ std::optional<PrefsValues> parse_prefs_text(std::string_view text, std::string* 
 }
 
 std::string prefs_text(const PrefsValues& values) {
-  Json app = Json::object();
-  for (const auto& [key, value] : values) app[key] = value;
+  Json app = category_of(values);
+  app[kPrefsDigestKey] = digest_of(values);
   return dump_json(Json{{kCategory, app}});
 }
 
 std::string write_file_atomic(const fs::path& path, std::string_view text) {
+  // A device or a FIFO named as the file (a picture to /dev/full) is never replaced.
+  std::error_code ec;
+  auto type = fs::status(path, ec).type();
+  if (type != fs::file_type::not_found && type != fs::file_type::regular) return "не обычный файл";
   fs::path temp = temp_of(path);
   if (auto why = write_temp(temp, text); !why.empty()) return why;
   if (auto why = rename_into_place(temp, path); !why.empty()) return why;
@@ -225,8 +289,13 @@ std::string write_file_atomic(const fs::path& path, std::string_view text) {
   return {};
 }
 
-void prefs_expect_number(std::string key, long long min, long long max) {
-  store().numbers.insert_or_assign(std::move(key), std::pair{min, max});
+void prefs_rules(std::span<const PrefsKey> rules) {
+  store().rules.clear();
+  for (const PrefsKey& rule : rules) store().rules.insert_or_assign(rule.key, rule);
+}
+
+std::optional<fs::path> prefs_damaged_copy() {
+  return store().damaged_copy;
 }
 
 void prefs_on_problem(PrefsProblemListener listener) {
@@ -247,7 +316,10 @@ void prefs_open(const fs::path& data_dir) {
   s.dir = data_dir;
   s.dirty = false;
   s.failing = false;
+  s.changed = false;
   s.on_disk.clear();
+  s.damaged_in_place.clear();
+  s.damaged_copy.reset();
   std::error_code ec;
   fs::create_directories(data_dir, ec);
   if (ec) llog("Настройки: нет каталога данных: ", ec.message());
@@ -268,12 +340,14 @@ void prefs_open(const fs::path& data_dir) {
       s.on_disk = std::move(r.text);
       if (damaged) {
         llog("Настройки: взяли прошлое поколение ", name);
-        s.dirty = true;
+        s.dirty = s.changed = true;
         tell(PrefsProblem::previous_taken, why);
       }
       return;
     }
-    set_aside(data_dir, name, r.why);
+    auto kept = set_aside(data_dir, name, r.why);
+    if (!kept) s.damaged_in_place.emplace_back(name);
+    if (!damaged) s.damaged_copy = kept;
     damaged = true;
     why = r.why;
   }
@@ -283,22 +357,28 @@ void prefs_open(const fs::path& data_dir) {
   }
 }
 
-void prefs_close() {
-  prefs_flush();
+std::string prefs_close() {
+  std::string why = prefs_save_now();
+  if (!why.empty()) llog("Настройки: при закрытии не записаны последние изменения: ", why);
   Store& s = store();
   s.values.clear();
   s.dir.reset();
   s.dirty = false;
   s.failing = false;
+  s.changed = false;
+  s.damaged_in_place.clear();
+  return why;
 }
 
-bool prefs_flush() {
-  Store& s = store();
-  if (!s.dirty) return true;
-  s.dirty = false;
-  if (!s.dir) return true;
-  std::string text = prefs_text(s.values);
+namespace {
 
+std::string write_store(Store& s) {
+  s.changed = false;
+  if (!s.dir) {
+    s.dirty = false;
+    return {};
+  }
+  std::string text = prefs_text(s.values);
   std::string why;
   if (text.size() > kPrefsMaxBytes) {
     why = "настройки больше " + std::to_string(kPrefsMaxBytes) + " байт";
@@ -306,23 +386,44 @@ bool prefs_flush() {
     fs::path path = *s.dir / kPrefsFileName;
     why = write_temp(temp_of(path), text);
     if (why.empty()) {
-      keep_previous(*s.dir);
+      retry_set_aside(s);
+      bool newest_damaged = std::find(s.damaged_in_place.begin(), s.damaged_in_place.end(),
+                                      kPrefsFileName) != s.damaged_in_place.end();
+      if (!newest_damaged) keep_previous(*s.dir);
       why = rename_into_place(temp_of(path), path);
     }
     if (why.empty()) sync_dir(*s.dir);
   }
   if (!why.empty()) {
     llog("Настройки: не смогли записать файл: ", why);
-    // Tried again at the next change, not at every turn: a full disk stays full.
     if (!s.failing) {
       s.failing = true;
       tell(PrefsProblem::cannot_save, why);
     }
-    return false;
+    return why;
   }
+  s.dirty = false;
   s.failing = false;
+  s.damaged_in_place.clear();
   s.on_disk = std::move(text);
-  return true;
+  return {};
+}
+
+}  // namespace
+
+bool prefs_flush() {
+  Store& s = store();
+  if (!s.dirty) return true;
+  // After a failure, tried again at the next change, not at every turn: a full disk stays
+  // full. The changes stay pending meanwhile.
+  if (s.failing && !s.changed) return false;
+  return write_store(s).empty();
+}
+
+std::string prefs_save_now() {
+  Store& s = store();
+  if (!s.dirty) return {};
+  return write_store(s);
 }
 
 std::optional<std::string> pref_get(std::string_view key) {
@@ -340,10 +441,17 @@ std::optional<long long> pref_get_int(std::string_view key) {
 
 void pref_set(std::string_view key, std::string_view value) {
   Store& s = store();
+  auto rule = s.rules.find(key);
+  std::string broken =
+      rule == s.rules.end() ? std::string() : broken_rule(rule->second, std::string(value));
+  if (key == kPrefsDigestKey || !broken.empty()) {
+    llog("Настройки: не записываем ", key, " = ", value.substr(0, 40), " (", broken, ")");
+    return;
+  }
   auto it = s.values.find(key);
   if (it != s.values.end() && it->second == value) return;
   s.values.insert_or_assign(std::string(key), std::string(value));
-  s.dirty = true;
+  s.dirty = s.changed = true;
 }
 
 void pref_remove(std::string_view key) {
@@ -351,7 +459,7 @@ void pref_remove(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return;
   s.values.erase(it);
-  s.dirty = true;
+  s.dirty = s.changed = true;
 }
 
 }  // namespace kavra::engine

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,15 +27,33 @@ inline constexpr const char* kPrefsDamagedDir = "damaged";
 // reading and rewriting it would cost seconds on every change.
 inline constexpr std::uintmax_t kPrefsMaxBytes = 1 << 20;
 
-// A key whose value must be a whole decimal number within [min, max]. A file holding any
-// other value under such a key is damaged as a whole, so a bad balance is never replaced
-// by a default silently. Declared before prefs_open; pref_set is not checked.
-void prefs_expect_number(std::string key, long long min, long long max);
+// Every file the store writes carries, under this key, the SHA-256 of its other values (of
+// the text prefs_text makes of them), so a changed digit or key name is caught. A file
+// without it comes from an older build and is read as before; the key is never a value.
+inline constexpr const char* kPrefsDigestKey = "KS";
+
+// What a file must hold under a key to be read. A file that breaks a rule is damaged as a
+// whole, so a bad value is never replaced by a default silently:
+// - a value of another JSON type than text (a number counts as its decimal text);
+// - for a number, anything but a whole decimal number within [min, max];
+// - for a key always written (the game stores it at every start), its absence from a file
+//   without a digest: a file emptied or with its category's name changed.
+// Set before prefs_open, all at once (a table, one line a key); keys not in it may hold any
+// text. pref_set refuses a number outside its range, so the game never writes what it would
+// call damaged.
+enum class PrefsForm { text, number };
+struct PrefsKey {
+  const char* key = "";
+  PrefsForm form = PrefsForm::text;
+  long long min = 0, max = 0;
+  bool always_written = false;
+};
+void prefs_rules(std::span<const PrefsKey> rules);
 
 // What the player must hear about: the progress cannot be saved (the first failure after a
 // success or since opening; every failure is logged); the newest file could not be read
 // and the previous generation is used; or neither could be read and the store starts
-// empty. Damaged files are kept aside.
+// empty. Damaged files are kept aside (prefs_damaged_copy says where).
 enum class PrefsProblem { cannot_save, previous_taken, unreadable };
 using PrefsProblemListener = std::function<void(PrefsProblem, const std::string& reason)>;
 void prefs_on_problem(PrefsProblemListener listener);
@@ -42,13 +61,20 @@ void prefs_on_problem(PrefsProblemListener listener);
 // own failures to the same listener; it decides itself when one is worth telling.
 void prefs_tell_problem(PrefsProblem problem, const std::string& reason);
 
+// Where the damaged file last found was kept: in the folder "damaged", else beside the
+// store as "app.bad" (or "app.bad2" ... "app.bad9"); nothing when it could not be moved.
+// Then it is never taken as a generation: the first write replaces it.
+std::optional<std::filesystem::path> prefs_damaged_copy();
+
 // Loads the store from data_dir (created when missing): the newest generation that can be
 // read, else empty. Unreadable generations are moved aside and logged; a temp file left by
 // an interrupted write is removed.
 void prefs_open(const std::filesystem::path& data_dir);
 
-// Writes what is pending, then forgets the directory; the store is empty and in memory.
-void prefs_close();
+// Tries once more to write what is pending (even with no change since a failure), then
+// forgets the directory; the store is empty and in memory. Returns why the changes could
+// not be written (logged too), empty when nothing is lost.
+std::string prefs_close();
 
 std::optional<std::string> pref_get(std::string_view key);
 
@@ -56,21 +82,27 @@ std::optional<std::string> pref_get(std::string_view key);
 std::optional<long long> pref_get_int(std::string_view key);
 
 // Both change the store at once and the file at the next flush. A failed write is logged,
-// reported, and tried again at the next change; the value is kept in memory.
+// reported, and stays pending: it is tried again at the next change and at close.
 void pref_set(std::string_view key, std::string_view value);
 void pref_remove(std::string_view key);
 
-// Writes the pending changes now (the loop calls it at the end of every turn). True when
+// Writes the pending changes now (the loop calls it at the end of every turn); after a
+// failure only once something changed again, since a full disk stays full. True when
 // nothing is pending afterwards.
 bool prefs_flush();
 
+// Writes what is pending now, whether or not anything changed since the last failure (the
+// game's last try before it closes). Empty when nothing is pending afterwards, else why.
+std::string prefs_save_now();
+
 // Replaces a file whole: temp file beside it, write, fsync, rename, fsync of the folder.
-// A crash leaves the old file or the new one. Returns an empty text on success, else why
-// it failed. Every file the game writes goes through here.
+// A crash leaves the old file or the new one, and no temp file stays behind. Returns an
+// empty text on success, else why it failed. Every file the game writes goes through here.
 std::string write_file_atomic(const std::filesystem::path& path, std::string_view text);
 
-// The file's text and back, as the store reads and writes it: nothing, and why, for text
-// that is not a store (or is larger than the bound, or breaks a declared number's range).
+// The file's text and back, as the store reads and writes it (the digest added and checked,
+// never among the values): nothing, and why, for text that is not a store, is larger than
+// the bound, has a digest that does not match or breaks a declared rule.
 using PrefsValues = std::map<std::string, std::string, std::less<>>;
 std::optional<PrefsValues> parse_prefs_text(std::string_view text, std::string* why = nullptr);
 std::string prefs_text(const PrefsValues& values);

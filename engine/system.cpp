@@ -1,8 +1,8 @@
 #include "engine/system.h"
 
-#include <fstream>
 #include <random>
 
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
@@ -42,6 +42,12 @@ const std::filesystem::path& data_dir() {
   return runtime_options().data_dir;
 }
 
+std::optional<std::string> device_id_in(std::string_view text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (line.size() < kShortestDeviceId) return std::nullopt;
+  return std::string(line);
+}
+
 std::string device_id() {
   static std::string cached;
   static std::filesystem::path cached_for;
@@ -50,9 +56,9 @@ std::string device_id() {
   std::filesystem::path file =
       data_dir().empty() ? std::filesystem::path() : data_dir() / "device_id";
   if (!file.empty()) {
-    std::ifstream in(file);
-    std::string id;
-    if (in && std::getline(in, id) && id.size() >= 16) return cached = id;
+    FileRead read = read_bounded_file(file, kMaxDeviceIdBytes);
+    if (auto id = device_id_in(read.bytes.value_or(""))) return cached = *id;
+    if (!read.bytes && !read.absent()) llog("Не читаем device_id: ", read.why);
   }
   std::random_device rd;
   const char* hex = "0123456789abcdef";

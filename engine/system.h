@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavra::engine {
 
@@ -14,8 +15,11 @@ std::string environment();  // "simulator" only when the developer asked for it,
 // This build's version code; every build reports one.
 std::optional<int> version_code();
 std::string version_name();
-// A random id made on first run and kept in the data directory.
+// A random id made on first run and kept in the data directory ("device_id", one line).
 std::string device_id();
+// The id a device_id file's text holds: its first line, when at least this long.
+inline constexpr std::size_t kShortestDeviceId = 16;
+std::optional<std::string> device_id_in(std::string_view text);
 // Two- or three-letter code of the system's preferred language, lower case ("en", "ru").
 std::string system_language();
 const std::filesystem::path& data_dir();

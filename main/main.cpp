@@ -60,6 +60,12 @@ int fail(const std::string& why, int code = 1) {
   return code;
 }
 
+// Without a window the last try to save goes to the log and the console.
+void close_prefs() {
+  if (std::string why = engine::prefs_close(); !why.empty())
+    std::cerr << "kavra: the latest progress could not be saved: " << why << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
   if (opt.simulate) {
     engine::log_flush_each_line(false);
     int rc = main::run_simulation(opt);
-    engine::prefs_close();
+    close_prefs();
     engine::log_to_file("");
     return rc;
   }
@@ -145,19 +151,21 @@ int main(int argc, char** argv) {
     for (std::int64_t t = 0; t < opt.screenshot_ms(); t += kScreenshotTurnMs)
       engine::advance(std::min(kScreenshotTurnMs, opt.screenshot_ms() - t));
     engine::advance(0);
-    bool ok = engine::sdl::save_screenshot(opt.screenshot);
+    std::string why;
+    bool ok = engine::sdl::save_screenshot(opt.screenshot, &why);
     main::stop_game();
     engine::runtime_stop();
-    engine::prefs_close();
-    if (!ok) std::cerr << "kavra: could not write " << opt.screenshot << "\n";
-    return ok ? 0 : 1;
+    close_prefs();
+    if (!ok) return fail("could not write " + opt.screenshot + ": " + why);
+    return 0;
   }
 
   engine::sdl::WindowOptions wo;
   wo.desktop_settings = ro.data_dir / "desktop.txt";
+  wo.hold_open = main::hold_window_for_unsaved_progress;
   int rc = engine::sdl::run_window(wo, start);
   main::stop_game();
   engine::runtime_stop();
-  engine::prefs_close();
+  close_prefs();
   return rc;
 }

@@ -1,6 +1,7 @@
 // The top-up screen: the bonus that grows with time, and coins for rewarded advertisements.
 // The balance preference is the only copy of the balance while it is open, and every
 // credit is stored before it is shown.
+#include "dll/stored_numbers.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -118,7 +119,7 @@ void TopUpScreen::show_bonus() {
 
 void collect_bonus(std::int64_t amount) {
   engine::pref_set("DIB", std::to_string(engine::unix_seconds()));
-  engine::pref_set("S4_I1", std::to_string(stored_balance() + amount));
+  dll::store_balance(dll::add_up_to(stored_balance(), amount, dll::kMaxBalance));
 }
 
 // A tap at 0 still restarts the accrual from now.
@@ -202,7 +203,7 @@ void TopUpScreen::proverit_prosmotrena_li_reklama() {
   engine::pref_set("KPR", std::to_string(views_));
   reward_check_.pause();
   engine::sound_play("perenos_banka");
-  engine::pref_set("S4_I1", std::to_string(stored_balance() + kRewardPerView));
+  dll::store_balance(dll::add_up_to(stored_balance(), kRewardPerView, dll::kMaxBalance));
   narisovat_popolneniye_s4ota(kRewardPerView);
   readiness_.resume();
   (first_paid ? first : second)->set_phase("paid");

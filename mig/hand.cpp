@@ -8,6 +8,7 @@
 #include "dll/cards.h"
 #include "dll/rand.h"
 #include "dll/seating.h"
+#include "dll/stored_numbers.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "dll/turn_order.h"
@@ -57,7 +58,7 @@ void Hand::start() {
   llog("Минимальная ставка = ", t.min_stavka);
   dll::otpravit_sobytie_analitiki("game_started", "ok");
 
-  long long ksi = engine::pref_get_int("KSI").value_or(0) + 1;
+  long long ksi = dll::add_up_to(engine::pref_get_int("KSI").value_or(0), 1, dll::kMaxHandCount);
   engine::pref_set("KSI", std::to_string(ksi));
   llog("KSI = ", ksi);
 

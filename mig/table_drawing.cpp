@@ -4,6 +4,7 @@
 #include "dll/rand.h"
 #include "dll/seating.h"
 #include "dll/short_format.h"
+#include "dll/stored_numbers.h"
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/atlas.h"
@@ -290,7 +291,7 @@ void Table::refresh_balance(int seat) {
 // Player one's balance is stored in the step that changes it, never when its coin lands:
 // leaving the table during a flight must not undo a payment.
 void Table::store_balance_of_player_one() {
-  engine::pref_set("S4_I1", std::to_string(money.s4ot_igrokov[1]));
+  dll::store_balance(money.s4ot_igrokov[1]);
 }
 
 void Table::show_bank_picture(bool arrival_scene) {

@@ -8,6 +8,8 @@
 
 #include "engine/atlas.h"
 #include "engine/codec.h"
+#include "engine/file_read.h"
+#include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/system.h"
 
@@ -24,13 +26,9 @@ std::optional<fs::path> in_data_dir(const std::optional<std::string>& name) {
   return engine::data_dir() / p;
 }
 
+// The files named here are pictures of the data directory and a shipped resource.
 std::optional<std::string> read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return s.str();
+  return engine::read_bounded_file(path, engine::kMaxImageFileBytes).bytes;
 }
 
 std::string identity(const DumpTable* t) {
@@ -73,9 +71,8 @@ void dump_entries(const DumpTable& table, const std::string& indent,
 std::optional<std::uintmax_t> razmer_faila(const std::optional<std::string>& name) {
   auto path = in_data_dir(name);
   if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
   std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) return std::nullopt;  // a FIFO would block an open
   auto size = fs::file_size(*path, ec);
   if (ec) return std::nullopt;
   return size;

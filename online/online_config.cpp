@@ -1,12 +1,11 @@
 #include "online/online_config.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/codec.h"
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -42,14 +41,15 @@ void online_config_clear() {
 
 void online_config_open(const fs::path& path) {
   online_config_clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    llog("Онлайн-настройки: нет файла ", path.filename().string());
+  engine::FileRead file = engine::read_bounded_file(path, engine::kMaxConfigBytes);
+  if (!file.bytes) {
+    if (file.absent())
+      llog("Онлайн-настройки: нет файла ", path.filename().string());
+    else
+      llog("Онлайн-настройки: файл ", path.filename().string(), " не принят: ", file.why);
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto json = engine::parse_json(text.str());
+  auto json = engine::parse_json(*file.bytes);
   if (!json || !json->is_object()) {
     llog("Онлайн-настройки: файл повреждён");
     return;

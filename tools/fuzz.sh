@@ -3,6 +3,7 @@
 # and runs each for a while, with a corpus per target kept in build-fuzz/corpus/.
 #   tools/fuzz.sh                 every target, 60 seconds each
 #   tools/fuzz.sh 300 prefs_text  one target, 5 minutes
+# Seeds in tests/fuzz/seeds/<target>/ are read with the corpus (new inputs go to the corpus).
 # Prints the number of inputs each target ran; stops at the first failure, whose input
 # libFuzzer saves as build-fuzz/<target>-crash-<hash>. Fuzzers never run in CI.
 set -euo pipefail
@@ -33,13 +34,16 @@ if ! cmake --build build-fuzz -j6 --target "${targets[@]/#/kavra_fuzz_}" >build-
   exit 1
 fi
 
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for name in "${targets[@]}"; do
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
   log="build-fuzz/fuzz-$name.log"
   echo "== $name: $seconds s"
+  seeds=()
+  [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
   if ! "build-fuzz/tests/fuzz/kavra_fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/$name-" "$corpus" >"$log" 2>&1; then
+    -artifact_prefix="build-fuzz/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -40 "$log"
     echo "$name: FAILED (log: $log)"
     exit 1

@@ -19,12 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -37,6 +35,7 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scope.h"
+#include "engine/sdl/desktop_settings.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/events.h"
 #include "engine/sdl/portal.h"
@@ -49,43 +48,6 @@
 namespace kavra::engine::sdl {
 
 namespace {
-
-struct DesktopSettings : WindowSizes {
-  bool muted = false;
-  std::string renderer = "auto";  // or "software", "accelerated"
-};
-
-DesktopSettings read_settings(const std::filesystem::path& p) {
-  DesktopSettings s;
-  std::ifstream in(p);
-  std::string key;
-  while (in >> key) {
-    if (key == "width")
-      in >> s.w;
-    else if (key == "height")
-      in >> s.h;
-    else if (key == "fullscreen")
-      in >> s.fullscreen;
-    else if (key == "muted")
-      in >> s.muted;
-    else if (key == "renderer")
-      in >> s.renderer;
-  }
-  s.w = std::clamp(s.w, 320, 8000);
-  s.h = std::clamp(s.h, 200, 8000);
-  return s;
-}
-
-void write_settings(const std::filesystem::path& p, const DesktopSettings& s) {
-  if (p.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(p.parent_path(), ec);
-  std::ostringstream out;
-  out << "width " << s.w << "\nheight " << s.h << "\nfullscreen " << s.fullscreen << "\nmuted "
-      << s.muted << "\nrenderer " << s.renderer << "\n";
-  if (auto why = write_file_atomic(p, out.str()); !why.empty())
-    llog("Не смогли записать ", p.filename().string(), ": ", why);
-}
 
 // KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
 // clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
@@ -322,7 +284,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // Pictures are large and short-lived; fixed, the threshold keeps each in its own mapping,
   // given back when freed instead of left in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  DesktopSettings ds = read_settings(options.desktop_settings);
+  DesktopSettings ds = read_desktop_settings(options.desktop_settings);
   std::string wanted = renderer_wanted(ds);
   GlProbe probe;
   bool probing = wanted != "software" && wanted != "accelerated" && gpu_device_present();
@@ -385,7 +347,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     int w = 0, h = 0;
     SDL_GetWindowSize(out.win, &w, &h);
     if (ds.seen(w, h, (SDL_GetWindowFlags(out.win) & SDL_WINDOW_MAXIMIZED) != 0))
-      write_settings(options.desktop_settings, ds);
+      write_desktop_settings(options.desktop_settings, ds);
   };
   auto toggle_fullscreen = [&] {
     if (!ds.fullscreen) {
@@ -401,7 +363,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       SDL_SetWindowSize(out.win, w, h);
       SDL_SetWindowPosition(out.win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    write_settings(options.desktop_settings, ds);
+    write_desktop_settings(options.desktop_settings, ds);
     mark_scene_dirty();
   };
   // The window's own keys refer to this function's locals: the scope removes the listener
@@ -416,7 +378,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     if (e.name == "m" && !text_input_wanted()) {
       ds.muted = !ds.muted;
       set_muted(ds.muted);
-      write_settings(options.desktop_settings, ds);
+      write_desktop_settings(options.desktop_settings, ds);
       return true;
     }
     return false;
@@ -428,7 +390,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
   std::optional<std::int64_t> next_sprite_frame;
   bool first = true;
-  while (!exit_requested()) {
+  auto going_on = [&] { return !exit_requested() || (options.hold_open && options.hold_open()); };
+  while (going_on()) {
     if (!first) {
       // Sleep until the next timer is due, or one frame while something moves.
       int timeout = 100;
@@ -485,7 +448,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     }
   }
   remember_size();
-  write_settings(options.desktop_settings, ds);
+  write_desktop_settings(options.desktop_settings, ds);
   close_audio();
   out.close();
   SDL_DestroyWindow(out.win);

@@ -14,6 +14,9 @@ struct WindowOptions {
   std::string title = "Kavra";
   // Window size and mute live here, apart from the game's own preferences.
   std::filesystem::path desktop_settings;
+  // Asked once the game or the player wants to leave: true keeps the window (and the loop)
+  // going, asked again at every turn, so that something can still be told.
+  std::function<bool()> hold_open;
 };
 
 // Brings up what the headless runs need of SDL: fonts for measuring and rasterising texts

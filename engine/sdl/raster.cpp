@@ -61,8 +61,8 @@ SDL_Surface* decode(const std::string& path, float* keep, int want_w = 0, int wa
     if (why != kNoImageFile) llog("Картинка не принята: ", path, ": ", why);
     return nullptr;
   }
-  SDL_Surface* raw =
-      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  SDL_Surface* raw = IMG_LoadTyped_RW(
+      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, image_kind(*bytes));
   if (!raw) return nullptr;
   SDL_Surface* rgba = raw;
   if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {

@@ -2,14 +2,21 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/clock.h"
 #include "engine/display_node.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/screenshot.h"
 
@@ -455,14 +462,73 @@ void prefetch_stage(const View& view) {
   prefetch_sources(wanted);
 }
 
-bool save_screenshot(const std::string& path) {
+namespace {
+
+// SDL_image writes a PNG through an SDL_RWops; this one gathers it into a string.
+std::optional<std::string> png_bytes(SDL_Surface* surface) {
+  std::string bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return std::nullopt;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(ops->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* ops, Sint64, int whence) -> Sint64 {
+    auto* out = static_cast<std::string*>(ops->hidden.unknown.data1);
+    return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(out->size()) : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(ops->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  bool ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+// A file is replaced whole; a device or a pipe named on the command line (/dev/stdout) is
+// written straight, each write checked, so /dev/full fails as a full disk does.
+std::string write_picture(const std::string& path, const std::string& png) {
+  std::error_code ec;
+  auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular)
+    return write_file_atomic(path, png);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string_view left = png;
+  std::string failed;
+  while (!left.empty() && failed.empty()) {
+    ssize_t n = ::write(fd, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed = n < 0 ? std::strerror(errno) : "запись не идёт";
+    if (n > 0) left.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && failed.empty()) failed = std::strerror(errno);
+  return failed;
+}
+
+}  // namespace
+
+bool save_screenshot(const std::string& path, std::string* why) {
+  auto refuse = [&](std::string reason) {
+    llog("Не удалось сохранить снимок: ", path, ": ", reason);
+    if (why) *why = std::move(reason);
+    return false;
+  };
   if (!TTF_WasInit()) TTF_Init();
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
       0, static_cast<int>(kCanvasW), static_cast<int>(kCanvasH), 32, SDL_PIXELFORMAT_RGBA32);
-  if (!target) return false;
+  if (!target) return refuse(SDL_GetError());
   SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 255));
   SDL_Renderer* sr = SDL_CreateSoftwareRenderer(target);
-  bool ok = false;
+  std::optional<std::string> png;
   if (sr) {
     {
       Renderer r(sr, View{});
@@ -470,11 +536,12 @@ bool save_screenshot(const std::string& path) {
       SDL_RenderPresent(sr);
     }
     SDL_DestroyRenderer(sr);
-    ok = IMG_SavePNG(target, path.c_str()) == 0;
-    if (!ok) llog("Не удалось сохранить снимок: ", path);
+    png = png_bytes(target);
   }
   SDL_FreeSurface(target);
-  return ok;
+  if (!png) return refuse(sr ? "PNG не получился" : "нет отрисовщика");
+  if (std::string failed = write_picture(path, *png); !failed.empty()) return refuse(failed);
+  return true;
 }
 
 }  // namespace kavra::engine::sdl

@@ -6,6 +6,9 @@
 
 namespace kavra::engine::sdl {
 
-bool save_screenshot(const std::string& path);
+// The PNG is made in memory and written as every file the game writes (engine/prefs.h):
+// a full disk or a folder that cannot be written leaves no half picture and gives false,
+// with the reason in *why when given.
+bool save_screenshot(const std::string& path, std::string* why = nullptr);
 
 }  // namespace kavra::engine::sdl

@@ -25,6 +25,7 @@
 #include "engine/runtime.h"
 #include "engine/scope.h"
 #include "engine/sdl/app.h"
+#include "engine/sdl/desktop_settings.h"
 #include "engine/sdl/events.h"
 #include "engine/sdl/renderer.h"
 #include "engine/system.h"
@@ -176,7 +177,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   g_page = &page;
   page.pointer.to_canvas = [](float x, float y) { return to_canvas(*g_page, x, y); };
   init_headless();
-  page.muted = storage_muted(options.desktop_settings);
+  // Mute is remembered in desktop.txt, as the desktop keeps it; the window's size is the page's.
+  page.muted = read_desktop_settings(options.desktop_settings).muted;
   set_muted(page.muted);
   page.settings = options.desktop_settings;
   offer_page_chooser();
@@ -206,7 +208,9 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     if (e.name == "m" && !text_input_wanted()) {
       g_page->muted = !g_page->muted;
       set_muted(g_page->muted);
-      storage_set_muted(g_page->settings, g_page->muted);
+      DesktopSettings ds = read_desktop_settings(g_page->settings);
+      ds.muted = g_page->muted;
+      write_desktop_settings(g_page->settings, ds);
       return true;
     }
     return false;

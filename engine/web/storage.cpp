@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/log.h"
@@ -60,21 +59,6 @@ void storage_sync_if_written() {
   if (g_failing) return;
   g_failing = true;
   prefs_tell_problem(PrefsProblem::cannot_save, "IndexedDB: " + error);
-}
-
-bool storage_muted(const std::filesystem::path& settings) {
-  std::ifstream in(settings);
-  std::string key;
-  int value = 0;
-  while (in >> key >> value)
-    if (key == "muted") return value != 0;
-  return false;
-}
-
-void storage_set_muted(const std::filesystem::path& settings, bool muted) {
-  if (auto why = write_file_atomic(settings, std::string("muted ") + (muted ? "1" : "0") + "\n");
-      !why.empty())
-    llog("Не смогли записать ", settings.filename().string(), ": ", why);
 }
 
 }  // namespace kavra::engine::sdl

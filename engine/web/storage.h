@@ -4,17 +4,11 @@
 // back fails, the player is told once, as for a failed save, and the game plays on.
 #pragma once
 
-#include <filesystem>
-
 namespace kavra::engine::sdl {
 
 // Tells the player when the browser gives no storage; the game plays on in memory.
 void storage_check();
 // Writes the data directory back when a file in it changed; hears how the last one went.
 void storage_sync_if_written();
-
-// Mute is remembered beside the progress, as the desktop keeps it.
-bool storage_muted(const std::filesystem::path& settings);
-void storage_set_muted(const std::filesystem::path& settings, bool muted);
 
 }  // namespace kavra::engine::sdl

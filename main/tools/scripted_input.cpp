@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/file_read.h"
 #include "engine/input.h"
 #include "main/tools/options.h"
 
@@ -112,12 +111,27 @@ InputScript parse_input_script(std::string_view text) {
   return script;
 }
 
+namespace {
+
+std::string refusal_text(engine::FileRefusal refusal) {
+  switch (refusal) {
+    case engine::FileRefusal::absent:
+      return "cannot be read";
+    case engine::FileRefusal::not_regular:
+      return "not a regular file";
+    case engine::FileRefusal::too_big:
+      return "larger than " + std::to_string(engine::kMaxScriptBytes) + " bytes";
+    default:
+      return "cannot be read";
+  }
+}
+
+}  // namespace
+
 InputScript read_input_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return InputScript{{}, path + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  InputScript script = parse_input_script(text.str());
+  engine::FileRead file = engine::read_bounded_file(path, engine::kMaxScriptBytes);
+  if (!file.bytes) return InputScript{{}, path + ": " + refusal_text(file.refusal)};
+  InputScript script = parse_input_script(*file.bytes);
   if (!script.error.empty()) {
     // "line 3: ..." becomes "script.txt:3: ...", as compilers name a place in a file.
     script.error = path + ":" + script.error.substr(5);

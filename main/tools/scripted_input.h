@@ -27,7 +27,8 @@ struct InputScript {
 };
 
 InputScript parse_input_script(std::string_view text);
-// The error names the file: "script.txt:3: expected ...".
+// The error names the file: "script.txt:3: expected ...", or says why the file was refused
+// (none, not a regular file, larger than the bound).
 InputScript read_input_script(const std::string& path);
 
 // Every event at its time from now, on the owner's scope (the run's).

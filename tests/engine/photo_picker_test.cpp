@@ -140,5 +140,24 @@ TEST_F(PhotoPickerTest, TheListTurnsPagesOfTen) {
   EXPECT_EQ(got, dir_ / "pictures" / "p122.png");
 }
 
+// What the dialog tool prints is taken as a chosen file only when it is one absolute path
+// on one line; its output is read up to a bound, so a tool that floods costs nothing.
+TEST(DialogToolAnswer, OneAbsolutePathOnOneLine) {
+  const std::pair<std::string, std::optional<fs::path>> cases[] = {
+      {"/home/a/cat.png\n", fs::path("/home/a/cat.png")},
+      {"/home/a/cat.png\r\n", fs::path("/home/a/cat.png")},
+      {"/home/a/my cat.png", fs::path("/home/a/my cat.png")},
+      {"", std::nullopt},
+      {"\n", std::nullopt},
+      {"cat.png", std::nullopt},
+      {"/a.png\n/b.png", std::nullopt},
+      {std::string("/a\0b.png", 8), std::nullopt},
+      {"/" + std::string(kMaxToolOutputBytes, 'a'), std::nullopt},
+  };
+  for (const auto& [output, path] : cases)
+    EXPECT_EQ(dialog_tool_answer(output, true), path) << output;
+  EXPECT_FALSE(dialog_tool_answer("/home/a/cat.png\n", false)) << "cancelled";
+}
+
 }  // namespace
 }  // namespace kavra::engine

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class PrefsTest : public ::testing::Test {
     prefs_fail_writes_for_test("");
     prefs_on_problem({});
     prefs_close();
+    prefs_rules({});
     set_clock(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -204,7 +206,9 @@ TEST_F(PrefsTest, WhenNoGenerationReadsThePlayerIsToldAndBothAreKept) {
 
 // A stored number outside what the game can hold damages the file; it is never replaced.
 TEST_F(PrefsTest, DeclaredNumbersOutsideTheirRangeDamageTheFile) {
-  prefs_expect_number("S4_I1", 0, 1'000'000'000'000'000);
+  const PrefsKey balance{
+      .key = "S4_I1", .form = PrefsForm::number, .min = 0, .max = 1'000'000'000'000'000};
+  prefs_rules({&balance, 1});
   const char* bad[] = {"\"12345.5\"",
                        "\"+12345\"",
                        "\" 12345\"",
@@ -256,10 +260,10 @@ TEST_F(PrefsTest, ChangesOfATurnAreWrittenOnce) {
   pref_set("S4_I1", "200");
   pref_set("S4_I1", "300");
   pref_set("KSI", "1");
-  EXPECT_EQ(read(file()), "{\"app\":{\"S4_I1\":\"100\"}}");
+  EXPECT_EQ(read(file()), prefs_text({{"S4_I1", "100"}}));
   prefs_flush();
-  EXPECT_EQ(read(file()), "{\"app\":{\"KSI\":\"1\",\"S4_I1\":\"300\"}}");
-  EXPECT_EQ(read(previous()), "{\"app\":{\"S4_I1\":\"100\"}}");
+  EXPECT_EQ(read(file()), prefs_text({{"KSI", "1"}, {"S4_I1", "300"}}));
+  EXPECT_EQ(read(previous()), prefs_text({{"S4_I1", "100"}}));
 }
 
 // A save that fails is told once, logged every time, tried again at the next change, and
@@ -291,7 +295,9 @@ TEST_F(PrefsTest, AFailingSaveIsToldOnceAndKeepsTheOldFile) {
     EXPECT_FALSE(prefs_flush());
     pref_set("S4_I1", "4800");
     EXPECT_FALSE(prefs_flush());
-    EXPECT_TRUE(prefs_flush()) << "no change, no new try";
+    std::string log_before = get_log();
+    EXPECT_FALSE(prefs_flush()) << "still pending";
+    EXPECT_EQ(get_log(), log_before) << "no change, no new try";
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(pref_get("S4_I1"), "4800");
     std::string log = get_log();
@@ -324,6 +330,197 @@ TEST_F(PrefsTest, AtomicWriteReplacesAWholeFileOrNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "desktop.txt.tmp"));
   prefs_fail_writes_for_test("");
   EXPECT_NE(write_file_atomic(dir_ / "missing" / "x.txt", "x"), "");
+}
+
+// Saves that cannot lie ---------------------------------------------------------------------
+
+class PrefsRulesTest : public PrefsTest {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    prefs_rules(kRules);
+  }
+  static constexpr PrefsKey kRules[] = {
+      {.key = "ID", .always_written = true},
+      {.key = "BAL", .form = PrefsForm::number, .min = 0, .max = 1'000'000}};
+  // Two generations written by the store itself: 3900, then 3800.
+  void write_two_generations() {
+    prefs_open(dir_);
+    pref_set("ID", "abc");
+    pref_set("BAL", "3900");
+    prefs_flush();
+    pref_set("BAL", "3800");
+    prefs_close();
+  }
+};
+
+TEST_F(PrefsRulesTest, EveryFileCarriesTheDigestOfItsValues) {
+  write_two_generations();
+  std::string text = read(file());
+  EXPECT_NE(text.find(std::string("\"") + kPrefsDigestKey + "\":\""), std::string::npos) << text;
+  EXPECT_NE(read(previous()).find(kPrefsDigestKey), std::string::npos);
+  prefs_open(dir_);
+  EXPECT_EQ(pref_get("BAL"), "3800");
+  EXPECT_FALSE(pref_get(kPrefsDigestKey)) << "the digest is never a value";
+  pref_set(kPrefsDigestKey, "x");
+  EXPECT_FALSE(pref_get(kPrefsDigestKey));
+}
+
+// Each change of the newest file that still parses is caught: the previous generation is
+// taken, the player told, the file kept aside.
+TEST_F(PrefsRulesTest, AChangedSaveThatStillParsesIsDamaged) {
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> damage;
+  };
+  auto replace = [](std::string from, std::string to) {
+    return [from, to](std::string text) {
+      auto at = text.find(from);
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+      return text;
+    };
+  };
+  const Case cases[] = {
+      {"digit flipped", replace("3800", "2800")},
+      {"last digit flipped", replace("3800", "3801")},
+      {"key name flipped", replace("\"BAL\"", "\"BAM\"")},
+      {"category name flipped", replace("\"app\"", "\"apq\"")},
+      {"digest flipped", replace("\"KS\":\"", "\"KS\":\"0")},
+      {"a key removed", replace("\"ID\":\"abc\",", "")},
+      {"value as an array", replace("\"3800\"", "[3800]")},
+      {"value as a boolean", replace("\"3800\"", "true")},
+      {"value as null", replace("\"3800\"", "null")},
+      {"value as an object", replace("\"3800\"", "{}")},
+      {"emptied", [](std::string) { return std::string("{}"); }},
+      {"category emptied", [](std::string) { return std::string("{\"app\":{}}"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_two_generations();
+    std::string damaged = c.damage(read(file()));
+    ASSERT_NE(damaged, read(file()));
+    write(file(), damaged);
+    std::vector<PrefsProblem> told;
+    prefs_on_problem([&](PrefsProblem p, const std::string&) { told.push_back(p); });
+    prefs_open(dir_);
+    EXPECT_EQ(pref_get("BAL"), "3900");
+    EXPECT_EQ(told, std::vector<PrefsProblem>{PrefsProblem::previous_taken});
+    EXPECT_EQ(aside_count(), 1u);
+    prefs_on_problem({});
+    prefs_close();
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+  }
+}
+
+// A file from a build before the digest is read as it stands, as long as it holds what the
+// game always writes and breaks no rule.
+TEST_F(PrefsRulesTest, AnOlderSaveWithoutTheDigestIsReadAsBefore) {
+  write(file(), R"({"app":{"ID":"abc","BAL":"3800","GOR":"x"}})");
+  bool told = false;
+  prefs_on_problem([&](PrefsProblem, const std::string&) { told = true; });
+  prefs_open(dir_);
+  EXPECT_EQ(pref_get("BAL"), "3800");
+  EXPECT_FALSE(told);
+  EXPECT_EQ(aside_count(), 0u);
+  // Without the key always written it is not a save of the game.
+  prefs_close();
+  write(file(), R"({"app":{"BAL":"3800"}})");
+  prefs_open(dir_);
+  EXPECT_FALSE(pref_get("BAL"));
+  EXPECT_TRUE(told);
+}
+
+TEST_F(PrefsRulesTest, ANumberOutsideItsRangeIsNeverStored) {
+  prefs_open(dir_);
+  pref_set("BAL", "500");
+  for (const char* bad : {"1000001", "-1", "12a", "", "9223372036854775808"}) {
+    pref_set("BAL", bad);
+    EXPECT_EQ(pref_get("BAL"), "500") << bad;
+  }
+  pref_set("BAL", "1000000");
+  EXPECT_EQ(pref_get("BAL"), "1000000");
+}
+
+// A write that failed stays pending: closing tries once more, and a disk that came back
+// gets the last value; one that did not is reported by close.
+TEST_F(PrefsTest, AFailedWriteIsWrittenAtCloseOnceTheDiskCameBack) {
+  prefs_open(dir_);
+  pref_set("S4_I1", "3900");
+  ASSERT_TRUE(prefs_flush());
+  prefs_fail_writes_for_test("Read-only file system");
+  pref_set("S4_I1", "3800");
+  EXPECT_FALSE(prefs_flush());
+  EXPECT_FALSE(prefs_flush());
+  prefs_fail_writes_for_test("");
+  EXPECT_EQ(prefs_close(), "");
+  EXPECT_NE(read(file()).find("3800"), std::string::npos) << read(file());
+
+  prefs_open(dir_);
+  prefs_fail_writes_for_test("No space left on device");
+  pref_set("S4_I1", "3700");
+  EXPECT_FALSE(prefs_flush());
+  clear_log_for_test();
+  EXPECT_EQ(prefs_save_now(), "No space left on device") << "tried again without a change";
+  EXPECT_NE(get_log().find("не смогли записать"), std::string::npos);
+  EXPECT_EQ(prefs_close(), "No space left on device");
+  EXPECT_NE(get_log().find("при закрытии"), std::string::npos);
+  EXPECT_NE(read(file()).find("3800"), std::string::npos);
+}
+
+// Without the folder "damaged" the damaged file is kept beside the store; when even that
+// cannot be, it is left where it is but never becomes the previous generation.
+TEST_F(PrefsTest, WhenTheDamagedFolderCannotBeMadeTheCopyIsKeptBesideOrLeftAlone) {
+  const std::string good = "{\"app\":{\"S4_I1\":\"3900\"}}";
+  for (bool room_beside : {true, false}) {
+    SCOPED_TRACE(room_beside);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    write(aside_dir(), "a file where the folder would be");
+    if (!room_beside)
+      for (const char* name : {"app.bad", "app.bad2", "app.bad3", "app.bad4", "app.bad5",
+                               "app.bad6", "app.bad7", "app.bad8", "app.bad9"})
+        fs::create_directory(dir_ / name);
+    write(previous(), good);
+    write(file(), "{\"app\":{\"S4_I1\":\"38");
+    prefs_open(dir_);
+    EXPECT_EQ(pref_get("S4_I1"), "3900");
+    if (room_beside) {
+      EXPECT_EQ(prefs_damaged_copy(), dir_ / "app.bad");
+      EXPECT_EQ(read(dir_ / "app.bad"), "{\"app\":{\"S4_I1\":\"38");
+    } else {
+      EXPECT_FALSE(prefs_damaged_copy());
+    }
+    pref_set("S4_I1", "4000");
+    ASSERT_TRUE(prefs_flush());
+    EXPECT_EQ(read(previous()), good) << "the damaged file never replaces the good one";
+    prefs_close();
+    prefs_open(dir_);
+    EXPECT_EQ(pref_get("S4_I1"), "4000");
+    prefs_close();
+  }
+}
+
+// A kill between the two renames of a write can leave app.json and app.old as two names of
+// one file; the next write must still leave two files and no temp file.
+TEST_F(PrefsTest, TwoNamesOfOneFileBecomeTwoGenerations) {
+  write(file(), "{\"app\":{\"S4_I1\":\"3900\"}}");
+  ASSERT_EQ(::link(file().c_str(), previous().c_str()), 0);
+  prefs_open(dir_);
+  pref_set("S4_I1", "3800");
+  ASSERT_TRUE(prefs_flush());
+  EXPECT_FALSE(fs::exists(dir_ / "app.old.tmp"));
+  EXPECT_FALSE(fs::exists(dir_ / "app.json.tmp"));
+  EXPECT_FALSE(fs::equivalent(file(), previous()));
+  EXPECT_NE(read(previous()).find("3900"), std::string::npos);
+  EXPECT_NE(read(file()).find("3800"), std::string::npos);
+  pref_set("S4_I1", "3700");
+  ASSERT_TRUE(prefs_flush());
+  EXPECT_NE(read(previous()).find("3800"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "app.old.tmp"));
+}
+
+TEST_F(PrefsTest, AnAtomicWriteNeverReplacesADevice) {
+  EXPECT_EQ(write_file_atomic("/dev/full", "x"), "не обычный файл");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 }  // namespace

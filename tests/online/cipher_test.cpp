@@ -1,7 +1,10 @@
 // The enciphered strings: what `d` opens, what it refuses, and where its key comes from.
 #include "online/cipher.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/codec.h"
 #include "engine/log.h"
@@ -95,6 +98,21 @@ TEST_F(ConfigTest, AValueThatDoesNotDecryptIsAbsentAndLoggedByName) {
   engine::clear_log_for_test();
   EXPECT_FALSE(dll::online_value(dll::setting::geo_address));
   EXPECT_EQ(engine::get_log(), "Не расшифровали настройку geo_address\n");
+}
+
+// KAVRA_ONLINE_CONFIG may name anything: what is no small regular file is refused at
+// once, logged, and the game runs offline.
+TEST_F(ConfigTest, AConfigurationThatIsNoSmallFileIsRefusedWithoutReadingIt) {
+  ASSERT_EQ(::mkfifo((root_ / "fifo.json").c_str(), 0600), 0);
+  write_text(root_ / "huge.json", "");
+  std::filesystem::resize_file(root_ / "huge.json", std::uintmax_t{1} << 30);
+  for (std::filesystem::path path :
+       {root_ / "fifo.json", root_ / "huge.json", std::filesystem::path("/dev/zero")}) {
+    engine::clear_log_for_test();
+    dll::online_config_open(path);
+    EXPECT_NE(engine::get_log().find("не принят"), std::string::npos) << path;
+    EXPECT_FALSE(dll::online_value_quiet(dll::setting::mail_header_value)) << path;
+  }
 }
 
 TEST_F(ConfigTest, TheVariableNamesTheFileElseTheShippedOneServes) {

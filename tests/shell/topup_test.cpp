@@ -1,6 +1,7 @@
 // The top-up: the bonus and its count-up, and the rewarded row against fake services.
 #include <gtest/gtest.h>
 
+#include "dll/stored_numbers.h"
 #include "main/shell_formulas.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -113,6 +114,35 @@ TEST_F(TopUpTest, LeavingDuringTheCountUpLosesNothing) {
   EXPECT_TRUE(showing(ScreenKind::help));
   engine::advance(5000);
   EXPECT_EQ(balance(), 7000);
+}
+
+// Near the balance's bound the bonus and a rewarded view fill it up to the bound and no
+// further: the game never stores a balance its next start would call damaged.
+TEST_F(TopUpTest, CreditsNearTheBoundStopAtIt) {
+  dll::declare_stored_numbers();
+  next_ads = true;
+  start_app();
+  online->first.phase_ = "init";
+  engine::pref_set("S4_I1", std::to_string(dll::kMaxBalance - 1000));
+  auto& s = open_topup();
+  s.zabrat_bonusy();
+  EXPECT_EQ(balance(), dll::kMaxBalance);
+  engine::pref_remove("DIB");
+  engine::advance(3000);  // the label's refresh reads the whole bonus again
+  ASSERT_EQ(s.bonus(), 2000);
+  s.zabrat_bonusy();
+  EXPECT_EQ(balance(), dll::kMaxBalance) << "a second tap loses nothing either";
+  online->first.rewarded = true;
+  engine::advance(500);
+  ASSERT_TRUE(engine::tap_object(s.reward_label()));
+  online->first.phase_ = "reward";
+  engine::advance(500);
+  EXPECT_EQ(balance(), dll::kMaxBalance);
+  engine::advance(3000);
+  EXPECT_EQ(label(s.balance_label()), std::to_string(dll::kMaxBalance));
+  EXPECT_TRUE(engine::parse_prefs_text(
+      engine::prefs_text({{"rnd_id_sost", "1"}, {"S4_I1", std::to_string(balance())}})));
+  engine::prefs_rules({});
 }
 
 TEST_F(TopUpTest, WithoutAdvertisingTheRowIsNotAvailable) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,36 @@ TEST(CommandLine, NumbersOutOfRangeAreRefused) {
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(r.err.rfind("kavra: --", 0), 0u) << args << ": " << r.err;
   }
+}
+
+// A picture that cannot be written is an error, and no half picture is left: /dev/full,
+// a full disk (a small tmpfs, where this machine lets a test mount one), a folder that is
+// not there. A device named on the command line is written straight.
+TEST(CommandLine, AScreenshotThatCannotBeWrittenFails) {
+  fs::path data = fs::temp_directory_path() / ("kavra-shot-data-" + std::to_string(::getpid()));
+  std::string common = " --at 100 --data-dir " + data.string();
+  std::vector<std::string> targets = {"/dev/full", "/nonexistent/dir/shot.png"};
+  fs::path full = fs::temp_directory_path() / ("kavra-full-" + std::to_string(::getpid()));
+  fs::create_directories(full);
+  bool mounted =
+      std::system(("mount -t tmpfs -o size=16k tmpfs " + full.string() + " 2>/dev/null").c_str()) ==
+      0;
+  if (mounted) targets.push_back((full / "shot.png").string());
+  for (const std::string& target : targets) {
+    Outcome r = run("--screenshot " + target + common);
+    EXPECT_EQ(r.code, 1) << target;
+    EXPECT_NE(r.err.find("could not write " + target), std::string::npos) << r.err;
+  }
+  if (mounted) {
+    EXPECT_FALSE(fs::exists(full / "shot.png"));
+    EXPECT_FALSE(fs::exists(full / "shot.png.tmp"));
+    std::system(("umount " + full.string()).c_str());
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  Outcome r = run("--screenshot /dev/null" + common);
+  EXPECT_EQ(r.code, 0) << r.err;
+  fs::remove_all(full);
+  fs::remove_all(data);
 }
 
 // Standard output carries the summary and nothing else, log or no log.

@@ -3,6 +3,11 @@
 #include "main/tools/scripted_input.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace kavra::main {
 namespace {
@@ -57,6 +62,28 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
 TEST(InputScript, AMissingFileIsNamed) {
   InputScript s = read_input_script("/nonexistent/script.txt");
   EXPECT_EQ(s.error, "/nonexistent/script.txt: cannot be read");
+}
+
+// A script that is no small file stops the run at once, saying why, before any of it is
+// read: a FIFO would wait for a writer for ever, /dev/zero never ends.
+TEST(InputScript, AScriptThatIsNoSmallFileIsRefusedWithoutReadingIt) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kavra-script-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  std::filesystem::path dir = pattern;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "huge") << "";
+  std::filesystem::resize_file(dir / "huge", std::uintmax_t{1} << 30);
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "fifo").string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir.string(), "not a regular file"},
+      {(dir / "huge").string(), "larger than 1048576 bytes"}};
+  for (const auto& [path, why] : cases) {
+    InputScript s = read_input_script(path);
+    EXPECT_EQ(s.error, path + ": " + why);
+    EXPECT_TRUE(s.events.empty());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The browser tests: builds the page (as tools/web.sh does), installs Chromium and
-# puppeteer-core when missing, and runs tests/web/browser.test.mjs with node's test runner.
+# puppeteer-core when missing, and runs tests/web/*.test.mjs with node's test runner.
 # Needs the native test build (build-test/) for the reference picture and the local services.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -29,4 +29,4 @@ fi
 tools/web/build-deps.sh >/dev/null
 cmake --preset web -DKAVRA_WEB_HOST_ASSETS="$PWD/build-test/assets" >/dev/null
 cmake --build --preset web
-exec node --test tests/web/browser.test.mjs
+exec node --test tests/web/serve.test.mjs tests/web/browser.test.mjs

@@ -133,6 +133,11 @@ void turn() {
       if (!deliver_input(ev, p.pointer) && ev.type == SDL_WINDOWEVENT) mark_scene_dirty();
     follow_text_input();
     pump();
+    // The game asked to leave (the main menu's arrow): a page cannot close its own tab.
+    if (exit_requested()) {
+      clear_exit_request();
+      page_says("To leave the game, close this page; your progress is kept.", true);
+    }
   }
   if (p.context_lost) {
     // The game goes on; the picture comes back with the context.

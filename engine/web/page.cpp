@@ -15,15 +15,17 @@ PageSize page_size() {
           EM_ASM_INT({ return window.innerHeight || 720; })};
 }
 
-void page_says(const std::string& line) {
+void page_says(const std::string& line, bool passing) {
   llog("Страница: ", line);
   // clang-format off
   EM_ASM({
     var box = document.getElementById('kavra-says');
     if (!box) return;
-    box.textContent = UTF8ToString($0);
+    var text = UTF8ToString($0);
+    box.textContent = text;
     box.style.display = 'block';
-  }, line.c_str());
+    if ($1) setTimeout(function () { if (box.textContent === text) box.style.display = 'none'; }, 5000);
+  }, line.c_str(), passing ? 1 : 0);
   // clang-format on
 }
 

@@ -11,8 +11,9 @@ struct PageSize {
 };
 PageSize page_size();
 
-// One line over the page, for what the browser cannot do (no WebGL, no storage).
-void page_says(const std::string& line);
+// One line over the page, for what the browser cannot do (no WebGL, closing the page); a
+// passing one goes after a few seconds.
+void page_says(const std::string& line, bool passing = false);
 
 // The first frame is on the canvas: the page takes down its loading line and records the
 // time (window.kavraPainted, read by the browser tests).

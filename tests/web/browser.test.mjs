@@ -234,6 +234,10 @@ test('page shapes: 16:9, 4:3 and a phone in landscape fill the page; upright it 
   };
   assert.equal(await fullscreen(), true, 'F11: fullscreen');
   assert.equal(await fullscreen(), false, 'F11 again: back');
+  // The main menu's arrow would leave the app: a page says how instead, and plays on.
+  await tap(full, 50, 540);
+  await full.waitForFunction(() => /close this page/.test(document.getElementById('kavra-says').textContent) &&
+                                   getComputedStyle(document.getElementById('kavra-says')).display === 'block');
   await fullCtx.close();
   const { page, ctx } = await openPage(540, 1170);
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById('kavra-turn')).display);

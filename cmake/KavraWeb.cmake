@@ -35,6 +35,8 @@ kavra_web_library(SDL2_image::SDL2_image libSDL2_image.a libpng16.a libjpeg.a li
 kavra_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a libharfbuzz.a libfreetype.a libz.a)
 kavra_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a)
 kavra_web_library(OpenSSL::Crypto libcrypto.a)
+kavra_web_library(PNG::PNG libpng16.a libz.a)
+kavra_web_library(JPEG::JPEG libjpeg.a)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${KAVRA_WEB_DEPS}/include")
@@ -134,4 +136,5 @@ function(kavra_web_page target)
     -sENVIRONMENT=web)
 endfunction()
 add_compile_options(
-  "$<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/engine/web/charconv_float.h>")
+  "$<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/engine/web/charconv_float.h>"
+  "$<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/engine/web/malloc_trim.h>")

@@ -49,7 +49,7 @@ struct CardName {
 };
 CardName zna4enie_karty(std::string_view card);
 
-// Suit and rank of a code as the rules compare them: suit letter as a hex digit (a = 10),
+// Suit and rank of a code as cards are compared: suit letter as a hex digit (a = 10),
 // rank as a decimal digit. 0 for a malformed code.
 int card_suit(std::string_view card);
 int card_rank(std::string_view card);

@@ -1,6 +1,6 @@
-// The opponents' bidding decisions. The rand() calls are made in the order the rules state
-// them, and a draw inside a condition only once the conditions before it hold, so that a
-// RandScript plays any decision exactly.
+// The opponents' bidding decisions. The rand() calls come in a fixed order, and a draw
+// inside a condition only once the conditions before it hold: seeded replays and a
+// RandScript depend on that order, which plays any decision exactly.
 #include "dll/strategy.h"
 
 #include <algorithm>

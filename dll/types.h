@@ -1,5 +1,5 @@
 // Shared vocabulary of the table: seats, money, cards. Seat arrays are indexed by seat
-// number 1..6 as the rules speak of them; slot 0 is unused.
+// number 1..6, the numbers the log and the stored values use; slot 0 is unused.
 #pragma once
 
 #include <algorithm>
@@ -75,6 +75,20 @@ class CardMap {
   using const_iterator = std::vector<value_type>::const_iterator;
 
   CardMap() = default;
+  CardMap(const CardMap&) = default;
+  CardMap(CardMap&&) = default;
+  // The entries are taken, the count of changes is this map's own: a reader that kept this
+  // map's count must see the assignment.
+  CardMap& operator=(const CardMap& other) {
+    ++changes_;
+    entries_ = other.entries_;
+    return *this;
+  }
+  CardMap& operator=(CardMap&& other) noexcept {
+    ++changes_;
+    entries_ = std::move(other.entries_);
+    return *this;
+  }
   CardMap(std::initializer_list<value_type> entries) {
     for (const auto& [key, code] : entries)
       if (find(key) == end()) (*this)[key] = code;  // as std::map: the first one stays

@@ -10,6 +10,7 @@
 #include "engine/display_node.h"
 #include "engine/log.h"
 #include "engine/pool.h"
+#include "engine/runtime.h"
 
 namespace kavra::engine {
 
@@ -29,6 +30,13 @@ void touch_scene() {
 
 Node* live(const std::shared_ptr<Node>& n) {
   return n && !n->removed ? n.get() : nullptr;
+}
+
+// Paint order and names are for whoever looks at the stage (the window, a screenshot, a
+// test); when nobody watches (the simulation) they are not kept, and the rules never read
+// them.
+bool watched() {
+  return runtime_options().animate;
 }
 
 void detach(Node* n) {
@@ -277,6 +285,7 @@ int Obj::sprite_frame() const {
 }
 
 void Obj::to_front() {
+  if (!watched()) return;
   Node* n = live(node_);
   if (!n || !n->parent) return;
   auto& sib = n->parent->children;
@@ -289,6 +298,7 @@ void Obj::to_front() {
 }
 
 void Obj::to_back() {
+  if (!watched()) return;
   Node* n = live(node_);
   if (!n || !n->parent) return;
   auto& sib = n->parent->children;
@@ -350,6 +360,7 @@ bool Obj::has_listeners() const {
   KAVRA_GET(!n->touch.empty() || !n->tap.empty(), false);
 }
 void Obj::set_name(std::string nm) {
+  if (!watched()) return;
   Node* n = live(node_);
   if (n) n->name = std::move(nm);
 }

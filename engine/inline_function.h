@@ -23,8 +23,11 @@ class InlineFunction<R(Args...), Size> {
   // showed as a tenth of the cost of starting a timer.
   InlineFunction() noexcept {}
   InlineFunction(std::nullptr_t) noexcept {}
+  // Copyable targets only: a timer's or a tween's callable is copied with it, and a copy
+  // of a move-only target could only end the program.
   template <class F>
   requires(!std::is_same_v<std::decay_t<F>, InlineFunction> &&
+           std::is_copy_constructible_v<std::decay_t<F>> &&
            std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) InlineFunction(F&& f) {
     using T = std::decay_t<F>;
     if constexpr (std::is_pointer_v<T> || std::is_member_pointer_v<T> ||
@@ -97,25 +100,16 @@ class InlineFunction<R(Args...), Size> {
                                  new (d) T(std::move(*static_cast<T*>(s)));
                                  static_cast<T*>(s)->~T();
                                },
-                               [](void* d, const void* s) {
-                                 if constexpr (std::is_copy_constructible_v<T>)
-                                   new (d) T(*static_cast<const T*>(s));
-                                 else
-                                   std::terminate();
-                               },
+                               [](void* d, const void* s) { new (d) T(*static_cast<const T*>(s)); },
                                [](void* p) { static_cast<T*>(p)->~T(); }};
   template <class T>
-  static constexpr Ops kHeap{[](void* p, Args&&... a) -> R {
-                               return std::invoke(**static_cast<T**>(p), std::forward<Args>(a)...);
-                             },
-                             [](void* d, void* s) { *static_cast<T**>(d) = *static_cast<T**>(s); },
-                             [](void* d, const void* s) {
-                               if constexpr (std::is_copy_constructible_v<T>)
-                                 *static_cast<T**>(d) = new T(**static_cast<T* const*>(s));
-                               else
-                                 std::terminate();
-                             },
-                             [](void* p) { delete *static_cast<T**>(p); }};
+  static constexpr Ops kHeap{
+      [](void* p, Args&&... a) -> R {
+        return std::invoke(**static_cast<T**>(p), std::forward<Args>(a)...);
+      },
+      [](void* d, void* s) { *static_cast<T**>(d) = *static_cast<T**>(s); },
+      [](void* d, const void* s) { *static_cast<T**>(d) = new T(**static_cast<T* const*>(s)); },
+      [](void* p) { delete *static_cast<T**>(p); }};
 
   void reset() {
     if (ops_) ops_->destroy(buf_);

@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/errors.h"
+#include "engine/event_thread.h"
 
 namespace kavra::engine {
 
@@ -15,6 +16,7 @@ constexpr std::size_t kSweepAt = 64;
 }  // namespace
 
 EventId Loop::schedule_at(std::int64_t due_ms, Task fn) {
+  KAVRA_ASSERT_EVENT_THREAD();
   std::uint32_t slot = 0;
   if (free_.empty()) {
     slot = static_cast<std::uint32_t>(slots_.size());
@@ -33,6 +35,7 @@ EventId Loop::schedule_at(std::int64_t due_ms, Task fn) {
 }
 
 EventId Loop::post(Task fn) {
+  KAVRA_ASSERT_EVENT_THREAD();
   return schedule_at(now_ms(), std::move(fn));
 }
 
@@ -43,6 +46,7 @@ void Loop::free_slot(std::uint32_t slot) {
 }
 
 void Loop::cancel(EventId id) {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!id || id.slot >= slots_.size() || slots_[id.slot].seq != id.seq) return;
   Task gone = std::move(slots_[id.slot].fn);  // destroyed after the slot is consistent
   free_slot(id.slot);
@@ -63,6 +67,7 @@ void Loop::drop_stale_keys_on_top() {
 }
 
 void Loop::run_due(std::int64_t now, bool now_is_past) {
+  KAVRA_ASSERT_EVENT_THREAD();
   while (true) {
     drop_stale_top();
     if (heap_.empty() || heap_.front().due > now) {
@@ -99,10 +104,12 @@ void Loop::clear() {
 }
 
 void Loop::add_frame_hook(std::function<void(std::int64_t)> hook) {
+  KAVRA_ASSERT_EVENT_THREAD();
   hooks_.push_back(std::move(hook));
 }
 
 void Loop::run_frame_hooks(std::int64_t now) {
+  KAVRA_ASSERT_EVENT_THREAD();
   for (auto& h : hooks_) {
     try {
       h(now);

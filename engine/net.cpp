@@ -15,8 +15,10 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/event_thread.h"
 #include "engine/loop.h"
 #include "engine/net_requests.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 
 namespace kavra::engine {
@@ -303,10 +305,15 @@ class Worker {
 
 // Event thread only.
 std::unique_ptr<Worker> g_worker;
+bool g_curl_ready = false;  // libcurl's global state, set up by the first request
 
 Worker& worker() {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static const bool driven = [] {
+    runtime_add_service({net_deliver, net_shutdown});
+    return true;
+  }();
+  (void)driven;
+  if (!g_curl_ready) g_curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!g_worker) g_worker = std::make_unique<Worker>();
   return *g_worker;
 }
@@ -314,6 +321,7 @@ Worker& worker() {
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
+  KAVRA_ASSERT_EVENT_THREAD();
   std::uint64_t id = net_requests::add(std::move(on_done));
   Job job;
   job.id = id;
@@ -330,20 +338,24 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
 }
 
 void NetHandle::cancel() const {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (net_requests::forget(id_) && g_worker) g_worker->cancel(id_);
 }
 
 void net_cancel_all() {
+  KAVRA_ASSERT_EVENT_THREAD();
   for (auto id : net_requests::forget_all())
     if (g_worker) g_worker->cancel(id);
 }
 
 void net_deliver() {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return;
   for (auto& done : g_worker->take_done()) net_requests::deliver(done.id, std::move(done.response));
 }
 
 bool net_wait(std::chrono::milliseconds limit) {
+  KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return true;
   bool idle = g_worker->wait_idle(limit);
   net_deliver();
@@ -351,8 +363,15 @@ bool net_wait(std::chrono::milliseconds limit) {
 }
 
 void net_shutdown() {
+  KAVRA_ASSERT_EVENT_THREAD();
   net_cancel_all();
-  g_worker.reset();
+  g_worker.reset();  // its transfers end (a partial download is removed) and it is joined
+  if (g_curl_ready) curl_global_cleanup();
+  g_curl_ready = false;
+}
+
+bool net_worker_running() {
+  return g_worker != nullptr;
 }
 
 }  // namespace kavra::engine

@@ -76,7 +76,11 @@ void net_deliver();
 // request has finished on the worker, then delivers them to the loop. False on time-out.
 bool net_wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
-// Joins the worker; the next request starts it again.
+// Drops every request, ends the transfers in flight (a partial download is removed), joins
+// the worker and cleans libcurl up; the next request starts them again. The runtime's stop
+// calls it, so that nothing of the network is left for the static destructors (OpenSSL's
+// clean-up at exit included).
 void net_shutdown();
+bool net_worker_running();
 
 }  // namespace kavra::engine

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/event_thread.h"
 #include "engine/loop.h"
 #include "engine/system.h"
 
@@ -29,6 +30,7 @@ bool plain_file_name(const std::string& name) {
 namespace net_requests {
 
 std::uint64_t add(NetCallback on_done) {
+  KAVRA_ASSERT_EVENT_THREAD();
   std::uint64_t id = g_next_id++;
   g_callbacks[id] = std::move(on_done);
   return id;
@@ -52,6 +54,7 @@ std::vector<std::uint64_t> forget_all() {
 void deliver(std::uint64_t id, NetResponse response) {
   if (!wanted(id)) return;
   loop().post([id, response = std::move(response)] {
+    KAVRA_ASSERT_EVENT_THREAD();
     auto it = g_callbacks.find(id);
     if (it == g_callbacks.end()) return;
     NetCallback fn = std::move(it->second);

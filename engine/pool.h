@@ -2,13 +2,15 @@
 // A hand creates and drops thousands of timers, transitions and display nodes of a few
 // fixed sizes; reusing their blocks spares the general allocator's work. Blocks are never
 // given back, so the pool holds at most what was alive at the busiest moment. For objects
-// of the loop thread only: the free lists are per thread.
+// of the event thread only (debug builds check it).
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
+
+#include "engine/event_thread.h"
 
 namespace kavra::engine {
 
@@ -22,6 +24,7 @@ class PoolAllocator {
   PoolAllocator(const PoolAllocator<U>&) {}
 
   T* allocate(std::size_t n) {
+    KAVRA_ASSERT_EVENT_THREAD();
     if (n != 1 || kChecked) return std::allocator<T>().allocate(n);
     if (void*& head = free_list(); head) {
       void* block = head;
@@ -32,6 +35,7 @@ class PoolAllocator {
   }
 
   void deallocate(T* p, std::size_t n) {
+    KAVRA_ASSERT_EVENT_THREAD();
     if (n != 1 || kChecked) {
       std::allocator<T>().deallocate(p, n);
       return;
@@ -49,8 +53,14 @@ class PoolAllocator {
  private:
   // Under the address sanitizer every block comes from the general allocator, so that a
   // use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // gcc
   static constexpr bool kChecked = true;
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+  static constexpr bool kChecked = true;
+#else
+  static constexpr bool kChecked = false;
+#endif
 #else
   static constexpr bool kChecked = false;
 #endif

@@ -1,12 +1,14 @@
 #include "engine/runtime.h"
 
+#include <vector>
+
 #include "engine/atlas.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/display.h"
+#include "engine/event_thread.h"
 #include "engine/input.h"
 #include "engine/loop.h"
-#include "engine/net.h"
 #include "engine/prefs.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -19,11 +21,26 @@ RuntimeOptions g_options;
 std::unique_ptr<VirtualClock> g_virtual;
 std::unique_ptr<RealClock> g_real;
 bool g_hooked = false;
+std::vector<RuntimeService> g_services;
+
+void deliver_services() {
+  for (const RuntimeService& s : g_services)
+    if (s.deliver) s.deliver();
+}
+void stop_services() {
+  for (const RuntimeService& s : g_services)
+    if (s.stop) s.stop();
+}
 }  // namespace
 
+void runtime_add_service(RuntimeService service) {
+  g_services.push_back(service);
+}
+
 void runtime_start(const RuntimeOptions& options) {
+  claim_event_thread();
   cancel_all_timers_and_transitions();
-  net_cancel_all();
+  stop_services();
   loop().clear();
   reset_stage();
   reset_input();
@@ -50,7 +67,7 @@ void runtime_start(const RuntimeOptions& options) {
 void runtime_stop() {
   prefs_flush();
   cancel_all_timers_and_transitions();
-  net_cancel_all();
+  stop_services();
   loop().clear();
   reset_stage();
   reset_input();
@@ -66,7 +83,7 @@ const RuntimeOptions& runtime_options() {
 
 void advance(std::int64_t ms) {
   if (!runtime_virtual()) return;
-  net_deliver();
+  deliver_services();
   std::int64_t end = g_virtual->now_ms() + std::max<std::int64_t>(ms, 0);
   // What changed since the last step (a tap, a test's own call) is looked at by the polls
   // before the clock moves on.
@@ -84,7 +101,7 @@ void advance(std::int64_t ms) {
 }
 
 void pump() {
-  net_deliver();
+  deliver_services();
   std::int64_t now = now_ms();
   loop().run_due(now);
   loop().run_frame_hooks(now);

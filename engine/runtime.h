@@ -23,7 +23,19 @@ struct RuntimeOptions {
 };
 
 void runtime_start(const RuntimeOptions& options);
+// Ends the run: preferences written, every timer, transition and service ended (the
+// network's: every request dropped, its worker joined, libcurl cleaned up).
 void runtime_stop();
+
+// A part of the platform that the runtime drives without depending on it, so that what
+// does not use it does not link it: the network. `deliver` runs as the runtime pumps or
+// advances, before the loop; `stop` as a run starts or stops. Added once, by the service
+// at its first use.
+struct RuntimeService {
+  void (*deliver)() = nullptr;
+  void (*stop)() = nullptr;
+};
+void runtime_add_service(RuntimeService service);
 bool runtime_virtual();
 const RuntimeOptions& runtime_options();
 

@@ -19,8 +19,10 @@ Timeline& Timeline::call(InlineFunction<void(), 48> fn) {
 Timeline& Timeline::add_tween(std::function<Obj()> obj, Tween tw, bool wait_for_it) {
   Scope* scope = scope_;
   std::int64_t length = std::max<std::int64_t>(tw.delay, 0) + std::max<std::int64_t>(tw.time, 0);
-  steps_.push_back(
-      {at_, [scope, obj = std::move(obj), tw = std::move(tw)] { scope->tween(obj(), tw); }});
+  steps_.push_back({at_, [scope, obj = std::move(obj), tw = std::move(tw)]() mutable {
+                      // A step runs once: its tween and completion are handed over, not copied.
+                      scope->tween(obj(), std::move(tw));
+                    }});
   if (wait_for_it) at_ += length;
   return *this;
 }

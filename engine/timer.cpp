@@ -154,8 +154,8 @@ bool settle_polls(std::int64_t now, bool now_is_past) {
     }
     std::int64_t from = now_is_past ? now + 1 : now;
     // Past its last tick, told without a division: the loop settles after every step.
-    bool expired = raw->times != 0 && (from > poll_tick_time(*raw, raw->times) ||
-                                       raw->last_tick >= raw->times);
+    bool expired = raw->times != 0 &&
+                   (from > poll_tick_time(*raw, raw->times) || raw->last_tick >= raw->times);
     if (!expired && !raw->ready()) {
       ++i;
       continue;

@@ -21,6 +21,13 @@ struct TransitionState {
   EventId end_event;
   float from[8] = {};
   OwnedList<TransitionState>::Link link;  // in its owner's set while it runs
+  // Its own reference while it runs, dropped when it ends (unlist): nothing else keeps it.
+  std::shared_ptr<TransitionState> self;
+  // In the list of all running transitions, which the frames walk and a run's end cancels.
+  struct Running {
+    OwnedList<Running>::Link link;
+    TransitionState* transition = nullptr;
+  } running;
 };
 
 namespace {
@@ -29,16 +36,32 @@ using Field = std::optional<float> Tween::*;
 constexpr Field kFields[8] = {&Tween::x,       &Tween::y,     &Tween::rotation, &Tween::x_scale,
                               &Tween::y_scale, &Tween::alpha, &Tween::width,    &Tween::height};
 
-std::vector<std::shared_ptr<TransitionState>>& running() {
-  static std::vector<std::shared_ptr<TransitionState>> r;
+// The transitions running: ending one unlinks it, without a search or a move of another.
+OwnedList<TransitionState::Running>& running() {
+  static OwnedList<TransitionState::Running> r;
   return r;
 }
 
-void unlist(const std::shared_ptr<TransitionState>& s) {
-  OwnedList<TransitionState>::leave(*s);
-  auto& r = running();
-  auto it = std::find(r.begin(), r.end(), s);
-  if (it != r.end()) r.erase(it);
+void enlist(const std::shared_ptr<TransitionState>& s) {
+  s->self = s;
+  s->running.transition = s.get();
+  running().join(s->running);
+}
+
+// Out of both lists, and its own reference dropped last, so that it may be freed here
+// unless a caller holds it.
+void unlist(TransitionState& s) {
+  OwnedList<TransitionState>::leave(s);
+  OwnedList<TransitionState::Running>::leave(s.running);
+  std::shared_ptr<TransitionState> keep = std::move(s.self);
+}
+
+// The running transitions, oldest first (the order they step in), held for a walk during
+// which a step may end or start others.
+void running_oldest_first(std::vector<std::shared_ptr<TransitionState>>& out) {
+  out.clear();
+  for (auto* r = running().first(); r; r = r->link.next) out.push_back(r->transition->self);
+  std::reverse(out.begin(), out.end());
 }
 
 float read(const Obj& o, int i) {
@@ -108,23 +131,19 @@ void apply(TransitionState& s, float f) {
 }
 
 // A transition that nobody watches and nothing waits for: the object stands where it goes,
-// reached by the same steps as a transition at its end, so the values are the same.
-void land(Obj& obj, const Tween& tween) {
-  float from[8] = {};
-  for (int i = 0; i < 8; ++i)
-    if (tween.*kFields[i]) from[i] = read(obj, i);
-  for (int i = 0; i < 8; ++i) {
-    const auto& target = tween.*kFields[i];
-    if (!target) continue;
-    float to = tween.delta ? from[i] + *target : *target;
-    write(obj, i, from[i] + (to - from[i]) * 1.0f);
-  }
+// reached by the very steps of a transition at its end, so the values are the same.
+void land(Obj obj, Tween tween) {
+  TransitionState s;
+  s.obj = obj;
+  s.tween = std::move(tween);
+  begin(s);
+  apply(s, 1.0f);
 }
 
-void drop(const std::shared_ptr<TransitionState>& s) {
-  s->done = true;
-  if (s->end_event) loop().cancel(s->end_event);
-  s->end_event = {};
+void drop(TransitionState& s) {
+  s.done = true;
+  if (s.end_event) loop().cancel(s.end_event);
+  s.end_event = {};
   unlist(s);
 }
 
@@ -132,7 +151,7 @@ void drop(const std::shared_ptr<TransitionState>& s) {
 
 Transition transition_to(Obj obj, Tween tween) {
   if (!runtime_options().animate && !tween.on_complete) {
-    if (obj) land(obj, tween);
+    if (obj) land(obj, std::move(tween));
     return {};
   }
   auto s = make_pooled<TransitionState>();
@@ -141,7 +160,7 @@ Transition transition_to(Obj obj, Tween tween) {
   s->tween.time = std::max<std::int64_t>(s->tween.time, 0);
   s->tween.delay = std::max<std::int64_t>(s->tween.delay, 0);
   s->start = now_ms() + s->tween.delay;
-  running().push_back(s);
+  enlist(s);
   std::weak_ptr<TransitionState> weak = s;
   // Start values are read when the delay is over, so that a delayed flight starts from
   // wherever the object stands then.
@@ -158,20 +177,20 @@ Transition transition_to(Obj obj, Tween tween) {
     if (!st || st->done) return;
     st->end_event = {};
     if (!st->obj) {
-      drop(st);
+      drop(*st);
       return;
     }
     if (!st->begun) begin(*st);
     apply(*st, 1.0f);
     auto done_fn = std::move(st->tween.on_complete);
-    drop(st);
+    drop(*st);
     if (done_fn) done_fn();
   });
   return Transition(s);
 }
 
 void Transition::cancel() {
-  if (auto s = state_.lock()) drop(s);
+  if (auto s = state_.lock()) drop(*s);
 }
 
 bool Transition::active() const {
@@ -185,32 +204,24 @@ void TransitionSet::add(const Transition& t) {
 }
 
 void TransitionSet::cancel() {
-  // Ending one takes it out of the set, and `running()` keeps it alive meanwhile.
   while (TransitionState* s = list_.first()) {
-    auto& r = running();
-    auto it = std::find_if(r.begin(), r.end(), [s](const auto& p) { return p.get() == s; });
-    if (it == r.end()) {
-      OwnedList<TransitionState>::leave(*s);  // cannot happen: it left when it stopped
-      continue;
-    }
-    drop(std::shared_ptr<TransitionState>(*it));
+    std::shared_ptr<TransitionState> keep = s->self;  // alive until drop() is done with it
+    drop(*s);
   }
 }
 
 void transition_cancel_all() {
-  auto all = std::move(running());
-  running().clear();
-  for (auto& s : all) {
-    OwnedList<TransitionState>::leave(*s);
-    s->done = true;
-    if (s->end_event) loop().cancel(s->end_event);
+  while (auto* r = running().first()) {
+    std::shared_ptr<TransitionState> keep = r->transition->self;
+    drop(*keep);
   }
 }
 
 void transition_cancel_for(const Obj& obj) {
-  auto all = running();
+  std::vector<std::shared_ptr<TransitionState>> all;
+  running_oldest_first(all);
   for (auto& s : all)
-    if (s->obj == obj) drop(s);
+    if (!s->done && s->obj == obj) drop(*s);
 }
 
 std::size_t transitions_alive() {
@@ -218,14 +229,14 @@ std::size_t transitions_alive() {
 }
 
 void transitions_update(std::int64_t now) {
-  if (running().empty()) return;
+  if (running().size() == 0) return;
   // A transition's step may end or start others; walk a copy, kept to spare allocations.
   static std::vector<std::shared_ptr<TransitionState>> all;
-  all = running();
+  running_oldest_first(all);
   for (auto& s : all) {
     if (s->done) continue;
     if (!s->obj) {
-      drop(s);
+      drop(*s);
       continue;
     }
     if (now < s->start) continue;

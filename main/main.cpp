@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   if (opt.simulate) {
     engine::log_flush_each_line(false);
     int rc = main::run_simulation(opt);
+    engine::runtime_stop();
     close_prefs();
     engine::log_to_file("");
     return rc;

@@ -42,12 +42,18 @@ Screen::Screen(Shell& shell, ScreenKind kind) : shell_(shell), kind_(kind) {
   group_ = engine::new_group();
 }
 
+// No virtual call here: a screen's own closing() has run in its own destructor, or in
+// close(), by then.
 Screen::~Screen() {
-  close();
+  release();
 }
 
 void Screen::close() {
   if (group_) closing();
+  release();
+}
+
+void Screen::release() {
   scope_.cancel();
   for (auto& a : alerts_) engine::cancel_alert(a);
   alerts_.clear();

@@ -56,7 +56,9 @@ class Screen {
   ScreenKind kind() const { return kind_; }
   engine::Obj group() const { return group_; }
 
-  // What a screen started outside its group and its scope ends here, as it closes.
+  // What a screen started outside its group and its scope ends here, as it closes. A
+  // screen that overrides it calls it from its own destructor too (when still open), since
+  // the base destructor cannot reach it.
   virtual void closing() {}
   // Draws the screen; run once, right after it became the open screen.
   virtual void build() = 0;
@@ -85,6 +87,8 @@ class Screen {
  private:
   ScreenKind kind_;
   std::vector<engine::AlertHandle> alerts_;
+  // What close() and the destructor both do: the scope, the alerts and the group end.
+  void release();
 
  protected:
   // Last, so that it ends first: the screen's timers, listeners and guarded answers.

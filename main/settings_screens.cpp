@@ -156,6 +156,9 @@ bool SettingsMenu::back(bool) {
 // User-interface screen ------------------------------------------------------------------
 
 UiSettings::UiSettings(Shell& shell) : Screen(shell, ScreenKind::ui_settings) {}
+UiSettings::~UiSettings() {
+  if (group_) closing();
+}
 
 // What the screen started outside its group ends with it: the picker, the drop listener and
 // the activity indicator, which only its own timers would hide.

@@ -46,6 +46,7 @@ class SettingsMenu final : public EntryMenu {
 class UiSettings final : public Screen {
  public:
   UiSettings(Shell& shell);
+  ~UiSettings() override;
   void closing() override;
   void build() override;
   bool back(bool from_arrow) override;

@@ -57,8 +57,8 @@ Shell::~Shell() {
 }
 
 void Shell::start_up() {
-  // The status bar, the idle timer and the system-UI visibility are a phone's; the
-  // desktop window has none of them.
+  // The window has no status bar, idle timer or system-UI visibility: the start-up
+  // begins with the online fetches.
   online_->start_fetches();
   scope_.after(kPictureDownloadDelayMs, [this] { online_->download_pictures(); });
   if (!engine::pref_get("rnd_id_sost")) {

@@ -1,6 +1,6 @@
 // The bidding of a hand, owned by it: who bids, the turn step driven by the turn timer and
 // the forced switch, a computer's move, player one's turn, and every way the bidding ends.
-// The functions keep the rules' names.
+// The functions keep the game's transliterated names.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Player one's controls, owned by the hand: the fold and bet buttons with the amount and
 // the bet slider, the look at his blind cards, his 15-second turn clock, the keys that
 // stand in for the buttons, and the entry points that buttons, keys, tests and the
-// simulator's bot all use. The functions keep the rules' names.
+// simulator's bot all use. The functions keep the game's transliterated names.
 #pragma once
 
 #include <vector>

@@ -116,7 +116,7 @@ void DealScene::trump_sequence() {
       .call([this, flying] { *flying = flying_card_back(); })
       .tween([flying] { return *flying; },
              {.time = timing::trump_flight, .x = geo::cx, .y = geo::cy + 110, .rotation = 55.0f})
-      .call([this, flying, big]() mutable {
+      .call([flying, big]() mutable {
         engine::sound_play("razda4i_kart");
         flying->remove();
         big.set_pos(geo::cx, geo::cy + 100);

@@ -110,8 +110,7 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
                        .x = geo::seat_x(seat) + geo::look_dx[slot],
                        .y = geo::seat_y(seat) + geo::look_dy[slot],
                        .x_scale = geo::looked_x_scale,
-                       .y_scale = geo::looked_y_scale,
-                       .on_complete = [this, seat] { igrok_posmotrel_svoi_karty[seat] = true; }});
+                       .y_scale = geo::looked_y_scale});
   }
   igrok_posmotrel_svoi_karty[seat] = true;
 }

@@ -109,8 +109,8 @@ void Hand::start() {
   engine::remove_all_except({t.vis.strelka, t.vis.nadpis_vverhu, t.vis.kartinka_banka});
   dll::zagruzit_reklamu_admob(t.scope, t.otigrannyh_igr);
 
-  // Newcomers are sought all through the hand; the table owns this timer, so it outlives
-  // the hand as the rules want.
+  // Newcomers are sought all through the hand and on past its end: the table owns this
+  // timer.
   Table* table = &t;
   t.scope.every(timing::add_player_period, timing::add_player_times,
                 [table](const engine::TimerTick& tick) {

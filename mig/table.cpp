@@ -41,9 +41,10 @@ Table::Table() {
 }
 
 Table::~Table() {
-  // The hand and the round end first: what they started may reach into the table.
-  hand_.reset();
+  // The round and the hand end first: what they started may reach into the table. The
+  // round holds pointers into the hand, so it ends before the hand.
   round_.reset();
+  hand_.reset();
 }
 
 void Table::reinicial() {
@@ -100,6 +101,7 @@ void Table::set_s4ot_1_igroka(Money amount) {
 // outlive a hand (newcomers sought, a broke player leaving, captions of the table) is the
 // table's.
 void Table::igra() {
+  round_.reset();  // first: it holds pointers into the hand
   hand_.reset();
   reload_round();
   hand_ = std::make_unique<Hand>(*this);

@@ -45,8 +45,9 @@ struct Vis {
   Obj strelka;  // back arrow (the shell's)
 };
 
-// The hand phase, as the bidding controls and the bidding read it. The values are the
-// rules' own; 1, 2, 3 and 6 are not used. Phases only move forward within a hand.
+// The hand phase, as the bidding controls and the bidding read it. The values are the ones
+// the log and the tests know; 1, 2, 3 and 6 are not used. Phases only move forward within a
+// hand.
 enum class Phase : int {
   start = 0,         // entry fee, Kavra joining, dealing
   trump_laid = 4,    // the deal and the trump sequence are finished
@@ -146,6 +147,7 @@ class Table {
   int posledniy_kto_uveli4il_stavku = 0;
   std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
   std::map<int, int> nomera_fotografiy_igrokov;
+  // `mas`: the picture numbers in use at this table, each drawn once.
   std::set<int> mas;
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
 

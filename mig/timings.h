@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "pr/timings.h"
+
 namespace kavra::mig::timing {
 
-// The hand's own paces, as the rules name them.
-inline constexpr std::int64_t zaderzhka_mezhdu_hodami_igrokov = 2000;  // between two players' moves
-inline constexpr std::int64_t zaderzhka_pereme6eniya_kart = 500;       // a card or coin moving
-inline constexpr std::int64_t zaderzhka_razda4i_kart = 300;            // one deal flight
+// The hand's own paces; the first two are the ones its trick rounds share.
+inline constexpr std::int64_t zaderzhka_mezhdu_hodami_igrokov =
+    pr::timing::zaderzhka_mezhdu_hodami_igrokov;
+inline constexpr std::int64_t zaderzhka_pereme6eniya_kart = pr::timing::zaderzhka_pereme6eniya_kart;
+inline constexpr std::int64_t zaderzhka_razda4i_kart = 300;  // one deal flight
 
 // The table and the start of a hand.
 inline constexpr std::int64_t play_poll = 200;  // a new hand starts within this of a cleared table

@@ -7,6 +7,7 @@
 #include "dll/table_texts.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/timeline.h"
 #include "engine/transition.h"
 #include "pr/round.h"
 #include "view/card_face.h"
@@ -96,23 +97,20 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
   Obj flying =
       a_.kdi ? (*a_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)] : Obj{};
   const std::int64_t flight = a_.zaderzhka_pereme6eniya_kart;
-  scope_.after(timing::card_flight_delay, [this, seat, flying, flight, arrive]() mutable {
-    if (!flying) {
-      scope_.after(flight, arrive);
-      return;
-    }
-    flying.to_front();
-    engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
-    if (seat == 1) {
-      t.x_scale = geo::own_card_played_scale;
-      t.y_scale = geo::own_card_played_scale;
-    }
-    t.on_complete = [flying, arrive]() mutable {
-      flying.remove();
-      arrive();
-    };
-    scope_.tween(flying, std::move(t));
-  });
+  engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
+  if (seat == 1) {
+    t.x_scale = geo::own_card_played_scale;
+    t.y_scale = geo::own_card_played_scale;
+  }
+  // Steps, not the flight's completion: the face arrives when the flight's time is up even
+  // when the flying card has been removed (or was never there).
+  engine::Timeline(scope_)
+      .wait(timing::card_flight_delay)
+      .call([flying]() mutable { flying.to_front(); })
+      .tween(flying, std::move(t))
+      .call([flying]() mutable { flying.remove(); })
+      .call(std::move(arrive))
+      .start();
 }
 
 void Round::show_six_on_stage() {

@@ -19,6 +19,7 @@
 #include "engine/display.h"
 #include "engine/scope.h"
 #include "engine/timer.h"
+#include "pr/timings.h"
 
 namespace kavra::pr {
 
@@ -91,10 +92,10 @@ struct RoundArgs {
   std::map<int, Obj>* text_zvyozdo4ka_nad_igrokom = nullptr;
   int type_kart_rus = 0;
   std::function<void()> pokazat_4asy;
-  std::int64_t zaderzhka_pereme6eniya_kart = 500;
+  std::int64_t zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
   int ui_lang = 0;
   dll::SeatCards* karty_igroka = nullptr;
-  std::int64_t zaderzhka_mezhdu_hodami_igrokov = 2000;
+  std::int64_t zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
   const Seats<Money>* s4ot_igrokov = nullptr;
   // The arrival scene plays its round without the six-on-stage caption.
   bool six_on_stage_caption = true;
@@ -173,7 +174,7 @@ class Round {
   dll::CardCode hod;
   int kol_otbivaniy = 0;
   int igrok_kotoryy_hodit = 0;
-  int nk = 1;
+  int nk = 1;  // which of his remaining cards the leader plays (1-based), drawn at the start
   engine::Timer timer_hodov;
   engine::Timer timer_proverki_sbrosa_kart_i1;
   bool raund_zakon4en = false;

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The performance figures of the game, windowed ones included: brings up a virtual X
 # display of 1920 x 1080 with no GPU and no window manager, runs the benchmark binary's
-# figure table on it (five runs of the real game, medians) and takes the display down.
-# Usage: tools/window-figures.sh [build-dir] [runs]   (default build-bench, 5)
+# figure table on it (five runs of the real game, medians) and takes the display down. Each
+# run taps Play and lets the clocks run at the table for a minute, or for `seconds` (600
+# for the high-water mark over ten minutes).
+# Usage: tools/window-figures.sh [build-dir] [runs] [seconds]   (default build-bench, 5, 60)
 # KAVRA_FIGURES_GAME=path/to/kavra measures another build of the game (its assets beside it).
 set -euo pipefail
 
 build=${1:-build-bench}
 runs=${2:-5}
+seconds=${3:-60}
 bench="$build/tests/kavra_bench"
 [ -x "$bench" ] || { echo "no $bench: cmake --preset bench && cmake --build --preset bench" >&2; exit 1; }
 
@@ -31,4 +34,4 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 # No sound device and no GPU, as on the machines the figures describe; the game picks its
 # own drivers (no SDL_VIDEODRIVER, no SDL_AUDIODRIVER).
 env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u SDL_RENDER_DRIVER DISPLAY="$display" \
-  "$bench" --figures "$runs"
+  "$bench" --figures "$runs" "$seconds"

@@ -10,9 +10,9 @@ void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat, std::in
   if (seat < 1 || seat > kSeats || !engine::runtime_options().animate) return;
   engine::Obj picture = foto[seat];
   if (!picture) return;
-  int steps = static_cast<int>(t_ms / 500);
+  int steps = static_cast<int>(t_ms / kTurnLightStepMs);
   if (steps <= 0) return;
-  owner.every(500, steps, [picture](const engine::TimerTick& t) mutable {
+  owner.every(kTurnLightStepMs, steps, [picture](const engine::TimerTick& t) mutable {
     if (t.count % 2 == 1)
       picture.set_stroke(engine::kYellow, 10);
     else

@@ -9,14 +9,18 @@
 
 namespace kavra::dll {
 
-// Blinks every 500 ms, t / 500 times: outlined on odd steps, plain on even ones, ending plain
+// One step of the blink, and how long the light blinks when not told.
+inline constexpr std::int64_t kTurnLightStepMs = 500;
+inline constexpr std::int64_t kTurnLightMs = 3000;
+
+// Blinks every step, t / step times: outlined on odd steps, plain on even ones, ending plain
 // for an even count. A seat without a picture shows nothing. The blink runs on the owner's
 // scope, so it ends with the owner.
 void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat, std::int64_t t_ms,
                                          const Seats<engine::Obj>& foto);
 inline void pokazat_igroka_kotoryy_sei4as_hodit(engine::Scope& owner, int seat,
                                                 const Seats<engine::Obj>& foto) {
-  pokazat_igroka_kotoryy_sei4as_hodit(owner, seat, 3000, foto);
+  pokazat_igroka_kotoryy_sei4as_hodit(owner, seat, kTurnLightMs, foto);
 }
 
 }  // namespace kavra::dll

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -35,9 +36,10 @@
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/scope.h"
+#include "engine/sdl/decoded_pictures.h"
 #include "engine/sdl/desktop_settings.h"
-#include "engine/sdl/fonts.h"
 #include "engine/sdl/events.h"
+#include "engine/sdl/fonts.h"
 #include "engine/sdl/portal.h"
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
@@ -233,7 +235,7 @@ struct Surface {
     if (renderer)
       renderer->set_view(view);
     else
-      renderer = std::make_unique<Renderer>(sr, view);
+      renderer = std::make_unique<Renderer>(sr, view, false);
     return true;
   }
   void close() {
@@ -289,6 +291,9 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   GlProbe probe;
   bool probing = wanted != "software" && wanted != "accelerated" && gpu_device_present();
   if (probing) probe.start();
+  // fontconfig reads its configuration and caches for a while: it does so beside SDL's
+  // start, which takes longer, so the first frame finds the font chain ready.
+  std::thread font_lookup([] { font_chain(); });
 
   // The first scene is built, and its pictures decoded, while SDL and the probe start, but
   // only where a display answers: a game started without one must not begin a hand (and
@@ -296,9 +301,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   init_headless();
   set_muted(ds.muted);
   offer_portal_chooser();
+  std::vector<SourceSize> backgrounds;  // the first frame waits for these pictures only
   auto build_first_scene = [&] {
     if (start) start();
-    prefetch_stage(View::fit(ds.w, ds.h));
+    backgrounds = prefetch_stage(View::fit(ds.w, ds.h));
   };
   bool early = display_answers();
   if (early) build_first_scene();
@@ -310,11 +316,13 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     std::cerr << "kavra: cannot open a window (" << why
               << "); headless runs are --screenshot and --simulate\n";
     if (probing) probe.result(0);
-    finish_prefetch();
+    font_lookup.join();
+    release_sources();
     SDL_Quit();
     return 3;
   }
   if (!early) build_first_scene();
+  decoded_event_type();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The software path draws into the window's own pixels, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -338,6 +346,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   if (!out.win || !out.open()) {
     llog(out.win ? "Нет отрисовщика: " : "Окно не открылось: ", SDL_GetError());
     if (out.win) SDL_DestroyWindow(out.win);
+    font_lookup.join();
     release_sources();
     SDL_Quit();
     return 1;
@@ -429,6 +438,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       }
       follow_text_input();
       pump();
+      if (take_decoded()) mark_scene_dirty();
     }
     if (!out.resized()) {
       llog("Нет отрисовщика: ", SDL_GetError());
@@ -437,7 +447,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     bool sprite_due = next_sprite_frame && now_ms() >= *next_sprite_frame;
     if (first || scene_dirty() || sprite_due || transitions_alive() > 0) {
       clear_scene_dirty();
-      if (first) finish_prefetch();
+      if (first) {
+        font_lookup.join();
+        wait_for_sources(backgrounds);
+      }
       if (out.present(&next_sprite_frame)) trace.presented();
     }
     if (first) {

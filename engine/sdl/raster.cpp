@@ -1,141 +1,18 @@
 #include "engine/sdl/raster.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <map>
-#include <memory>
-#include <thread>
-#include <tuple>
+#include <cstdint>
 #include <vector>
 
-#include "engine/atlas.h"
-#include "engine/clock.h"
-#include "engine/image_file.h"
-#include "engine/log.h"
+#include "engine/sdl/decoded_pictures.h"
 #include "engine/sdl/fonts.h"
 
 namespace kavra::engine::sdl {
 
 namespace {
-
-// Decoded pictures. A file picture is decoded for the one raster made of it and freed
-// straight after (its texture holds it). An atlas sheet is kept while its frames are being
-// drawn, at the smallest scale that serves every size asked of it so far, and freed once no
-// frame has been made from it for a while; the exit handler frees what is left.
-struct Sheet {
-  SDL_Surface* surface = nullptr;
-  float scale = 1;  // of the kept copy against the image on disk
-  std::int64_t used_ms = 0;
-  bool missing = false;
-};
-
-std::map<std::string, Sheet>& sheets() {
-  static auto* s = [] {
-    auto* m = new std::map<std::string, Sheet>();
-    std::atexit(release_sources);
-    return m;
-  }();
-  return *s;
-}
-
-SDL_Surface* new_rgba(int w, int h);
-
-// Scales are kept in sixteenths, so that nearby sizes share one copy.
-float kept_scale(float need) {
-  return std::clamp(std::ceil(need * 16.0f - 1e-3f) / 16.0f, 1.0f / 16.0f, 1.0f);
-}
-
-// The picture on disk as RGBA, scaled down to `keep`, or to exactly want_w x want_h when
-// given (a file picture drawn at one size); nullptr when it cannot be read. Safe on any
-// thread.
-SDL_Surface* decode(const std::string& path, float* keep, int want_w = 0, int want_h = 0) {
-  // Only bytes whose header passed reach the decoder, so a header claiming 65535 x 65535
-  // costs nothing.
-  std::string why;
-  auto bytes = read_image_file(path, kMaxImageFileBytes, &why);
-  if (!bytes) {
-    if (why != kNoImageFile) llog("Картинка не принята: ", path, ": ", why);
-    return nullptr;
-  }
-  SDL_Surface* raw = IMG_LoadTyped_RW(
-      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, image_kind(*bytes));
-  if (!raw) return nullptr;
-  SDL_Surface* rgba = raw;
-  if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {
-    rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-  }
-  if (rgba && want_w > 0 && want_h > 0 && want_w < rgba->w && want_h < rgba->h)
-    *keep = static_cast<float>(want_w) / static_cast<float>(rgba->w);
-  else
-    want_w = want_h = 0;
-  if (!rgba || *keep >= 1.0f) {
-    *keep = 1.0f;
-    return rgba;
-  }
-  SDL_Surface* small = want_w > 0
-                           ? new_rgba(want_w, want_h)
-                           : new_rgba(std::max(1, static_cast<int>(std::lround(rgba->w * *keep))),
-                                      std::max(1, static_cast<int>(std::lround(rgba->h * *keep))));
-  if (small && SDL_SoftStretchLinear(rgba, nullptr, small, nullptr) == 0) {
-    SDL_FreeSurface(rgba);
-    return small;
-  }
-  if (small) SDL_FreeSurface(small);
-  *keep = 1.0f;
-  return rgba;
-}
-
-void keep_decoded(Sheet& e, const std::string& path, SDL_Surface* decoded, float keep) {
-  if (!decoded) {
-    llog("Нет картинки: ", path);
-    e.missing = true;
-    return;
-  }
-  if (e.surface) SDL_FreeSurface(e.surface);
-  e.surface = decoded;
-  e.scale = keep;
-}
-
-// Decodes started ahead of the first frame, on threads of their own.
-struct Prefetch {
-  std::string path;
-  float keep = 1;
-  int want_w = 0, want_h = 0;  // a file picture: the one size it is drawn at
-  SDL_Surface* decoded = nullptr;
-  std::thread worker;
-};
-std::vector<std::unique_ptr<Prefetch>> g_prefetch;
-
-Sheet* load_sheet(const std::string& path, float need) {
-  Sheet& e = sheets()[path];
-  if (e.missing) return nullptr;
-  e.used_ms = now_ms();
-  if (e.surface && e.scale >= kept_scale(need)) return &e;
-  float keep = kept_scale(need);
-  keep_decoded(e, path, decode(path, &keep), keep);
-  return e.surface ? &e : nullptr;
-}
-
-void free_sheet(Sheet& e) {
-  if (e.surface) SDL_FreeSurface(e.surface);
-  e.surface = nullptr;
-}
-
-// A region of the picture on disk, in the kept copy's pixels.
-SDL_Rect scaled_rect(const Sheet& e, int x, int y, int w, int h, int full_w, int full_h) {
-  if (e.scale >= 1.0f) return {x, y, w, h};
-  float kx = static_cast<float>(e.surface->w) / static_cast<float>(std::max(full_w, 1));
-  float ky = static_cast<float>(e.surface->h) / static_cast<float>(std::max(full_h, 1));
-  int x0 = static_cast<int>(std::lround(x * kx)), y0 = static_cast<int>(std::lround(y * ky));
-  int x1 = static_cast<int>(std::lround((x + w) * kx)),
-      y1 = static_cast<int>(std::lround((y + h) * ky));
-  return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-}
 
 // Transparent: SDL clears the pixels of a surface it makes.
 SDL_Surface* new_rgba(int w, int h) {
@@ -173,98 +50,6 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
 }
 
 }  // namespace
-
-SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int h) {
-  if (src.is_file()) {
-    // Decoded ahead at the size it is drawn, or else in full; freed after use anyway.
-    std::string path = resource_path(src.name).string();
-    auto it = sheets().find(path);
-    bool ready =
-        it != sheets().end() && it->second.surface &&
-        (it->second.scale >= 1.0f || (it->second.surface->w == w && it->second.surface->h == h));
-    Sheet* e = ready ? &it->second : load_sheet(path, 1.0f);
-    if (!e) return nullptr;
-    if (region) *region = {0, 0, e->surface->w, e->surface->h};
-    return e->surface;
-  }
-  auto f = atlas_frame(src.atlas, src.name);
-  if (!f) return nullptr;
-  float need = std::max(static_cast<float>(w) / static_cast<float>(std::max(f->w, 1)),
-                        static_cast<float>(h) / static_cast<float>(std::max(f->h, 1)));
-  if (w <= 0 || h <= 0) need = 1.0f;
-  Sheet* e = load_sheet(f->image, need);
-  if (!e) return nullptr;
-  if (region) {
-    // The sheet's own size on disk, from the kept copy and its scale.
-    int full_w = static_cast<int>(std::lround(e->surface->w / e->scale));
-    int full_h = static_cast<int>(std::lround(e->surface->h / e->scale));
-    *region = scaled_rect(*e, f->x, f->y, f->w, f->h, full_w, full_h);
-  }
-  return e->surface;
-}
-
-void source_used(const ImageSource& src) {
-  if (!src.is_file()) return;
-  auto it = sheets().find(resource_path(src.name).string());
-  if (it != sheets().end()) free_sheet(it->second);
-}
-
-void release_idle_sources(std::int64_t idle_ms) {
-  std::int64_t now = now_ms();
-  for (auto& [path, e] : sheets())
-    if (e.surface && now - e.used_ms > idle_ms) free_sheet(e);
-}
-
-void prefetch_sources(const std::vector<SourceSize>& wanted) {
-  std::map<std::string, float> keep;                 // path -> the largest scale asked of it
-  std::map<std::string, std::pair<int, int>> drawn;  // file pictures: the size drawn
-  for (auto& w : wanted) {
-    std::string path;
-    float need = 1.0f;
-    if (w.source.is_file()) {
-      path = resource_path(w.source.name).string();
-      // One size for a file picture, or its full size when drawn at several.
-      auto [at, fresh] = drawn.emplace(path, std::pair{w.w, w.h});
-      if (!fresh && at->second != std::pair{w.w, w.h}) at->second = {0, 0};
-    } else if (auto f = atlas_frame(w.source.atlas, w.source.name)) {
-      path = f->image;
-      need = std::max(static_cast<float>(w.w) / static_cast<float>(std::max(f->w, 1)),
-                      static_cast<float>(w.h) / static_cast<float>(std::max(f->h, 1)));
-    } else {
-      continue;
-    }
-    auto it = sheets().find(path);
-    if (it != sheets().end() && (it->second.missing || it->second.surface)) continue;
-    keep[path] = std::max(keep[path], kept_scale(need));
-  }
-  for (auto& [path, scale] : keep) {
-    auto job = std::make_unique<Prefetch>();
-    job->path = path;
-    job->keep = scale;
-    if (auto it = drawn.find(path); it != drawn.end())
-      std::tie(job->want_w, job->want_h) = it->second;
-    Prefetch* p = job.get();
-    job->worker =
-        std::thread([p] { p->decoded = decode(p->path, &p->keep, p->want_w, p->want_h); });
-    g_prefetch.push_back(std::move(job));
-  }
-}
-
-void finish_prefetch() {
-  for (auto& job : g_prefetch) {
-    job->worker.join();
-    Sheet& e = sheets()[job->path];
-    e.used_ms = now_ms();
-    keep_decoded(e, job->path, job->decoded, job->keep);
-  }
-  g_prefetch.clear();
-}
-
-void release_sources() {
-  finish_prefetch();
-  for (auto& [k, e] : sheets()) free_sheet(e);
-  sheets().clear();
-}
 
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h) {
   SDL_Surface* out = new_rgba(w, h);

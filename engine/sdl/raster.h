@@ -5,32 +5,12 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/display.h"
 
 namespace kavra::engine::sdl {
-
-// The sheet or file of an image source as an RGBA surface (cached; do not free), good for
-// drawing its frame at w x h: an atlas sheet may be a copy scaled down, and `region` is the
-// frame in that copy's pixels.
-SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w = 0, int h = 0);
-// A raster has been made from the source: a file picture is freed now.
-void source_used(const ImageSource& src);
-// Starts decoding, each on a thread of its own, what is about to be drawn at the given
-// pixel sizes; finish_prefetch() waits for them and keeps them as drawing would.
-struct SourceSize {
-  ImageSource source;
-  int w = 0, h = 0;
-};
-void prefetch_sources(const std::vector<SourceSize>& wanted);
-void finish_prefetch();
-
-// Frees the sheets no frame has been made from for `idle_ms`.
-void release_idle_sources(std::int64_t idle_ms);
-void release_sources();
 
 // A copy of the region scaled to w x h with linear filtering (caller frees).
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h);

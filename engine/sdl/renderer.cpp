@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,12 +27,12 @@ namespace {
 
 // Enough for a full table (27 card faces, avatars, labels) and its animations, with room
 // for the sizes a transition passes through; bounded in bytes too, since one table picture
-// weighs as much as a hundred cards.
+// weighs as much as a hundred cards. What this frame draws always stays; the rest is made
+// again cheaply from the decoded pictures, which are kept.
 constexpr std::size_t kCacheLimit = 400;
-constexpr std::size_t kCacheBytes = 24u << 20;
-// A decoded sheet is dropped once its frames have all been made for a while (a deal makes
-// its cards within a second or two).
-constexpr std::int64_t kSheetIdleMs = 4000;
+constexpr std::size_t kCacheBytes = 12u << 20;
+// Evicted textures leave holes in the heap; once this much has gone, free pages go back.
+constexpr std::size_t kTrimAfterBytes = 4u << 20;
 // Flat pictures kept for turning: the cards in flight at once.
 constexpr std::size_t kFlatLimit = 8;
 
@@ -88,7 +89,9 @@ Point View::to_canvas(float px, float py) const {
   return {(px - ox) / scale, (py - oy) / scale};
 }
 
-Renderer::Renderer(SDL_Renderer* r, View view) : r_(r), view_(view) {
+Renderer::Renderer(SDL_Renderer* r, View view, bool waits_for_pictures)
+    : r_(r), view_(view), waits_(waits_for_pictures) {
+  set_sheet_scale(view.scale);
   SDL_RendererInfo info;
   if (r_ && SDL_GetRendererInfo(r_, &info) == 0)
     prerotate_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -121,32 +124,54 @@ void Renderer::drop_cache() {
     if (e.tex) SDL_DestroyTexture(e.tex);
   cache_.clear();
   lru_.clear();
+  passing_.clear();
   cache_bytes_ = 0;
 }
 
 void Renderer::set_view(View v) {
   bool rescaled = std::fabs(v.scale - view_.scale) >= 1e-3f;
   view_ = v;
+  set_sheet_scale(v.scale);
   drawn_once_ = false;
   if (rescaled) drop_cache();
 }
 
+void Renderer::forget(std::unordered_map<std::string, Entry>::iterator it) {
+  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  std::size_t bytes = static_cast<std::size_t>(it->second.w) * it->second.h * 4;
+  cache_bytes_ -= bytes;
+  evicted_bytes_ += bytes;
+  lru_.erase(it->second.lru);
+  cache_.erase(it);
+}
+
 void Renderer::evict() {
+  std::erase_if(passing_, [this](const std::string& key) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return true;
+    if (it->second.used == frame_) return false;
+    forget(it);
+    return true;
+  });
   // Never what this frame drew: it is at the front of the list.
   while ((cache_bytes_ > kCacheBytes || cache_.size() > kCacheLimit) && !lru_.empty()) {
     auto it = cache_.find(lru_.back());
-    if (it != cache_.end()) {
-      if (it->second.used == frame_) break;
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      cache_bytes_ -= static_cast<std::size_t>(it->second.w) * it->second.h * 4;
-      cache_.erase(it);
+    if (it == cache_.end()) {
+      lru_.pop_back();
+      continue;
     }
-    lru_.pop_back();
+    if (it->second.used == frame_) break;
+    forget(it);
+  }
+  if (evicted_bytes_ >= kTrimAfterBytes) {
+    malloc_trim(0);
+    evicted_bytes_ = 0;
   }
 }
 
 SDL_Texture* Renderer::texture_for(const std::string& key,
-                                   const std::function<SDL_Surface*()>& make, int* w, int* h) {
+                                   const std::function<SDL_Surface*()>& make, int* w, int* h,
+                                   bool passing) {
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -164,6 +189,7 @@ SDL_Texture* Renderer::texture_for(const std::string& key,
     SDL_FreeSurface(s);
   }
   e.used = frame_;
+  if (passing) passing_.push_back(key);
   lru_.push_front(key);
   e.lru = lru_.begin();
   cache_[key] = e;
@@ -198,7 +224,7 @@ Frame Renderer::draw(bool keeps_pixels) {
   std::swap(draws_, last_draws_);
   drawn_once_ = true;
   evict();
-  release_idle_sources(kSheetIdleMs);
+  release_idle_sources();
   return f;
 }
 
@@ -282,6 +308,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   d.alpha = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255);
   d.blend = n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND;
   std::function<SDL_Surface*()> make;
+  std::optional<SourceSize> picture;  // what the raster is made from
   switch (n.kind) {
     case Kind::image:
     case Kind::sprite: {
@@ -291,6 +318,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       if (auto next = next_sprite_frame_of(n))
         f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
       d.key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
+      picture = SourceSize{src, pw, ph};
       make = [src, pw, ph]() -> SDL_Surface* {
         SDL_Rect region;
         SDL_Surface* s = source_surface(src, &region, pw, ph);
@@ -330,6 +358,10 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
               color_key(shape.stroke) + "|" + f2(shape.stroke_width);
       if (n.kind == Kind::polygon)
         for (auto& v : shape.vertices) d.key += "|" + f2(v.x) + "," + f2(v.y);
+      if (shape.image)
+        picture = SourceSize{*shape.image,
+                             std::max(1, static_cast<int>(std::lround(pw * shape.fill_scale_x))),
+                             std::max(1, static_cast<int>(std::lround(ph * shape.fill_scale_y)))};
       make = [shape] {
         SDL_Surface* out = rasterise_shape(shape);
         if (shape.image) source_used(*shape.image);
@@ -363,7 +395,10 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       return s;
     };
   }
-  d.tex = texture_for(d.key, make, &d.tw, &d.th);
+  if (picture && !waits_ && !cache_.count(d.key) &&
+      !source_ready(picture->source, picture->w, picture->h))
+    return;
+  d.tex = texture_for(d.key, make, &d.tw, &d.th, n.kind == Kind::sprite || prerotated);
   if (!d.tex) return;
   if (prerotated) {
     // The turned box is centred where the object's centre goes after the turn about its anchor.
@@ -436,8 +471,8 @@ void Renderer::paint_surroundings(const Draw& d) {
   stretch({0, d.th - 1, d.tw, 1}, {x, bottom, d.tw, view_.h - bottom});
 }
 
-void prefetch_stage(const View& view) {
-  std::vector<SourceSize> wanted;
+std::vector<SourceSize> prefetch_stage(const View& view) {
+  std::vector<SourceSize> under, rest;
   std::function<void(const Node&)> walk = [&](const Node& n) {
     if (!n.visible || n.removed) return;
     if (n.kind == Kind::group) {
@@ -450,16 +485,21 @@ void prefetch_stage(const View& view) {
     if (!src || n.kind == Kind::text) return;
     // The sizes drawing will ask for, rounded as drawing rounds them.
     Decomposed t = decompose(world_transform(n));
-    int pw = std::max(1, static_cast<int>(std::lround(n.width() * std::fabs(t.sx) * view.scale)));
-    int ph = std::max(1, static_cast<int>(std::lround(n.height() * std::fabs(t.sy) * view.scale)));
+    float w = n.width() * std::fabs(t.sx), h = n.height() * std::fabs(t.sy);
+    int pw = std::max(1, static_cast<int>(std::lround(w * view.scale)));
+    int ph = std::max(1, static_cast<int>(std::lround(h * view.scale)));
     if (n.kind != Kind::image && n.kind != Kind::sprite) {
       pw = std::max(1, static_cast<int>(std::lround(pw * n.fill_scale_x)));
       ph = std::max(1, static_cast<int>(std::lround(ph * n.fill_scale_y)));
     }
-    wanted.push_back({*src, pw, ph});
+    bool whole_canvas = src->is_file() && w >= kCanvasW - 1 && h >= kCanvasH - 1;
+    (whole_canvas ? under : rest).push_back({*src, pw, ph});
   };
   walk(stage_node());
-  prefetch_sources(wanted);
+  set_sheet_scale(view.scale);
+  prefetch_sources(under);
+  prefetch_sources(rest);
+  return under;
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/sdl/decoded_pictures.h"
 
 namespace kavra::engine {
 struct Node;
@@ -42,7 +43,10 @@ struct Frame {
 
 class Renderer {
  public:
-  Renderer(SDL_Renderer* r, View view);
+  // `waits_for_pictures`: a picture not decoded yet is decoded before the frame is drawn
+  // (screenshots, tests); otherwise its decode is queued and it is left out of the frames
+  // until it lands (the window).
+  Renderer(SDL_Renderer* r, View view, bool waits_for_pictures = true);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -80,8 +84,10 @@ class Renderer {
     bool same_look(const Draw& o) const;
   };
 
+  // `passing`: a picture shown for a moment (a sprite's frame, a flying card at one angle),
+  // let go as soon as a frame no longer draws it.
   SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
-                           int* w, int* h);
+                           int* w, int* h, bool passing = false);
   void collect(const Node& n, float parent_alpha, Frame* f);
   void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);
@@ -90,6 +96,7 @@ class Renderer {
   // The unturned picture of a turned one, kept for its next angle (do not free).
   SDL_Surface* flat_surface(const std::string& key, const std::function<SDL_Surface*()>& make);
   void evict();
+  void forget(std::unordered_map<std::string, Entry>::iterator it);
   void drop_cache();
 
   SDL_Renderer* r_;
@@ -97,17 +104,20 @@ class Renderer {
   // The software renderer turns a texture slowly on every frame; it gets each turned
   // picture made once instead.
   bool prerotate_ = false;
+  bool waits_ = true;
   std::unordered_map<std::string, Entry> cache_;
   std::list<std::string> lru_;
   std::list<std::pair<std::string, SDL_Surface*>> flats_;
   std::size_t cache_bytes_ = 0;
+  std::size_t evicted_bytes_ = 0;     // since the heap was last trimmed
+  std::vector<std::string> passing_;  // keys of the passing pictures cached
   std::uint64_t frame_ = 0;
   std::vector<Draw> draws_, last_draws_;
   bool drawn_once_ = false;
 };
 
-// Starts decoding what the stage shows now at the view's scale, so that the first frame
-// finds it ready (see finish_prefetch).
-void prefetch_stage(const View& view);
+// Queues the decodes of what the stage shows now at the view's scale, the pictures under
+// the whole canvas first; returns those, which the first frame waits for.
+std::vector<SourceSize> prefetch_stage(const View& view);
 
 }  // namespace kavra::engine::sdl

@@ -3,6 +3,8 @@
 // mouse and fingers are touches, M mutes; F11 or Alt+Enter is the page's own (pre.js). The
 // browser owns the loop: each turn runs from emscripten_set_main_loop, waits with a
 // time-out while nothing moves and a frame at a time while something does.
+#include "engine/sdl/app.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -24,7 +26,6 @@
 #include "engine/photo_picker.h"
 #include "engine/runtime.h"
 #include "engine/scope.h"
-#include "engine/sdl/app.h"
 #include "engine/sdl/desktop_settings.h"
 #include "engine/sdl/events.h"
 #include "engine/sdl/renderer.h"

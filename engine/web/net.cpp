@@ -8,6 +8,8 @@
 // Emscripten's fetch frees its record on close but leaves the browser's request running,
 // whose events would then write into freed memory: a request in flight is aborted in the
 // page first, and only a finished one is closed.
+#include "engine/net.h"
+
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
@@ -20,9 +22,9 @@
 #include <unordered_map>
 
 #include "engine/loop.h"
-#include "engine/net.h"
 #include "engine/net_requests.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 
 namespace kavra::engine {
@@ -131,7 +133,8 @@ void on_error(emscripten_fetch_t* fetch) {
     answered(fetch);
     return;
   }
-  finish(t->id, error_response(t->too_large ? "answer too large" : "no answer (connection or time-out)"));
+  finish(t->id,
+         error_response(t->too_large ? "answer too large" : "no answer (connection or time-out)"));
 }
 
 void on_progress(emscripten_fetch_t* fetch) {
@@ -176,6 +179,12 @@ bool start(Transfer& t) {
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
+  // The runtime hands the answers to the loop from the first request on.
+  static const bool driven = [] {
+    runtime_add_service({net_deliver, net_shutdown});
+    return true;
+  }();
+  (void)driven;
   std::uint64_t id = net_requests::add(std::move(on_done));
   auto t = std::make_unique<Transfer>();
   t->id = id;
@@ -230,6 +239,10 @@ bool net_wait(std::chrono::milliseconds) {
 
 void net_shutdown() {
   net_cancel_all();
+}
+
+bool net_worker_running() {
+  return !g_transfers.empty();
 }
 
 }  // namespace kavra::engine

@@ -44,7 +44,8 @@ void storage_sync_if_written() {
   EM_ASM({
     if (Module.kavraStorage) Module.kavraStorage.sync();
   });
-  int results = EM_ASM_INT({ return Module.kavraStorage ? (Module.kavraStorage.results || 0) : 0; });
+  int results =
+      EM_ASM_INT({ return Module.kavraStorage ? (Module.kavraStorage.results || 0) : 0; });
   if (results == g_results_seen) return;
   g_results_seen = results;
   std::string error = take_js_string(as_text(EM_ASM_INT({

@@ -35,6 +35,11 @@ constexpr int kMaxUndealtInARow = 50;
 // A hand asks player one for three minimum bets; below that the bot leaves the table.
 constexpr int kMinBetsToPlay = 3;
 
+// The bot's time to think: up to this long, or, one question in twelve, this long past the
+// turn clock, which then answers for it.
+constexpr std::int64_t kLongestThinkMs = 500;
+constexpr std::int64_t kPastTheClockMs = 1000;
+
 // The bot: for each question it draws a time to think (up to a little beyond the turn
 // clock, so the clock sometimes runs out) and an answer among all a player has. It sees a
 // question after the step that asked it and answers at the moment it drew, as a player's
@@ -57,7 +62,8 @@ class Bot {
     kind_ = h->awaiting();
     ++question_;
     // One question in twelve is left to the clock.
-    std::int64_t think = draw(1, 12) == 1 ? mig::timing::turn_clock + 1000 : draw(0, 500);
+    std::int64_t think =
+        draw(1, 12) == 1 ? mig::timing::turn_clock + kPastTheClockMs : draw(0, kLongestThinkMs);
     look_ = draw(0, 1) == 1;
     scope_.after(think, [this, question = question_] {
       mig::Table* now_at = table_();
@@ -137,6 +143,16 @@ std::function<void()>& glance_hook() {
   return hook;
 }
 
+// The hook's watch for one run: it reads the run's locals, so it ends with them, whichever
+// way the run ends.
+class GlanceDuringRun {
+ public:
+  explicit GlanceDuringRun(std::function<void()> watch) { glance_hook() = std::move(watch); }
+  ~GlanceDuringRun() { glance_hook() = nullptr; }
+  GlanceDuringRun(const GlanceDuringRun&) = delete;
+  GlanceDuringRun& operator=(const GlanceDuringRun&) = delete;
+};
+
 // The books of the visits so far: each visit's table keeps its own from its start, and
 // leaving takes away all it holds but player one's balance.
 void add_books_of(const mig::Table& t, SimulationSummary& s) {
@@ -177,7 +193,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind, const Menu& me
   int hands_started = 0;  // over all visits, for the stall bound
   engine::Scope scope;    // after everything its timers read, so it ends first
 
-  glance_hook() = [&] {
+  GlanceDuringRun watching([&] {
     if (visit) {
       mig::Table& t = *visit;
       if (t.pereklu4atel >= mig::Phase::trump_laid && counted_hand != t.hands) {
@@ -186,7 +202,7 @@ SimulationSummary simulate(int hands, int table_size, bool blind, const Menu& me
       }
     }
     bot.glance();
-  };
+  });
 
   std::function<void()> tap_play, leave_and_top_up, collect_when_worth_it;
   // Before each hand of a visit: the end of the run, a table that keeps failing to deal,
@@ -269,7 +285,6 @@ SimulationSummary simulate(int hands, int table_size, bool blind, const Menu& me
       break;
     }
   }
-  glance_hook() = nullptr;
   s.hands = dealt;
   if (visit) {
     add_books_of(*visit, s);
@@ -279,8 +294,8 @@ SimulationSummary simulate(int hands, int table_size, bool blind, const Menu& me
   }
   s.virtual_ms = engine::now_ms() - t0;
   s.events = engine::loop().events_run();
+  // Only what the run started ends: its timers here, the visit's own with the visit.
   scope.cancel();
-  engine::cancel_all_timers_and_transitions();
   visit = nullptr;
   menu.close();
   engine::prefs_flush();

@@ -4,8 +4,10 @@
 // The windowed figures come from the real game binary started under the current X display
 // (tools/window-figures.sh brings up Xvfb for them): the time from start to the first
 // painted frame (from the frame trace the window writes), windows mapped (xev on the root),
-// memory and threads from /proc, and the CPU it spends while player one's clock runs and
-// while the opponents bid (found by the log lines that open and close those phases).
+// memory, its high-water mark and threads from /proc, and the CPU it spends over his whole
+// clock, over the table's first minute (whole and in one-second bins) and while the
+// opponents bid (found by the log lines that open and close those phases). The table part
+// lasts a minute, or as long as `kavra_bench --figures RUNS SECONDS` asks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -26,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/bench/frame_figures.h"
@@ -118,12 +121,9 @@ double proc_count(const std::string& file, const std::string& key) {
   return -1;
 }
 
-struct WindowRun {
-  double first_frame_ms = -1;
-  double windows_mapped = -1;
-  double rss3 = -1, rss20 = -1, dirty20 = -1, threads20 = -1;
-  double waiting_cpu = -1, bidding_cpu = -1;
-};
+// The figures of one windowed run by name; a figure the run gave no moment to take is
+// absent.
+using WindowRun = std::map<std::string, double>;
 
 struct Sample {
   double t;
@@ -162,13 +162,35 @@ std::optional<std::pair<double, double>> opponents_bidding(const std::vector<std
   return std::nullopt;
 }
 
-bool clock_ran_out(const std::vector<std::string>& lines, std::map<std::size_t, double>& seen) {
+// When the table opened: the first hand's opening line.
+double table_opened(const std::vector<std::string>& lines, std::map<std::size_t, double>& seen) {
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == "Истечение таймера!" && seen[i] > 15000) return true;
-  return false;
+    if (lines[i] == "-----Начало ИГРЫ-----") return seen[i];
+  return -1;
 }
 
-WindowRun run_window_once(const fs::path& work, int index) {
+// When the first clock of his that ran its whole 15 s ran out.
+double clock_ran_out(const std::vector<std::string>& lines, std::map<std::size_t, double>& seen,
+                     double opened) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == "Истечение таймера!" && opened >= 0 && seen[i] > opened + 15000) return seen[i];
+  return -1;
+}
+
+// The CPU of each whole second from `from` to `to`: the busiest, and how many pass 10 %.
+std::pair<double, double> one_second_bins(const std::vector<Sample>& s, double from, double to) {
+  double busiest = -1, over = 0;
+  for (double a = from; a + 1000 <= to; a += 1000) {
+    double p = cpu_percent(s, a, a + 1000);
+    busiest = std::max(busiest, p);
+    if (p > 10) over += 1;
+  }
+  return {busiest, over};
+}
+
+// One run of the game: the main menu (its memory read at 3 s), a tap on Play at 3.5 s, then
+// `table_ms` at the table with nobody pressing anything, his clocks running out.
+WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
   WindowRun r;
   fs::path dir = work / ("run" + std::to_string(index));
   fs::remove_all(dir);
@@ -177,9 +199,8 @@ WindowRun run_window_once(const fs::path& work, int index) {
   pid_t xev = spawn({"xev", "-root", "-event", "substructure"}, {}, (dir / "xev.txt").string());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  // The game opens on the main menu: a tap on Play half a second in, as a player's first.
   fs::path play = dir / "play.txt";
-  { std::ofstream(play) << "500 tap 1110 450\n"; }
+  { std::ofstream(play) << "3500 tap 1110 450\n"; }
   auto t0 = Steady::now();
   pid_t pid = spawn({game_binary(), "--data-dir", (dir / "data").string(), "--seed", "42", "--log",
                      log.string(), "--input", play.string()},
@@ -191,25 +212,29 @@ WindowRun run_window_once(const fs::path& work, int index) {
   std::map<std::size_t, double> line_seen;  // log line number -> when it was first seen
   std::size_t lines_known = 0;
   std::vector<std::string> lines;
-  double end_ms = 75000;
+  double opened = -1, end_ms = 30000;  // without a table after 30 s, the run gives up
   while (true) {
     double t = ms_since(t0, Steady::now());
     if (t > end_ms) break;
     samples.push_back({t, cpu_ticks(pid)});
-    if (r.rss3 < 0 && t >= 3000) r.rss3 = proc_mib(rollup, "Rss");
-    if (r.rss20 < 0 && t >= 20000) {
-      r.rss20 = proc_mib(rollup, "Rss");
-      r.dirty20 = proc_mib(rollup, "Private_Dirty");
-      r.threads20 = proc_count(stat, "Threads");
+    if (!r.count("rss_menu") && t >= 3000) r["rss_menu"] = proc_mib(rollup, "Rss");
+    if (opened >= 0) {
+      if (!r.count("rss20") && t >= opened + 20000) {
+        r["rss20"] = proc_mib(rollup, "Rss");
+        r["threads"] = proc_count(stat, "Threads");
+      }
+      if (!r.count("dirty55") && t >= opened + 55000)
+        r["dirty55"] = proc_mib(rollup, "Private_Dirty");
+      if (!r.count("rss60") && t >= opened + 60000) r["rss60"] = proc_mib(rollup, "Rss");
+      r["hwm"] = proc_mib(stat, "VmHWM");
     }
     std::istringstream in(read_all(log));
     std::string line;
     lines.clear();
     while (std::getline(in, line)) lines.push_back(line);
     for (; lines_known < lines.size(); ++lines_known) line_seen[lines_known] = t;
-    // Done once a clock of his has run out and a bidding has been seen whole.
-    if (clock_ran_out(lines, line_seen) && opponents_bidding(lines, line_seen))
-      end_ms = std::min(end_ms, t);
+    if (opened < 0 && (opened = table_opened(lines, line_seen)) >= 0)
+      end_ms = opened + std::max(table_ms, 60000.0) + 500;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   kill(pid, SIGTERM);
@@ -226,25 +251,24 @@ WindowRun run_window_once(const fs::path& work, int index) {
   std::size_t objects = 0;
   while (frames >> when >> objects)
     if (objects > 0) {
-      r.first_frame_ms = when - start_abs;
+      r["first"] = when - start_abs;
       break;
     }
   std::istringstream xe(read_all(dir / "xev.txt"));
   std::string word;
-  r.windows_mapped = 0;
+  r["maps"] = 0;
   while (xe >> word)
-    if (word == "MapNotify") r.windows_mapped += 1;
+    if (word == "MapNotify") r["maps"] += 1;
 
-  // His clock: the 10 s that end 2.5 s before a clock of his runs out. The bidding: the
-  // opponents' turns of a whole bidding.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] != "Истечение таймера!" || line_seen[i] < 15000) continue;
-    double exp = line_seen[i];
-    r.waiting_cpu = cpu_percent(samples, exp - 12500, exp - 2500);
-    break;
-  }
+  if (opened < 0) return r;
+  // His whole clock, from its start to its running out; the table's first minute, whole
+  // and in one-second bins; the opponents' turns of a whole bidding.
+  if (double out = clock_ran_out(lines, line_seen, opened); out >= 0)
+    r["clock"] = cpu_percent(samples, out - 15000, out);
+  r["table"] = cpu_percent(samples, opened, opened + 60000);
+  std::tie(r["busiest"], r["over10"]) = one_second_bins(samples, opened, opened + 60000);
   if (auto bidding = opponents_bidding(lines, line_seen))
-    r.bidding_cpu = cpu_percent(samples, bidding->first, bidding->second);
+    r["bid"] = cpu_percent(samples, bidding->first, bidding->second);
   return r;
 }
 
@@ -318,32 +342,32 @@ std::string fmt(double v, const char* unit, int decimals = 1) {
   return buf;
 }
 
-int print_figures(int runs) {
+int print_figures(int runs, double table_ms) {
   fs::path work = fs::temp_directory_path() / ("kavra-figures-" + std::to_string(getpid()));
   fs::create_directories(work);
   std::vector<std::pair<std::string, std::string>> rows;
   bool windowed = std::getenv("DISPLAY") != nullptr;
   if (windowed) {
-    std::vector<double> first, maps, rss3, rss20, dirty, threads, wait, bid;
-    for (int i = 0; i < runs; ++i) {
-      WindowRun w = run_window_once(work, i);
-      first.push_back(w.first_frame_ms);
-      maps.push_back(w.windows_mapped);
-      rss3.push_back(w.rss3);
-      rss20.push_back(w.rss20);
-      dirty.push_back(w.dirty20);
-      threads.push_back(w.threads20);
-      wait.push_back(w.waiting_cpu);
-      bid.push_back(w.bidding_cpu);
-    }
-    rows.push_back({"start -> first painted frame", fmt(median(first), " ms", 0)});
-    rows.push_back({"windows mapped at start", fmt(median(maps), "", 0)});
-    rows.push_back(
-        {"RSS at 3 s / 20 s", fmt(median(rss3), "") + " / " + fmt(median(rss20), " MiB")});
-    rows.push_back({"private dirty at 20 s", fmt(median(dirty), " MiB")});
-    rows.push_back({"threads at 20 s", fmt(median(threads), "", 0)});
-    rows.push_back({"CPU, 10 s of his clock running", fmt(median(wait), " %", 2)});
-    rows.push_back({"CPU, opponents bidding", fmt(median(bid), " %", 2)});
+    std::map<std::string, std::vector<double>> v;
+    for (int i = 0; i < runs; ++i)
+      for (auto& [name, x] : run_window_once(work, i, table_ms)) v[name].push_back(x);
+    auto m = [&](const char* k) { return median(v[k]); };
+    rows.push_back({"start -> first painted frame", fmt(m("first"), " ms", 0)});
+    rows.push_back({"windows mapped at start", fmt(m("maps"), "", 0)});
+    rows.push_back({"RSS at the menu, 3 s", fmt(m("rss_menu"), " MiB")});
+    rows.push_back({"RSS 20 s / 60 s after the table opened",
+                    fmt(m("rss20"), "") + " / " + fmt(m("rss60"), " MiB")});
+    rows.push_back({"peak RSS (high-water mark) after " +
+                        std::to_string(static_cast<int>(std::max(table_ms, 60000.0) / 1000)) +
+                        " s at the table",
+                    fmt(m("hwm"), " MiB")});
+    rows.push_back({"private dirty after 55 s at the table", fmt(m("dirty55"), " MiB")});
+    rows.push_back({"threads 20 s after the table opened", fmt(m("threads"), "", 0)});
+    rows.push_back({"CPU over the whole of his 15 s clock", fmt(m("clock"), " %", 2)});
+    rows.push_back({"CPU over the table's first minute", fmt(m("table"), " %", 2)});
+    rows.push_back({"one-second CPU bins of that minute: busiest / over 10 %",
+                    fmt(m("busiest"), " %") + " / " + fmt(m("over10"), "", 0)});
+    rows.push_back({"CPU, opponents bidding", fmt(m("bid"), " %", 2)});
   } else {
     rows.push_back({"windowed figures", "no DISPLAY: run tools/window-figures.sh"});
   }
@@ -392,8 +416,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--figures") == 0) {
       int runs = 5;
+      double table_s = 60;
       if (i + 1 < argc) runs = std::max(1, std::atoi(argv[i + 1]));
-      return print_figures(runs);
+      if (i + 2 < argc) table_s = std::clamp(std::atof(argv[i + 2]), 60.0, 3600.0);
+      return print_figures(runs, table_s * 1000);
     }
   }
   benchmark::Initialize(&argc, argv);

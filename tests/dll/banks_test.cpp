@@ -1,4 +1,4 @@
-// Side banks, their settling and the payout: the worked examples of the rules, the blind
+// Side banks, their settling and the payout: worked examples of whole tables, the blind
 // normalisation, and random tables checked for conservation of money.
 #include "dll/banks.h"
 

@@ -91,6 +91,16 @@ TEST(CardMapTest, EveryAccessThatCanWriteCounts) {
       {"end", [](CardMap& m) { std::prev(m.end())->second = "00"; }},
       {"erase", [](CardMap& m) { m.erase("i12"); }},
       {"clear", [](CardMap& m) { m.clear(); }},
+      // Another map's count says nothing of this one: a fresh map has counted less.
+      {"copy assignment",
+       [](CardMap& m) {
+         const CardMap other = {{"i21", "5b"}};
+         m = other;
+       }},
+      {"move assignment",
+       [](CardMap& m) {
+         m = CardMap{{"i31", "6c"}};
+       }},
   };
   for (const Write& w : writes) {
     seen = map.changes();

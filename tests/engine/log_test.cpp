@@ -82,8 +82,14 @@ TEST(LogText, NumbersReadLikeTheScriptEngine) {
   EXPECT_EQ(to_log_text(false), "false");
 
   // Written as printf's "%.14g" would, whatever the value: the log has always read so.
-  std::vector<double> values = {-0.0, 1e-320, 5e-324, 1.7976931348623157e308, 0.1, 99999999999999.5,
-                                999999999999995.0, std::numeric_limits<double>::infinity(),
+  std::vector<double> values = {-0.0,
+                                1e-320,
+                                5e-324,
+                                1.7976931348623157e308,
+                                0.1,
+                                99999999999999.5,
+                                999999999999995.0,
+                                std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN()};
   std::mt19937_64 rng(11);

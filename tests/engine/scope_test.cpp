@@ -233,6 +233,28 @@ TEST_F(ScopeTest, TimelineGoesOnWhenItsObjectIsRemovedAndLooksObjectsUpLate) {
   EXPECT_FLOAT_EQ(made_later.x(), 70);
 }
 
+// Counts the copies made of it, as a completion inside a tween.
+struct CopyCount {
+  int* copies;
+  CopyCount(int* c) : copies(c) {}
+  CopyCount(const CopyCount& o) : copies(o.copies) { ++*copies; }
+  CopyCount& operator=(const CopyCount&) = default;
+  void operator()() const {}
+};
+
+TEST_F(ScopeTest, ATimelineHandsItsTweenOverWhenTheStepComes) {
+  Scope scope;
+  int copies = 0;
+  Obj card = new_rect(0, 0, 10, 10);
+  Timeline seq(scope);
+  seq.wait(100).tween(card, {.time = 300, .x = 50.0f, .on_complete = CopyCount(&copies)});
+  seq.start();
+  copies = 0;
+  advance(1000);
+  EXPECT_FLOAT_EQ(card.x(), 50);
+  EXPECT_EQ(copies, 0) << "the step's tween and its completion were copied";
+}
+
 TEST_F(ScopeTest, TimelineStopsWithItsScopeEvenWhenAStepEndsIt) {
   for (bool from_inside : {true, false}) {
     SCOPED_TRACE(from_inside ? "a step ends the scope" : "the owner ends it");

@@ -57,17 +57,17 @@ TEST_F(CorsTest, APageOnThisMachineMayAskAndRead) {
                         Case{"OPTIONS", "http://127.0.0.1:80x", false, ""},
                         Case{"GET", "http://localhost.example.com", false, "200"}}) {
     SCOPED_TRACE(c.method + " " + c.origin);
-    std::string answer = exchange(c.method + " /geo HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " +
-                                  c.origin +
-                                  "\r\nAccess-Control-Request-Method: POST\r\n"
-                                  "Access-Control-Request-Headers: x-report-key\r\n"
-                                  "Connection: close\r\n\r\n");
+    std::string answer =
+        exchange(c.method + " /geo HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + c.origin +
+                 "\r\nAccess-Control-Request-Method: POST\r\n"
+                 "Access-Control-Request-Headers: x-report-key\r\n"
+                 "Connection: close\r\n\r\n");
     ASSERT_FALSE(answer.empty());
     if (!c.status.empty()) {
       EXPECT_EQ(answer.substr(9, 3), c.status);
     }
-    bool allows = answer.find("Access-Control-Allow-Origin: " + c.origin + "\r\n") !=
-                  std::string::npos;
+    bool allows =
+        answer.find("Access-Control-Allow-Origin: " + c.origin + "\r\n") != std::string::npos;
     EXPECT_EQ(allows, c.allowed);
     if (c.allowed && c.method == "OPTIONS") {
       EXPECT_NE(answer.find("Access-Control-Allow-Headers: x-report-key"), std::string::npos);

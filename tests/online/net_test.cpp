@@ -2,9 +2,12 @@
 // that must come back as failures, on the event thread and never after a cancellation.
 #include "engine/net.h"
 
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/scope.h"
+#include "online/picture_download.h"
 #include "tests/support/online_fixture.h"
 
 namespace kavra::testing {
@@ -230,6 +233,48 @@ TEST_F(NetTest, ANewRuntimeDropsTheRequestsOfTheOldOne) {
   finish();
   EXPECT_EQ(calls, 0);
 }
+
+// Quitting the app stops the runtime while a request and a picture download are on the
+// wire: both end at once with no callback and no file (not even a partial one), the worker
+// is joined and libcurl cleaned up before any static destructor, and a new run starts the
+// network again.
+TEST_F(NetTest, QuittingMidRequestAndMidPictureDownloadEndsBothAndLeavesNoFile) {
+  int calls = 0;
+  engine::net_request(get("/test/stall"), [&](const NetResponse&) { ++calls; });
+  engine::pref_set("URL_BK", url("/test/stall?picture="));
+  dll::skachat_kartinku(5, [&](bool) { ++calls; });
+  auto part_file_there = [&] {
+    for (const auto& entry : fs::directory_iterator(data_))
+      if (entry.path().extension() == ".part") return true;
+    return false;
+  };
+  for (int i = 0; i < 2500 && !part_file_there(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(part_file_there()) << "the download is on its way";
+  ASSERT_TRUE(engine::net_worker_running());
+
+  engine::runtime_stop();
+  EXPECT_FALSE(engine::net_worker_running());
+  EXPECT_EQ(engine::net_pending(), 0u);
+  EXPECT_FALSE(part_file_there());
+  EXPECT_FALSE(fs::exists(data_ / "p5.png"));
+
+  engine::RuntimeOptions o = asset_runtime_options();
+  o.virtual_clock = true;
+  o.data_dir = data_;
+  engine::runtime_start(o);
+  EXPECT_EQ(run(get("/geo")).status, 200) << "a new run's request";
+  EXPECT_EQ(calls, 0);
+}
+
+#ifndef NDEBUG
+TEST_F(NetTest, RequestsAndTheirCompletionsBelongToTheEventThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto elsewhere = [](auto fn) { std::thread(fn).join(); };
+  EXPECT_DEATH(elsewhere([] { engine::net_deliver(); }), "on_event_thread");
+  EXPECT_DEATH(elsewhere([this] { engine::net_request(get("/geo"), {}); }), "on_event_thread");
+}
+#endif
 
 }  // namespace
 }  // namespace kavra::testing

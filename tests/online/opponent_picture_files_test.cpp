@@ -52,7 +52,7 @@ TEST_F(OpponentPicturesTest, TheDownloadedPictureComesBeforeThePortrait) {
       {1, data / "p1.png", true},  // both: the download wins
       {2, res / "p2.png", false},  // only the portrait
       {3, data / "p3.png", true},  // only the download
-      {4, {}, false},          // neither: the seat keeps its ring
+      {4, {}, false},              // neither: the seat keeps its ring
   };
   OpponentPictures pictures;
   for (const Case& c : cases) {

@@ -197,6 +197,27 @@ TEST_F(RoundPlay, ThreeComputersPlayAndTheWinnerIsPublishedOnTime) {
   EXPECT_FLOAT_EQ(star.y(), geo::seat_y(2) - 190);
 }
 
+TEST_F(RoundPlay, APlayedFaceTakesItsPlaceWhenItsFlyingCardIsRemovedMidFlight) {
+  folded[1] = true;
+  seat(1, {"1a", "1b", "4a"});
+  seat(2, {"4b", "2c", "6c"});
+  seat(4, {"3a", "7a", "2b"});
+  with_pictures();
+  dll::RandScript draws({2});
+  Round round;
+  round.play_round(args(1, 4, "5c"));
+  ASSERT_EQ(table_cards.size(), 1u);
+  advance(400);  // in flight
+  ASSERT_TRUE(kdi[2][4]);
+  kdi[2][4].remove();
+  advance(300);  // 700: when the flight would have landed
+  EXPECT_FLOAT_EQ(table_cards[0].x(), spot_x(4));
+  EXPECT_FLOAT_EQ(table_cards[0].y(), spot_y(4));
+  EXPECT_EQ(engine::sound_play_count("razda4i_kart"), 1);
+  advance(1300);  // 2000: the round goes on
+  EXPECT_EQ(round.moves().size(), 2u);
+}
+
 TEST_F(RoundPlay, PlayerOneAnswersByTouchOnceAndTheTimerKeepsItsTime) {
   seat(1, {"7a", "4b", "9a"});
   seat(3, {"6a", "8a", "1b"});

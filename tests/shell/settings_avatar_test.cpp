@@ -100,5 +100,13 @@ TEST_F(SettingsAvatarTest, TheCheckStopsWithTheScreenWhileTheRequestCompletes) {
   EXPECT_FALSE(engine::activity_indicator_showing());
 }
 
+TEST_F(SettingsAvatarTest, AScreenDestroyedWithoutClosingStillEndsWhatItStartedOutside) {
+  auto screen = std::make_unique<main::UiSettings>(*shell_);
+  screen->build();
+  engine::show_activity_indicator();
+  screen.reset();
+  EXPECT_FALSE(engine::activity_indicator_showing());
+}
+
 }  // namespace
 }  // namespace kavra::testing

@@ -2,7 +2,9 @@
 // trump is nobody's, when phase 4 comes, and what the table then shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "dll/cards.h"
 #include "dll/seating.h"
@@ -85,22 +87,37 @@ TEST_F(TableTest, DealingTwiceInOneHandChangesNothing) {
 }
 
 TEST_F(TableTest, AnAceTrumpPutsTheSixOnStage) {
-  // Search seeds for a hand whose trump is an ace; the draws are fixed by the clock.
-  for (std::int64_t unix = 1'700'000'000; unix < 1'700'000'400; ++unix) {
-    start(false, 6, unix);
-    play_hand();
-    engine::advance(1700);
-    if (table->kozyr && dll::card_rank(*table->kozyr) == 9) {
-      for (int i = 0; i < 200 && table->pereklu4atel == mig::Phase::start; ++i)
-        engine::advance(100);
-      EXPECT_TRUE(engine::find_text("Six on Stage!")) << "trump " << *table->kozyr;
-      char suit = (*table->kozyr)[1];
-      EXPECT_EQ(dll::ocenit_kartu(std::string("1") + suit, *table->kozyr), 18);
-      return;
-    }
-    TearDown();
+  start(false, 6);
+  play_hand();
+  // The fees come in, then the deal: it is dealt here with scripted draws, each card the
+  // first of the deck but for the first ace, which is left for the trump.
+  for (int i = 0; i < 100 && table->money.bank == 0; ++i) engine::advance(10);
+  ASSERT_GT(table->money.bank, 0);
+  mig::Hand& hand = *table->hand();
+  auto active = dll::vernut_t_akt_igrokov(table->t_sbrosil_karty, table->t_mesto_igroka_pustoe);
+  std::vector<dll::CardCode> deck = hand.koloda;
+  auto is_ace = [](const dll::CardCode& c) { return dll::card_rank(c) == dll::kAceRank; };
+  auto ace = std::find_if(deck.begin(), deck.end(), is_ace);
+  ASSERT_NE(ace, deck.end());
+  const dll::CardCode trump = *ace;
+  ASSERT_GT(deck.size(), 3 * active.size());
+  std::vector<int> draws;
+  for (std::size_t n = 0; n < 3 * active.size(); ++n) {
+    std::size_t at = deck[0] == trump ? 1 : 0;
+    draws.push_back(static_cast<int>(at) + 1);
+    deck.erase(deck.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  GTEST_SKIP() << "no ace trump in the seeds tried";
+  draws.push_back(static_cast<int>(std::find(deck.begin(), deck.end(), trump) - deck.begin()) + 1);
+  {
+    dll::RandScript deal(draws);
+    hand.logika_razda4i_kart();
+    EXPECT_TRUE(deal.exhausted());
+  }
+  ASSERT_EQ(table->kozyr, trump);
+  for (int i = 0; i < 200 && table->pereklu4atel == mig::Phase::start; ++i) engine::advance(100);
+  EXPECT_TRUE(engine::find_text("Six on Stage!")) << "trump " << *table->kozyr;
+  char suit = (*table->kozyr)[1];
+  EXPECT_EQ(dll::ocenit_kartu(std::string("1") + suit, *table->kozyr), 18);
 }
 
 TEST_F(TableTest, StartsFromStoredPreferencesWithTheAutomaticMinimumBet) {

@@ -9,7 +9,6 @@
 #include <limits>
 #include <sstream>
 
-#include "online/ads.h"
 #include "dll/stored_numbers.h"
 #include "engine/clock.h"
 #include "engine/display.h"
@@ -21,6 +20,7 @@
 #include "main/shell_formulas.h"
 #include "mig/hand.h"
 #include "mig/table.h"
+#include "online/ads.h"
 #include "tests/support/headless.h"
 
 namespace kavra::testing {

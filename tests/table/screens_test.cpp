@@ -103,11 +103,16 @@ TEST_F(Screens, ARoundResultShowsTheWinnersStar) {
 }
 
 TEST_F(Screens, TheArrivalSceneOpensOnRoundThreeWithABankOfTwoStakesAPlayer) {
-  start(false, 6, 1'700'000'000, /*simulator=*/false);
+  {
+    // The seating's two draws leave no seat empty: five opponents watch round three.
+    dll::RandScript full_table({10, 18});
+    start(false, 6, 1'700'000'000, /*simulator=*/false);
+    ASSERT_TRUE(full_table.exhausted());
+  }
   play_hand();
   engine::advance(200);
   auto active = dll::vernut_t_akt_igrokov(table->t_sbrosil_karty, table->t_mesto_igroka_pustoe);
-  if (active.size() < 2) GTEST_SKIP() << "a small table on this seed";
+  ASSERT_EQ(active.size(), 5u);
   EXPECT_TRUE(table->t_sbrosil_karty[1]);
   EXPECT_EQ(table->money.bank, 2 * table->min_stavka * static_cast<dll::Money>(active.size()));
   EXPECT_EQ(table->vis.text_zvyozdo4ka_nad_igrokom.size(), 2u);

@@ -149,4 +149,15 @@ Image assembleCardSheet(const std::vector<Card>& cards, int frameW, int frameH, 
   return img;
 }
 
+bool writeCardDeck(const FaceRenderer& face, int frameW, int frameH, int lastOfFirst, int sheetH,
+                   const DeckSheet& first, const DeckSheet& second, const std::string& dir) {
+  Sheet a, b;
+  const Image one = assembleCardSheet(cardsOfRanks(1, lastOfFirst), frameW, frameH, lastOfFirst,
+                                      first.sheetW, sheetH, face, a, first.imageName);
+  const Image two =
+      assembleCardSheet(cardsOfRanks(lastOfFirst + 1, 9), frameW, frameH, 9 - lastOfFirst,
+                        second.sheetW, sheetH, face, b, second.imageName);
+  return saveSheet(one, a, dir) && saveSheet(two, b, dir);
+}
+
 }  // namespace kavra::assetgen

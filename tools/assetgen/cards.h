@@ -62,4 +62,13 @@ Image assembleCardSheet(const std::vector<Card>& cards, int frameW, int frameH, 
                         int sheetW, int sheetH, const FaceRenderer& face, Sheet& sheet,
                         const std::string& imageName);
 
+// A deck on its two sheets, as the game's atlases hold it: ranks 1..lastOfFirst on the
+// first, the others on the second, a column a rank and a row a suit.
+struct DeckSheet {
+  const char* imageName;
+  int sheetW;
+};
+bool writeCardDeck(const FaceRenderer& face, int frameW, int frameH, int lastOfFirst, int sheetH,
+                   const DeckSheet& first, const DeckSheet& second, const std::string& dir);
+
 }  // namespace kavra::assetgen

@@ -423,12 +423,7 @@ Image russianFace(Fonts& fonts, const Card& card) {
 
 bool writeRussianDeck(Fonts& fonts, const std::string& dir) {
   const FaceRenderer face = [&fonts](const Card& c) { return russianFace(fonts, c); };
-  Sheet first, second;
-  const Image a =
-      assembleCardSheet(cardsOfRanks(1, 5), kW, kH, 5, 1745, 1572, face, first, "rm-1.png");
-  const Image b =
-      assembleCardSheet(cardsOfRanks(6, 9), kW, kH, 4, 1396, 1572, face, second, "rm-2.png");
-  return saveSheet(a, first, dir) && saveSheet(b, second, dir);
+  return writeCardDeck(face, kW, kH, 5, 1572, {"rm-1.png", 1745}, {"rm-2.png", 1396}, dir);
 }
 
 }  // namespace kavra::assetgen

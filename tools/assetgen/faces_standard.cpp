@@ -309,12 +309,7 @@ Image standardFace(Fonts& fonts, const Card& card) {
 
 bool writeStandardDeck(Fonts& fonts, const std::string& dir) {
   const FaceRenderer face = [&fonts](const Card& c) { return standardFace(fonts, c); };
-  Sheet first, second;
-  const Image a =
-      assembleCardSheet(cardsOfRanks(1, 6), kW, kH, 6, 1986, 1542, face, first, "k3-1.png");
-  const Image b =
-      assembleCardSheet(cardsOfRanks(7, 9), kW, kH, 3, 993, 1542, face, second, "k3-2.png");
-  return saveSheet(a, first, dir) && saveSheet(b, second, dir);
+  return writeCardDeck(face, kW, kH, 6, 1542, {"k3-1.png", 1986}, {"k3-2.png", 993}, dir);
 }
 
 }  // namespace kavra::assetgen

@@ -1,14 +1,18 @@
-// JSON through nlohmann, digests and the cipher through OpenSSL's EVP interface, Base64
-// by hand (it is short, and OpenSSL's decoder is lenient in ways we do not want). SHA-256
-// alone goes through OpenSSL's one-algorithm functions, deprecated since 3.0 but kept: the
-// random source digests about sixty short texts a hand, and EVP's per-digest set-up (a
-// context allocated, cleansed and freed each time) cost more than the digest itself.
+// JSON through nlohmann, Base64 by hand (it is short, and OpenSSL's decoder is lenient in
+// ways we do not want), digests and the cipher through OpenSSL's one-algorithm functions,
+// deprecated since 3.0 but kept: the random source digests about sixty short texts a hand,
+// and EVP's per-digest set-up (a context allocated, cleansed and freed each time) cost more
+// than the digest itself; and EVP with its providers would be a third of the browser
+// build, where these functions are a few kilobytes. Random bytes come from the system
+// (getentropy: the kernel, or the browser's crypto.getRandomValues).
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "engine/codec.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <openssl/aes.h>
+#include <openssl/crypto.h>
+#include <openssl/md5.h>
 #include <openssl/sha.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -145,19 +149,6 @@ std::string to_hex(const unsigned char* bytes, unsigned size) {
   return out;
 }
 
-// MD5 digests a whole file or message now and then: a context per call is fine.
-std::string digest_hex(const EVP_MD* md, std::string_view bytes) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
-  unsigned size = 0;
-  if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), out.data(), &size) != 1) {
-    return {};
-  }
-  return to_hex(out.data(), size);
-}
-
 }  // namespace
 
 std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes) {
@@ -176,34 +167,40 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 std::string md5_hex(std::string_view bytes) {
-  return digest_hex(EVP_md5(), bytes);
+  std::array<unsigned char, MD5_DIGEST_LENGTH> digest{};
+  MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+  return to_hex(digest.data(), MD5_DIGEST_LENGTH);
 }
 
 namespace {
 
-// Both directions differ only in OpenSSL's `enc` flag.
+constexpr std::size_t kBlock = AES_BLOCK_SIZE;
+
+// CBC with PKCS#7 padding, as EVP's aes-256-cbc writes and reads it.
 std::optional<std::string> aes256cbc(std::string_view input, std::string_view key32,
-                                     std::string_view iv16, int enc) {
-  if (key32.size() != 32 || iv16.size() != 16) return std::nullopt;
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                      &EVP_CIPHER_CTX_free);
-  if (!ctx) return std::nullopt;
-  const auto* key = reinterpret_cast<const unsigned char*>(key32.data());
-  const auto* iv = reinterpret_cast<const unsigned char*>(iv16.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv, enc) != 1) {
+                                     std::string_view iv16, bool encrypt) {
+  if (key32.size() != 32 || iv16.size() != kBlock) return std::nullopt;
+  AES_KEY key;
+  const auto* key_bytes = reinterpret_cast<const unsigned char*>(key32.data());
+  if ((encrypt ? AES_set_encrypt_key(key_bytes, 256, &key)
+               : AES_set_decrypt_key(key_bytes, 256, &key)) != 0)
     return std::nullopt;
-  }
-  std::string out(input.size() + 16, '\0');
-  int written = 0;
-  int last = 0;
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), dst, &written,
-                       reinterpret_cast<const unsigned char*>(input.data()),
-                       static_cast<int>(input.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), dst + written, &last) != 1) {
-    return std::nullopt;
-  }
-  out.resize(static_cast<std::size_t>(written + last));
+  std::array<unsigned char, kBlock> iv{};
+  std::copy(iv16.begin(), iv16.end(), iv.begin());
+  std::string in(input);
+  std::size_t pad_to = kBlock - input.size() % kBlock;
+  if (encrypt) in.append(pad_to, static_cast<char>(pad_to));
+  std::string out(in.size(), '\0');
+  AES_cbc_encrypt(reinterpret_cast<const unsigned char*>(in.data()),
+                  reinterpret_cast<unsigned char*>(out.data()), in.size(), &key, iv.data(),
+                  encrypt ? AES_ENCRYPT : AES_DECRYPT);
+  OPENSSL_cleanse(&key, sizeof key);
+  if (encrypt) return out;
+  auto pad = static_cast<unsigned char>(out.back());
+  if (pad == 0 || pad > kBlock) return std::nullopt;
+  for (std::size_t i = out.size() - pad; i < out.size(); ++i)
+    if (static_cast<unsigned char>(out[i]) != pad) return std::nullopt;
+  out.resize(out.size() - pad);
   return out;
 }
 
@@ -211,19 +208,22 @@ std::optional<std::string> aes256cbc(std::string_view input, std::string_view ke
 
 std::optional<std::string> aes256cbc_decrypt(std::string_view ciphertext, std::string_view key32,
                                              std::string_view iv16) {
-  if (ciphertext.empty() || ciphertext.size() % 16 != 0) return std::nullopt;
-  return aes256cbc(ciphertext, key32, iv16, 0);
+  if (ciphertext.empty() || ciphertext.size() % kBlock != 0) return std::nullopt;
+  return aes256cbc(ciphertext, key32, iv16, false);
 }
 
 std::optional<std::string> aes256cbc_encrypt(std::string_view plaintext, std::string_view key32,
                                              std::string_view iv16) {
-  return aes256cbc(plaintext, key32, iv16, 1);
+  return aes256cbc(plaintext, key32, iv16, true);
 }
 
 std::string random_bytes(std::size_t count) {
   std::string out(count, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
-    return {};
+  // getentropy gives at most 256 bytes a call.
+  for (std::size_t at = 0; at < count; at += 256) {
+    std::size_t n = std::min<std::size_t>(256, count - at);
+    if (getentropy(out.data() + at, n) != 0) return {};
+  }
   return out;
 }
 

@@ -2,9 +2,12 @@
 // short: past 2500 bytes only its tail from the 2000th byte on is kept.
 #include "engine/log.h"
 
-#include <sys/single_threaded.h>
 #include <sys/stat.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/single_threaded.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -52,7 +55,12 @@ void append_log_text(std::string& line, double v) {
   // As printf's "%.14g" in the C locale writes it, by the standard's own definition, at a
   // fraction of printf's cost.
   char text[32];
+#if defined(__cpp_lib_to_chars)
   line.append(text, std::to_chars(text, text + sizeof text, v, std::chars_format::general, 14).ptr);
+#else  // a library without floating-point to_chars (the browser build's)
+  int n = std::snprintf(text, sizeof text, "%.14g", v);
+  line.append(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+#endif
 }
 
 void append_log_text(std::string& line, long long v) {
@@ -70,7 +78,9 @@ void llog_line(std::string_view text) {
   // logs over a hundred lines: the lock is taken only when it can matter. The flag turns
   // false before a new thread runs.
   std::unique_lock lock(s.mutex, std::defer_lock);
+#ifndef __EMSCRIPTEN__  // the page has one thread
   if (!__libc_single_threaded) lock.lock();
+#endif
   s.buffer.append(text);
   s.buffer.push_back('\n');
   trim(s.buffer);

@@ -14,11 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 #include "engine/event_thread.h"
 #include "engine/log.h"
 #include "engine/loop.h"
+#include "engine/net_requests.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
 
@@ -108,10 +108,6 @@ bool is_partial_download(const std::string& name) {
   auto dot = stem.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == stem.size()) return false;
   return stem.find_first_not_of("0123456789", dot + 1) == std::string_view::npos;
-}
-
-bool has_line_break(const std::string& s) {
-  return s.find_first_of("\r\n") != std::string::npos;
 }
 
 class Worker {
@@ -358,13 +354,7 @@ class Worker {
   std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;  // worker thread only
 };
 
-// Event thread only. The host is kept for the log line of a failure.
-struct Waiting {
-  NetCallback fn;
-  std::string host;
-};
-std::unordered_map<std::uint64_t, Waiting> g_callbacks;
-std::uint64_t g_next_id = 1;
+// Event thread only.
 std::unique_ptr<Worker> g_worker;
 bool g_curl_ready = false;  // libcurl's global state, set up by the first request
 std::int64_t g_timeout_cap_ms = 0;
@@ -380,35 +370,18 @@ Worker& worker() {
   return *g_worker;
 }
 
-// Names of files the network may read or write: one plain name in the data directory,
-// so that no address or answer can point a transfer anywhere else.
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
 }  // namespace
 
 NetHandle net_request(NetRequest request, NetCallback on_done) {
   KAVRA_ASSERT_EVENT_THREAD();
-  std::uint64_t id = g_next_id++;
-  g_callbacks[id] = Waiting{std::move(on_done), url_host(request.url)};
+  std::uint64_t id = net_requests::add(std::move(on_done), url_host(request.url));
   if (g_timeout_cap_ms > 0) request.timeout_ms = std::min(request.timeout_ms, g_timeout_cap_ms);
   Job job;
   job.id = id;
-  std::string failure;
-  if (request.url.empty()) failure = "no address";
-  for (const auto& [name, value] : request.headers)
-    if (name.empty() || has_line_break(name) || has_line_break(value)) failure = "bad header";
-  auto in_data_dir = [&](const std::string& name, fs::path& out) {
-    if (name.empty()) return;
-    if (!plain_file_name(name) || data_dir().empty())
-      failure = "bad file name";
-    else
-      out = data_dir() / name;
-  };
-  in_data_dir(request.upload_name, job.upload_path);
-  in_data_dir(request.download_name, job.download_path);
+  net_requests::Files files;
+  std::string failure = net_requests::refusal(request, &files);
+  job.upload_path = std::move(files.upload);
+  job.download_path = std::move(files.download);
   job.request = std::move(request);
   if (!failure.empty())
     worker().finish_now(id, failure);
@@ -419,40 +392,19 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
 
 void NetHandle::cancel() const {
   KAVRA_ASSERT_EVENT_THREAD();
-  if (g_callbacks.erase(id_) && g_worker) g_worker->cancel(id_);
-}
-
-bool NetHandle::pending() const {
-  return id_ != 0 && g_callbacks.count(id_) > 0;
+  if (net_requests::forget(id_) && g_worker) g_worker->cancel(id_);
 }
 
 void net_cancel_all() {
   KAVRA_ASSERT_EVENT_THREAD();
-  for (const auto& [id, fn] : g_callbacks)
+  for (auto id : net_requests::forget_all())
     if (g_worker) g_worker->cancel(id);
-  g_callbacks.clear();
-}
-
-std::size_t net_pending() {
-  return g_callbacks.size();
 }
 
 void net_deliver() {
   KAVRA_ASSERT_EVENT_THREAD();
   if (!g_worker) return;
-  for (auto& done : g_worker->take_done()) {
-    if (!g_callbacks.count(done.id)) continue;
-    loop().post([id = done.id, response = std::move(done.response)] {
-      KAVRA_ASSERT_EVENT_THREAD();
-      auto it = g_callbacks.find(id);
-      if (it == g_callbacks.end()) return;
-      Waiting waiting = std::move(it->second);
-      g_callbacks.erase(it);
-      if (response.is_error)
-        llog("Запрос не удался (", net_failure_text(response), "): ", waiting.host);
-      if (waiting.fn) waiting.fn(response);
-    });
-  }
+  for (auto& done : g_worker->take_done()) net_requests::deliver(done.id, std::move(done.response));
 }
 
 bool net_wait(std::chrono::milliseconds limit) {
@@ -473,43 +425,6 @@ void net_shutdown() {
 
 bool net_worker_running() {
   return g_worker != nullptr;
-}
-
-std::string net_failure_text(const NetResponse& r) {
-  switch (r.failure) {
-    case NetFailure::none:
-      return "нет ошибки";
-    case NetFailure::not_started:
-      return "не начат: " + r.error;
-    case NetFailure::dns:
-      return "DNS";
-    case NetFailure::connect:
-      return "нет соединения";
-    case NetFailure::tls:
-      return "TLS";
-    case NetFailure::timeout:
-      return "тайм-аут";
-    case NetFailure::status:
-      return "статус " + std::to_string(r.status);
-    case NetFailure::too_large:
-      return "слишком большой ответ";
-    case NetFailure::broken:
-      return "обрыв";
-    case NetFailure::not_picture:
-      return "не картинка: " + r.error;
-    case NetFailure::file:
-      return "файл: " + r.error;
-  }
-  return "?";
-}
-
-std::string url_host(std::string_view url) {
-  auto scheme = url.find("://");
-  std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (auto user = rest.rfind('@'); user != std::string_view::npos) rest = rest.substr(user + 1);
-  if (!rest.empty() && rest.front() == '[') return std::string(rest.substr(0, rest.find(']') + 1));
-  return std::string(rest.substr(0, rest.find(':')));
 }
 
 void net_remove_partial_downloads() {

@@ -302,6 +302,10 @@ void prefs_on_problem(PrefsProblemListener listener) {
   store().listener = std::move(listener);
 }
 
+void prefs_tell_problem(PrefsProblem problem, const std::string& reason) {
+  tell(problem, reason);
+}
+
 void prefs_fail_writes_for_test(std::string reason) {
   store().fail_for_test = std::move(reason);
 }

@@ -57,6 +57,9 @@ void prefs_rules(std::span<const PrefsKey> rules);
 enum class PrefsProblem { cannot_save, previous_taken, unreadable };
 using PrefsProblemListener = std::function<void(PrefsProblem, const std::string& reason)>;
 void prefs_on_problem(PrefsProblemListener listener);
+// A platform that keeps the data directory elsewhere (the browser's IndexedDB) reports its
+// own failures to the same listener; it decides itself when one is worth telling.
+void prefs_tell_problem(PrefsProblem problem, const std::string& reason);
 
 // Where the damaged file last found was kept: in the folder "damaged", else beside the
 // store as "app.bad" (or "app.bad2" ... "app.bad9"); nothing when it could not be moved.

@@ -9,6 +9,7 @@ allowed() {
   case "$1" in
     engine | engine/widgets) echo "engine" ;;
     engine/sdl) echo "engine engine/sdl" ;;
+    engine/web) echo "engine engine/sdl engine/web" ;;
     dll) echo "dll engine" ;;
     online) echo "online dll engine" ;;
     view) echo "view dll engine" ;;
@@ -21,7 +22,7 @@ allowed() {
 }
 
 bad=0
-for folder in engine engine/widgets engine/sdl dll online view pr mnt mig main/tools main; do
+for folder in engine engine/widgets engine/sdl engine/web dll online view pr mnt mig main/tools main; do
   ok=$(allowed "$folder")
   for file in "$folder"/*.cpp "$folder"/*.h; do
     [ -e "$file" ] || continue

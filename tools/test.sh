@@ -6,7 +6,8 @@
 #     test (build-test/);
 #   - clang with warnings as errors and ThreadSanitizer: the whole tree, and the engine,
 #     online, avatar-service and shell tests (build-tsan/).
-# Arguments go to both test runs (e.g. -R Pattern).
+#   - the page, built for the browser and driven in headless Chromium (tests/web/run.sh).
+# Arguments go to both test runs (e.g. -R Pattern), and then the browser tests are left out.
 set -euo pipefail
 # Started with an empty environment (env -i), bash sets PATH without exporting it, and
 # cmake cannot find its own modules.
@@ -20,3 +21,6 @@ ctest --preset test "$@"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan "$@"
+if [ $# -eq 0 ]; then
+  tests/web/run.sh
+fi

@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -38,6 +37,7 @@
 #include "engine/runtime.h"
 #include "engine/sdl/decoded_pictures.h"
 #include "engine/sdl/desktop_settings.h"
+#include "engine/sdl/events.h"
 #include "engine/sdl/fonts.h"
 #include "engine/sdl/launcher.h"
 #include "engine/sdl/portal.h"
@@ -49,63 +49,6 @@
 #include "engine/transition.h"
 
 namespace kavra::engine::sdl {
-
-namespace {
-
-std::map<std::string, Mix_Chunk*> g_chunks;
-bool g_audio_open = false;
-
-std::string preferred_language() {
-  SDL_Locale* locales = SDL_GetPreferredLocales();
-  std::string lang;
-  if (locales && locales[0].language) lang = locales[0].language;
-  SDL_free(locales);
-  return lang;
-}
-
-}  // namespace
-
-std::string key_name(int sdl_key) {
-  switch (sdl_key) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      return "back";
-    case SDLK_BACKSPACE:
-      return "backspace";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return "enter";
-    case SDLK_UP:
-      return "up";
-    case SDLK_DOWN:
-      return "down";
-    case SDLK_LEFT:
-      return "left";
-    case SDLK_RIGHT:
-      return "right";
-    case SDLK_SPACE:
-      return "space";
-    case SDLK_F11:
-      return "f11";
-    case SDLK_F1:
-      return "f1";
-    case SDLK_PAGEUP:
-      return "pageup";
-    case SDLK_PAGEDOWN:
-      return "pagedown";
-    case SDLK_HOME:
-      return "home";
-    case SDLK_END:
-      return "end";
-    default:
-      break;
-  }
-  if (sdl_key >= SDLK_a && sdl_key <= SDLK_z) return std::string(1, static_cast<char>(sdl_key));
-  if (sdl_key >= SDLK_0 && sdl_key <= SDLK_9) return std::string(1, static_cast<char>(sdl_key));
-  if (sdl_key >= SDLK_KP_1 && sdl_key <= SDLK_KP_9)
-    return std::string(1, static_cast<char>('1' + (sdl_key - SDLK_KP_1)));
-  return {};
-}
 
 namespace {
 
@@ -338,73 +281,7 @@ struct Surface {
   }
 };
 
-// ALSA reports a missing sound card on stderr by itself, eight lines of it; the game says it
-// once in its log instead. SDL loads the same library later, so the quiet handler holds.
-void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-void quiet_alsa() {
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-  if (!alsa) return;
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (set) set(ignore_alsa_error);
-}
-
 }  // namespace
-
-void init_headless() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (!TTF_WasInit()) TTF_Init();
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  set_text_measure([](const std::string& text, float size) {
-    // Measured at a fixed raster so that layout does not depend on the window's scale.
-    int px = std::max(1, static_cast<int>(size));
-    return measure_text_px(text, px);
-  });
-  set_system_language_source(preferred_language);
-  set_link_opener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-}
-
-void open_audio() {
-  if (g_audio_open) return;
-  quiet_alsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    llog("Звук недоступен: ", SDL_GetError());
-    // Shut, or SDL's device watch keeps polling for sound cards all game long.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  g_audio_open = true;
-  set_audio_backend(AudioBackend{[](const std::string& key, const std::string& path) {
-                                   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-                                   if (!c) return false;
-                                   if (g_chunks.count(key) && g_chunks[key])
-                                     Mix_FreeChunk(g_chunks[key]);
-                                   g_chunks[key] = c;
-                                   return true;
-                                 },
-                                 [](const std::string& key) {
-                                   auto it = g_chunks.find(key);
-                                   if (it != g_chunks.end() && it->second)
-                                     Mix_PlayChannel(-1, it->second, 0);
-                                 }});
-}
-
-void close_audio() {
-  if (!g_audio_open) return;
-  set_audio_backend({});
-  Mix_HaltChannel(-1);
-  for (auto& [k, c] : g_chunks)
-    if (c) Mix_FreeChunk(c);
-  g_chunks.clear();
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  g_audio_open = false;
-}
 
 int run_window(const WindowOptions& options, const std::function<void()>& start) {
   // Pictures are large and short-lived; fixed, the threshold keeps each in its own mapping,
@@ -517,7 +394,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   } unhook;
 
   FrameTrace trace;
-  bool mouse_down = false;
+  PointerMapping pointer;
+  pointer.to_canvas = [&out](float x, float y) { return out.to_canvas(x, y); };
   // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
   std::optional<std::int64_t> next_sprite_frame;
   bool first = true;
@@ -546,70 +424,19 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
               if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) remember_size();
               mark_scene_dirty();
               break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-              if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
-                break;
-              mouse_down = ev.type == SDL_MOUSEBUTTONDOWN;
-              Point p =
-                  out.to_canvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-              input_touch(mouse_down ? TouchEvent::Phase::began : TouchEvent::Phase::ended, p.x,
-                          p.y);
-              break;
-            }
-            case SDL_MOUSEMOTION: {
-              if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouse_down) break;
-              Point p =
-                  out.to_canvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-              input_touch(TouchEvent::Phase::moved, p.x, p.y);
-              break;
-            }
-            case SDL_MOUSEWHEEL: {
-              if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) break;
-              int mx = 0, my = 0;
-              SDL_GetMouseState(&mx, &my);
-              Point p = out.to_canvas(static_cast<float>(mx), static_cast<float>(my));
-              int lines = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-              input_wheel({p.x, p.y, static_cast<float>(lines)});
-              break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-              Point p = out.to_canvas(ev.tfinger.x * static_cast<float>(out.window_w),
-                                      ev.tfinger.y * static_cast<float>(out.window_h));
-              auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
-                           : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
-                                                     : TouchEvent::Phase::moved;
-              input_touch(phase, p.x, p.y, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
-              break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-              std::string name = key_name(ev.key.keysym.sym);
-              if (!name.empty())
-                input_key(
-                    KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
-              break;
-            }
-            case SDL_TEXTINPUT:
-              input_text(ev.text.text);
-              break;
             case SDL_DROPFILE:
               if (ev.drop.file) deliver_dropped_file(ev.drop.file);
               SDL_free(ev.drop.file);
               break;
             default:
+              pointer.window_w = out.window_w;
+              pointer.window_h = out.window_h;
+              deliver_input(ev, pointer);
               break;
           }
         } while (SDL_PollEvent(&ev));
       }
-      if (text_input_wanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (text_input_wanted())
-          SDL_StartTextInput();
-        else
-          SDL_StopTextInput();
-      }
+      follow_text_input();
       pump();
       if (take_decoded()) mark_scene_dirty();
     }

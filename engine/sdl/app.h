@@ -30,10 +30,6 @@ void init_headless();
 void open_audio();
 void close_audio();
 
-// The game's name of an SDL key code ("back", "backspace", "f1", ...); empty for a key the
-// game does not use. Escape and the Android back key are "back"; Backspace is not.
-std::string key_name(int sdl_key);
-
 // Runs until the game asks to leave or the window is closed. `start` builds the first scene
 // just before the window opens, so the first frame shows it. Without a real display it says
 // so on stderr and returns non-zero at once.

@@ -1,7 +1,6 @@
 #include "engine/sdl/fonts.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <map>
@@ -11,41 +10,6 @@
 namespace kavra::engine::sdl {
 
 namespace {
-
-// Families asked of fontconfig in this order: a face with Latin, Cyrillic and the suit
-// signs first, then faces that carry Chinese, then whatever the system calls sans-serif.
-const char* const kFamilies[] = {"DejaVu Sans", "WenQuanYi Micro Hei", "Noto Sans CJK SC",
-                                 "Droid Sans Fallback", "sans-serif"};
-
-std::vector<FontFile> find_chain() {
-  std::vector<FontFile> out;
-  if (!FcInit()) {
-    llog("fontconfig не запустился");
-    return out;
-  }
-  for (const char* family : kFamilies) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match) {
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        std::string path(reinterpret_cast<char*>(file));
-        bool known = false;
-        for (auto& f : out) known |= f.path == path && f.index == index;
-        if (!known) out.push_back({path, index});
-      }
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-  }
-  if (out.empty()) llog("Не найден ни один шрифт");
-  return out;
-}
 
 // Never destroyed: the fonts are closed by an exit handler, which may run after the
 // destructors of function-local statics.
@@ -60,7 +24,8 @@ void release_at_exit();
 
 const std::vector<FontFile>& font_chain() {
   static std::vector<FontFile> chain = [] {
-    auto c = find_chain();
+    auto c = find_font_files();
+    if (c.empty()) llog("Не найден ни один шрифт");
     std::atexit(release_at_exit);
     return c;
   }();
@@ -105,7 +70,6 @@ namespace {
 void release_at_exit() {
   close_fonts();
   if (TTF_WasInit()) TTF_Quit();
-  FcFini();
 }
 }  // namespace
 

@@ -15,6 +15,10 @@ struct FontFile {
   int index = 0;
 };
 
+// The platform's font files in order of preference (fontconfig's choice on the desktop,
+// the packed files in the browser); font_chain asks once.
+std::vector<FontFile> find_font_files();
+
 // The chain in order of preference; found once.
 const std::vector<FontFile>& font_chain();
 

@@ -76,6 +76,19 @@ bool safe_name(const std::string& name) {
   });
 }
 
+// An origin of a page served on this machine: http://127.0.0.1, localhost or [::1], any port.
+bool loopback_origin(const std::string& origin) {
+  for (const char* host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+    std::string h = host;
+    if (origin == h) return true;
+    if (origin.rfind(h + ":", 0) != 0) continue;
+    std::string port = origin.substr(h.size() + 1);
+    return !port.empty() && port.size() <= 5 &&
+           port.find_first_not_of("0123456789") == std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Hostile> hostile_from_name(std::string_view name) {
@@ -232,7 +245,24 @@ struct LocalServices::Impl {
     httplib::Server& server = *server_;
     // One request per connection: a stop then never waits out a client's idle connection.
     server.set_keep_alive_max_count(1);
+    // The browser build asks from its own page's origin: a page served on this machine
+    // may read the answers (CORS), and its pre-flight questions are answered here; then a
+    // hostile mode may answer in place of the route.
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      std::string origin = req.get_header_value("Origin");
+      if (loopback_origin(origin)) {
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_header("Vary", "Origin");
+        if (req.method == "OPTIONS") {
+          res.set_header("Access-Control-Allow-Methods", "GET, POST");
+          std::string asked = req.get_header_value("Access-Control-Request-Headers");
+          if (asked.size() < 1024 && asked.find_first_of("\r\n") == std::string::npos)
+            res.set_header("Access-Control-Allow-Headers", asked);
+          res.set_header("Access-Control-Max-Age", "600");
+          res.status = 204;
+          return httplib::Server::HandlerResponse::Handled;
+        }
+      }
       return answer_hostile(req, res);
     });
     server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

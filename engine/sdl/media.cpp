@@ -1,0 +1,213 @@
+// What every SDL front end sets up the same way, the desktop window and the page: the text
+// measure and the system language, the audio device, and the names of the keys.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/sdl/app.h"
+#include "engine/sdl/events.h"
+#include "engine/sdl/raster.h"
+#include "engine/system.h"
+
+namespace kavra::engine::sdl {
+
+namespace {
+
+std::map<std::string, Mix_Chunk*> g_chunks;
+bool g_audio_open = false;
+
+std::string preferred_language() {
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  std::string lang;
+  if (locales && locales[0].language) lang = locales[0].language;
+  SDL_free(locales);
+  return lang;
+}
+
+#ifndef __EMSCRIPTEN__  // the page has no ALSA, and no dlopen
+// ALSA reports a missing sound card on stderr by itself, eight lines of it; the game says it
+// once in its log instead. SDL loads the same library later, so the quiet handler holds.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(ignore_alsa_error);
+}
+
+#endif
+
+}  // namespace
+
+std::string key_name(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return "back";
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_UP:
+      return "up";
+    case SDLK_DOWN:
+      return "down";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_SPACE:
+      return "space";
+    case SDLK_F11:
+      return "f11";
+    case SDLK_F1:
+      return "f1";
+    case SDLK_PAGEUP:
+      return "pageup";
+    case SDLK_PAGEDOWN:
+      return "pagedown";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
+    default:
+      break;
+  }
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>(k.sym));
+  if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return std::string(1, static_cast<char>(k.sym));
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9)
+    return std::string(1, static_cast<char>('1' + (k.sym - SDLK_KP_1)));
+  return {};
+}
+
+bool deliver_input(const SDL_Event& ev, PointerMapping& pointer) {
+  switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return true;
+      pointer.mouse_down = ev.type == SDL_MOUSEBUTTONDOWN;
+      Point p = pointer.to_canvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      input_touch(pointer.mouse_down ? TouchEvent::Phase::began : TouchEvent::Phase::ended, p.x,
+                  p.y);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (ev.motion.which == SDL_TOUCH_MOUSEID || !pointer.mouse_down) return true;
+      Point p = pointer.to_canvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      input_touch(TouchEvent::Phase::moved, p.x, p.y);
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (ev.wheel.which == SDL_TOUCH_MOUSEID || ev.wheel.y == 0) return true;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      Point p = pointer.to_canvas(static_cast<float>(mx), static_cast<float>(my));
+      int lines = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+      input_wheel({p.x, p.y, static_cast<float>(lines)});
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Point p = pointer.to_canvas(ev.tfinger.x * static_cast<float>(pointer.window_w),
+                                  ev.tfinger.y * static_cast<float>(pointer.window_h));
+      auto phase = ev.type == SDL_FINGERDOWN ? TouchEvent::Phase::began
+                   : ev.type == SDL_FINGERUP ? TouchEvent::Phase::ended
+                                             : TouchEvent::Phase::moved;
+      input_touch(phase, p.x, p.y, static_cast<int>(ev.tfinger.fingerId % 1000) + 1);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      std::string name = key_name(ev.key.keysym);
+      if (!name.empty())
+        input_key(KeyEvent{name, ev.type == SDL_KEYDOWN, (ev.key.keysym.mod & KMOD_ALT) != 0});
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      input_text(ev.text.text);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void follow_text_input() {
+  if (text_input_wanted() == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (text_input_wanted())
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void init_headless() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!TTF_WasInit()) TTF_Init();
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  set_text_measure([](const std::string& text, float size) {
+    // Measured at a fixed raster so that layout does not depend on the window's scale.
+    int px = std::max(1, static_cast<int>(size));
+    return measure_text_px(text, px);
+  });
+  set_system_language_source(preferred_language);
+  set_link_opener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+}
+
+void open_audio() {
+  if (g_audio_open) return;
+#ifndef __EMSCRIPTEN__
+  quiet_alsa();
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    llog("Звук недоступен: ", SDL_GetError());
+    // Shut, or SDL's device watch keeps polling for sound cards all game long.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  g_audio_open = true;
+  set_audio_backend(AudioBackend{[](const std::string& key, const std::string& path) {
+                                   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+                                   if (!c) return false;
+                                   if (g_chunks.count(key) && g_chunks[key])
+                                     Mix_FreeChunk(g_chunks[key]);
+                                   g_chunks[key] = c;
+                                   return true;
+                                 },
+                                 [](const std::string& key) {
+                                   auto it = g_chunks.find(key);
+                                   if (it != g_chunks.end() && it->second)
+                                     Mix_PlayChannel(-1, it->second, 0);
+                                 }});
+}
+
+void close_audio() {
+  if (!g_audio_open) return;
+  set_audio_backend({});
+  Mix_HaltChannel(-1);
+  for (auto& [k, c] : g_chunks)
+    if (c) Mix_FreeChunk(c);
+  g_chunks.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_audio_open = false;
+}
+
+}  // namespace kavra::engine::sdl

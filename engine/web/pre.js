@@ -1,0 +1,178 @@
+// The page's side of the browser platform, run before the game starts: the data folder
+// on IndexedDB (read in before main, written back after each change), the photo picker as
+// the page's file chooser and drop, and the few words the page says itself.
+/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+// A seed and a log from the address, for tests and developers: ?seed=42&log=1. Read
+// before the runtime takes its arguments.
+(function () {
+  var query = new URLSearchParams(location.search);
+  Module.arguments = Module.arguments || [];
+  if (/^[0-9]{1,12}$/.test(query.get('seed') || '')) Module.arguments.push('--seed', query.get('seed'));
+  if (query.get('log') === '1') Module.arguments.push('--log', '/tmp/kavra.log');
+})();
+
+// The canvas keeps its pixels between frames, so that a frame draws only what changed, as
+// the desktop's software path does: a clock ticking over the table repaints the clock, not
+// the page. SDL's own request for a context then gets this one.
+(function () {
+  var canvas = Module.canvas;
+  if (!canvas || !canvas.getContext) return;
+  try {
+    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
+                                 preserveDrawingBuffer: true });
+  } catch (e) {
+    // no WebGL: SDL says so when it asks
+  }
+})();
+
+// F11 or Alt+Enter: fullscreen on and off through the Fullscreen API, inside the key's own
+// handler, the only place a browser allows it (the game's turn comes after).
+window.addEventListener('keydown', function (e) {
+  if (e.key !== 'F11' && !(e.key === 'Enter' && e.altKey)) return;
+  e.preventDefault();
+  var page = document.documentElement;
+  var asked = document.fullscreenElement ? document.exitFullscreen()
+    : page.requestFullscreen ? page.requestFullscreen() : Promise.reject(new Error('no Fullscreen API'));
+  asked.catch(function (err) {
+    var says = document.getElementById('kavra-says');
+    console.warn('fullscreen: ' + err);
+    if (says) {
+      says.textContent = 'This browser does not allow fullscreen here.';
+      says.style.display = 'block';
+      setTimeout(function () { says.style.display = 'none'; }, 4000);
+    }
+  });
+}, true);
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var DATA = '/data';
+  var PICKS = '/tmp/kavra-picks';
+  // A file larger than this is cut here: the game sees a file past its own limit and says so.
+  var PICK_READ_LIMIT = 4 * 1024 * 1024 + 1;
+  ENV.XDG_DATA_HOME = DATA;
+  FS.mkdir(DATA);
+  FS.mkdirTree(PICKS);
+
+  var storage = { ok: true, reason: '', dirty: false, syncing: false, lastError: '' };
+  Module.kavraStorage = storage;
+  try {
+    if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+    FS.mount(IDBFS, {}, DATA);
+  } catch (e) {
+    storage.ok = false;
+    storage.reason = String(e && e.message || e);
+  }
+  var under = function (path) { return typeof path === 'string' && path.indexOf(DATA + '/') === 0; };
+  var changed = function (path) { if (under(path)) storage.dirty = true; };
+  // Every change under the folder passes through one of these: each marks it for writing
+  // back (the file system's own tracking exists only in debugging builds).
+  var watch = function (name, pathOf) {
+    var original = FS[name];
+    FS[name] = function () {
+      changed(pathOf.apply(null, arguments));
+      return original.apply(FS, arguments);
+    };
+  };
+  var first = function (p) { return p; };
+  watch('write', function (stream) { return stream && stream.path; });
+  watch('rename', function (from, to) { return under(from) ? from : to; });
+  watch('unlink', first);
+  watch('rmdir', first);
+  watch('mkdir', first);
+  watch('truncate', first);
+  watch('ftruncate', function (fd) { var st = FS.getStream(fd); return st && st.path; });
+
+  // Written back whole; a change made while a write is out is sent after it.
+  storage.sync = function () {
+    if (!storage.ok || storage.syncing || !storage.dirty) return;
+    storage.dirty = false;
+    storage.syncing = true;
+    FS.syncfs(false, function (err) {
+      storage.syncing = false;
+      storage.lastError = err ? String(err && err.message || err) : '';
+      if (err) storage.dirty = true;  // tried again at the next change
+      storage.results = (storage.results || 0) + 1;
+    });
+  };
+  var flush = function () { storage.dirty = storage.dirty || storage.ok; storage.sync(); };
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') flush();
+  });
+  window.addEventListener('pagehide', flush);
+
+  // The page's own folder may carry an online configuration (tools/web.sh puts one there
+  // for the local services); without it the shipped one, which uses no service.
+  addRunDependency('kavra-online');
+  fetch('online.json', { cache: 'no-cache' })
+    .then(function (r) { return r.ok ? r.arrayBuffer() : null; })
+    .then(function (bytes) {
+      if (!bytes || bytes.byteLength > 1024 * 1024) return;
+      FS.writeFile('/tmp/online.json', new Uint8Array(bytes));
+      ENV.KAVRA_ONLINE_CONFIG = '/tmp/online.json';
+    })
+    .catch(function () {})
+    .then(function () { removeRunDependency('kavra-online'); });
+
+  if (storage.ok) {
+    addRunDependency('kavra-data');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        storage.ok = false;
+        storage.reason = String(err && err.message || err);
+      }
+      removeRunDependency('kavra-data');
+    });
+  }
+
+  // Picked and dropped files are copied into memory and handed to the game by path.
+  var counter = 0;
+  var keep = function (file, done) {
+    var reader = new FileReader();
+    reader.onload = function () {
+      var name = PICKS + '/' + (++counter) + '-' + String(file.name || 'picture').replace(/[^A-Za-z0-9._-]/g, '_').slice(-64);
+      try {
+        FS.writeFile(name, new Uint8Array(reader.result));
+        done(name);
+      } catch (e) {
+        done('');
+      }
+    };
+    reader.onerror = function () { done(''); };
+    reader.readAsArrayBuffer(file.slice(0, PICK_READ_LIMIT));
+  };
+  var input = null;
+  Module.kavraPick = function () {
+    if (!input) {
+      input = document.createElement('input');
+      input.type = 'file';
+      input.accept = 'image/png,image/jpeg';
+      input.style.display = 'none';
+      document.body.appendChild(input);
+      input.addEventListener('change', function () {
+        var file = input.files && input.files[0];
+        input.value = '';
+        if (!file) { Module.ccall('kavra_web_picked', null, ['string'], ['']); return; }
+        keep(file, function (path) { Module.ccall('kavra_web_picked', null, ['string'], [path]); });
+      });
+      input.addEventListener('cancel', function () {
+        Module.ccall('kavra_web_picked', null, ['string'], ['']);
+      });
+    }
+    try {
+      input.click();
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  };
+  document.addEventListener('dragover', function (e) { e.preventDefault(); });
+  document.addEventListener('drop', function (e) {
+    e.preventDefault();
+    var file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (!file) return;
+    keep(file, function (path) {
+      if (path) Module.ccall('kavra_web_dropped', null, ['string'], [path]);
+    });
+  });
+});

@@ -101,15 +101,6 @@ std::string partial_suffix(std::uint64_t id) {
   return "." + std::to_string(id) + ".part";
 }
 
-bool is_partial_download(const std::string& name) {
-  constexpr std::string_view kPart = ".part";
-  if (name.size() <= kPart.size() || !name.ends_with(kPart)) return false;
-  std::string_view stem(name.data(), name.size() - kPart.size());
-  auto dot = stem.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == stem.size()) return false;
-  return stem.find_first_not_of("0123456789", dot + 1) == std::string_view::npos;
-}
-
 class Worker {
  public:
   Worker() {
@@ -425,18 +416,6 @@ void net_shutdown() {
 
 bool net_worker_running() {
   return g_worker != nullptr;
-}
-
-void net_remove_partial_downloads() {
-  if (data_dir().empty()) return;
-  std::error_code ec;
-  int removed = 0;
-  for (fs::directory_iterator it(data_dir(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (!is_partial_download(it->path().filename().string())) continue;
-    std::error_code gone;
-    if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
-  }
-  if (removed > 0) llog("Удалены недокачанные файлы: ", removed);
 }
 
 void net_cap_timeouts_for_test(std::int64_t ms) {

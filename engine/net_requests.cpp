@@ -1,5 +1,6 @@
 #include "engine/net_requests.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/event_thread.h"
@@ -8,6 +9,8 @@
 #include "engine/system.h"
 
 namespace kavra::engine {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,6 +31,15 @@ bool has_line_break(const std::string& s) {
 bool plain_file_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool is_partial_download(const std::string& name) {
+  constexpr std::string_view kPart = ".part";
+  if (name.size() <= kPart.size() || !name.ends_with(kPart)) return false;
+  std::string_view stem(name.data(), name.size() - kPart.size());
+  auto dot = stem.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == stem.size()) return false;
+  return stem.find_first_not_of("0123456789", dot + 1) == std::string_view::npos;
 }
 
 }  // namespace
@@ -132,6 +144,18 @@ bool NetHandle::pending() const {
 
 std::size_t net_pending() {
   return g_callbacks.size();
+}
+
+void net_remove_partial_downloads() {
+  if (data_dir().empty()) return;
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(data_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!is_partial_download(it->path().filename().string())) continue;
+    std::error_code gone;
+    if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
+  }
+  if (removed > 0) llog("Удалены недокачанные файлы: ", removed);
 }
 
 }  // namespace kavra::engine

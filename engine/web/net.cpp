@@ -23,6 +23,7 @@
 
 #include "engine/loop.h"
 #include "engine/net_requests.h"
+#include "engine/picture_check.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
@@ -53,9 +54,10 @@ struct Done {
 std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> g_transfers;
 std::deque<Done> g_done;
 
-NetResponse error_response(std::string error, long status = 0) {
+NetResponse error_response(NetFailure failure, std::string error, long status = 0) {
   NetResponse r;
   r.is_error = true;
+  r.failure = failure;
   r.error = std::move(error);
   r.status = status;
   return r;
@@ -100,19 +102,26 @@ void answered(emscripten_fetch_t* fetch) {
   r.status = fetch->status;
   std::size_t size = static_cast<std::size_t>(fetch->numBytes);
   if (size > t->request.max_bytes) {
-    finish(t->id, error_response("answer too large", r.status));
+    finish(t->id, error_response(NetFailure::too_large, "answer too large", r.status));
+    return;
+  }
+  // An answer without a success status is a failed request for every caller, as on the
+  // desktop: an error page is neither a value to store nor a picture to keep.
+  if (r.status < 200 || r.status > 299) {
+    finish(t->id,
+           error_response(NetFailure::status, "HTTP status " + std::to_string(r.status), r.status));
     return;
   }
   std::string body(fetch->data ? fetch->data : "", fetch->data ? size : 0);
   if (!t->download_path.empty()) {
-    // A download must be a success to become the named file: an error page saved as a
-    // picture would be shown as one.
-    if (r.status < 200 || r.status > 299) {
-      finish(t->id, error_response("HTTP status " + std::to_string(r.status), r.status));
-      return;
+    if (t->request.picture) {
+      if (auto fault = picture_fault(body, *t->request.picture)) {
+        finish(t->id, error_response(NetFailure::not_picture, *fault, r.status));
+        return;
+      }
     }
     if (!write_file_atomic(t->download_path, body).empty()) {
-      finish(t->id, error_response("file cannot be written", r.status));
+      finish(t->id, error_response(NetFailure::file, "file cannot be written", r.status));
       return;
     }
   } else {
@@ -128,13 +137,14 @@ void on_success(emscripten_fetch_t* fetch) {
 void on_error(emscripten_fetch_t* fetch) {
   Transfer* t = transfer_of(fetch);
   if (!t) return;
-  // A status means the server answered (404, 500...): that is an answer, as on the desktop.
+  // A status means the server answered (404, 500...): the answer's own checks say it failed.
   if (fetch->status > 0 && fetch->readyState == 4) {
     answered(fetch);
     return;
   }
-  finish(t->id,
-         error_response(t->too_large ? "answer too large" : "no answer (connection or time-out)"));
+  finish(t->id, t->too_large
+                    ? error_response(NetFailure::too_large, "answer too large")
+                    : error_response(NetFailure::broken, "no answer (connection or time-out)"));
 }
 
 void on_progress(emscripten_fetch_t* fetch) {
@@ -143,7 +153,7 @@ void on_progress(emscripten_fetch_t* fetch) {
   std::uint64_t limit = t->request.max_bytes;
   if (fetch->dataOffset + fetch->numBytes > limit || fetch->totalBytes > limit) {
     t->too_large = true;
-    finish(t->id, error_response("answer too large", fetch->status));
+    finish(t->id, error_response(NetFailure::too_large, "answer too large", fetch->status));
   }
 }
 
@@ -205,20 +215,20 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
   Transfer& ref = *t;
   g_transfers[id] = std::move(t);
   if (failure.empty() && !start(ref)) failure = "no transfer handle";
-  if (!failure.empty()) finish(id, error_response(failure));
+  if (!failure.empty()) finish(id, error_response(NetFailure::not_started, failure));
   return NetHandle(id);
 }
 
 void NetHandle::cancel() const {
   if (!net_requests::forget(id_)) return;
-  if (g_transfers.count(id_)) finish(id_, error_response("cancelled"));
+  if (g_transfers.count(id_)) finish(id_, error_response(NetFailure::not_started, "cancelled"));
 }
 
 void net_cancel_all() {
   net_requests::forget_all();
   std::vector<std::uint64_t> ids;
   for (const auto& [id, t] : g_transfers) ids.push_back(id);
-  for (auto id : ids) finish(id, error_response("cancelled"));
+  for (auto id : ids) finish(id, error_response(NetFailure::not_started, "cancelled"));
   g_done.clear();
 }
 

@@ -3,7 +3,8 @@
 // so every seat has a picture (and a turn light) offline. Which file exists is looked up
 // once per number and kept for the table visit, since every hand redraws every seat: the
 // visit's own downloads say when they land, and a picture that the start-up's download of
-// all pictures brings meanwhile shows from the next visit on.
+// all pictures brings meanwhile shows from the next visit on. The shipped portraits do not
+// change while the game runs: each is read once per run.
 #pragma once
 
 #include <filesystem>
@@ -43,7 +44,8 @@ class OpponentPictures {
   };
   const Known& known(int n);
 
-  FileExists exists_;
+  FileExists exists_;           // a file in the data directory
+  FileExists portrait_exists_;  // a shipped portrait
   std::map<int, Known> known_;
 };
 

@@ -1,5 +1,6 @@
 // Which file a seat shows for picture n: the downloaded one in the data directory before
-// the shipped portrait, nothing when neither exists, and each looked up once per visit.
+// the shipped portrait, nothing when neither exists; a download looked up once per visit, a
+// portrait once per run.
 #include "online/opponent_picture_files.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,19 @@ TEST_F(OpponentPicturesTest, EachFileIsLookedUpOnceAndADownloadReplacesThePortra
   EXPECT_EQ(pictures.file(3), (data / "p3.png").string());
   EXPECT_TRUE(pictures.downloaded(3));
   EXPECT_EQ(lookups.size(), 10u);
+}
+
+// The shipped portraits do not change while the game runs: a later visit knows them
+// without reading them again, while the data directory is looked at afresh each visit.
+TEST_F(OpponentPicturesTest, AShippedPortraitIsReadOncePerRunADownloadOncePerVisit) {
+  touch(res / "p9.png");
+  EXPECT_EQ(OpponentPictures().file(9), (res / "p9.png").string());
+  fs::remove(res / "p9.png");
+  EXPECT_EQ(OpponentPictures().file(9), (res / "p9.png").string()) << "read again";
+  touch(data / "p9.png");
+  OpponentPictures next_visit;
+  EXPECT_EQ(next_visit.file(9), (data / "p9.png").string());
+  EXPECT_TRUE(next_visit.downloaded(9));
 }
 
 }  // namespace

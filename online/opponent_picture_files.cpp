@@ -1,11 +1,13 @@
 #include "online/opponent_picture_files.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
 #include "engine/atlas.h"
 #include "engine/image_file.h"
 #include "engine/system.h"
+#include "online/picture_download.h"
 
 namespace kavra::dll {
 
@@ -77,6 +79,16 @@ void OpponentPictures::mark_downloaded(int n) {
   Known& k = known_[n];
   k.downloaded = true;
   k.shown = data->string();
+  if (room_) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(*data, ec);
+    if (!ec) *room_ -= std::min(*room_, size);
+  }
+}
+
+std::uintmax_t OpponentPictures::store_room() {
+  if (!room_) room_ = picture_store_room();
+  return *room_;
 }
 
 }  // namespace kavra::dll

@@ -7,9 +7,11 @@
 // change while the game runs: each is read once per run.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kavra::dll {
@@ -36,6 +38,10 @@ class OpponentPictures {
   bool downloaded(int n);
   // A download of picture n has just been stored in the data directory.
   void mark_downloaded(int n);
+  // What the store's budget still allows (picture_store_room): looked at in the directory
+  // once per visit, as the start-up's fill of the store looks once per run, since every
+  // newcomer asks; the visit's own downloads are taken off as they are stored.
+  std::uintmax_t store_room();
 
  private:
   struct Known {
@@ -47,6 +53,7 @@ class OpponentPictures {
   FileExists exists_;           // a file in the data directory
   FileExists portrait_exists_;  // a shipped portrait
   std::map<int, Known> known_;
+  std::optional<std::uintmax_t> room_;
 };
 
 }  // namespace kavra::dll

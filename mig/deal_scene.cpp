@@ -9,6 +9,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/audio.h"
+#include "engine/runtime.h"
 #include "engine/timeline.h"
 #include "mig/hand.h"
 #include "view/card_face.h"
@@ -49,11 +50,16 @@ void DealScene::deal_beat(DealVisits& d) {
       if (last) trump_sequence();
       break;
     }
-    Obj flying = flying_card_back();
-    engine::sound_play("razda4i_kart");
-    hand.scope.tween(
-        flying,
-        {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
+    // The card in flight is only a picture: where nobody watches it is laid at the next beat
+    // without having flown.
+    Obj flying;
+    if (engine::watched()) {
+      flying = flying_card_back();
+      engine::sound_play("razda4i_kart");
+      hand.scope.tween(
+          flying,
+          {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
+    }
     d.in_flight = {flying, seat, slot};
     if (last) trump_sequence();
     break;
@@ -114,10 +120,10 @@ void DealScene::trump_sequence() {
 
   engine::Timeline(hand.scope)
       .wait(timing::trump_turn_delay)
-      .call([this, flying] { *flying = flying_card_back(); })
+      .show([this, flying] { *flying = flying_card_back(); })
       .tween([flying] { return *flying; },
              {.time = timing::trump_flight, .x = geo::cx, .y = geo::cy + 110, .rotation = 55.0f})
-      .call([flying, big]() mutable {
+      .show([flying, big]() mutable {
         engine::sound_play("razda4i_kart");
         flying->remove();
         big.set_pos(geo::cx, geo::cy + 100);
@@ -131,13 +137,13 @@ void DealScene::trump_sequence() {
       .call([this, trump] { name_trump(trump); })
       .wait(timing::trump_named)
       .also(big, {.time = timing::trump_shrink, .x_scale = 0.7f, .y_scale = 0.7f})
-      .call([this, big] {
+      .show([this, big] {
         // It turns in six steps on its way under the deck.
         engine::Timeline turn(hand.scope);
         turn.wait(timing::trump_turn_first);
         for (int i = 0; i < 6; ++i) {
           if (i > 0) turn.wait(timing::trump_turn_step);
-          turn.call([big]() mutable { big.set_rotation(big.rotation() + 5.5f); });
+          turn.show([big]() mutable { big.set_rotation(big.rotation() + 5.5f); });
         }
         turn.start();
       })

@@ -130,7 +130,8 @@ void Table::end_of_hand_recap(const HandRecap& r) {
 
 void Table::show_recap() {
   hide_recap();
-  if (!last_recap) return;
+  // The recap is only read by whoever looks at the table.
+  if (!last_recap || !engine::watched()) return;
   auto lines = recap_lines(*last_recap, ui_lang);
   float title_h = engine::measure_text("Ag", kTitleSize).y;
   float line_h = engine::measure_text("Ag", kLineSize).y;
@@ -198,7 +199,7 @@ void Table::hide_recap() {
 void Table::show_bank_amount() {
   vis.bank_amount_label.remove();
   vis.bank_amount_label = {};
-  if (money.bank <= 0) return;
+  if (money.bank <= 0 || !engine::watched()) return;  // a picture of the amount, never read
   float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
   Obj group = engine::new_group();
   group.set_name("bank amount");

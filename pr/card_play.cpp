@@ -107,7 +107,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
   // when the flying card has been removed (or was never there).
   engine::Timeline(scope_)
       .wait(timing::card_flight_delay)
-      .call([flying]() mutable { flying.to_front(); })
+      .show([flying]() mutable { flying.to_front(); })
       .tween(flying, std::move(t))
       .call([flying]() mutable { flying.remove(); })
       .call(std::move(arrive))

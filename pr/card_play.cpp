@@ -216,13 +216,10 @@ void Round::sweep_table(bool single_player) {
   std::vector<Obj> images = args_.kartinka_karty ? *args_.kartinka_karty : round_images_;
   for (Obj image : images) {
     if (!image) continue;
-    scope_.tween(image, {.time = args_.zaderzhka_pereme6eniya_kart,
-                         .x = x,
-                         .y = y,
-                         .on_complete = [this, image, lock]() mutable {
-                           image.remove();
-                           slap_.play("hlopok_kart", lock);
-                         }});
+    scope_.tween_away(image, {.time = args_.zaderzhka_pereme6eniya_kart,
+                              .x = x,
+                              .y = y,
+                              .on_complete = [this, lock] { slap_.play("hlopok_kart", lock); }});
   }
 }
 

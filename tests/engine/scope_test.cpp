@@ -255,6 +255,33 @@ TEST_F(ScopeTest, WhereNobodyWatchesATimelineKeepsOnlyWhatIsNotAPicture) {
   EXPECT_LT(unseen_events, seen_events);
 }
 
+// A flight away ends with the object gone, in the window at the flight's end, after which
+// its completion shows what it shows; where nobody watches the object goes at once.
+TEST_F(ScopeTest, AFlightAwayEndsWithTheObjectGoneWhoeverWatches) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "nobody watches");
+    RuntimeOptions o = kavra::testing::asset_runtime_options();
+    o.animate = watched;
+    runtime_start(o);
+    Scope scope;
+    Obj card = new_rect(0, 0, 10, 10);
+    bool gone_first = false;
+    int shown = 0;
+    scope.tween_away(card, {.time = 300, .x = 50.0f, .on_complete = [&] {
+                              gone_first = !card.exists();
+                              ++shown;
+                            }});
+    EXPECT_EQ(card.exists(), watched);
+    advance(299);
+    EXPECT_EQ(card.exists(), watched);
+    advance(1);
+    EXPECT_FALSE(card.exists());
+    EXPECT_EQ(shown, watched ? 1 : 0);
+    EXPECT_EQ(gone_first, watched);
+    EXPECT_EQ(scope.live(), 0u);
+  }
+}
+
 TEST_F(ScopeTest, TimelineGoesOnWhenItsObjectIsRemovedAndLooksObjectsUpLate) {
   Scope scope;
   Obj made_later;

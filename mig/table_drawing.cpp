@@ -14,6 +14,7 @@
 #include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -402,6 +403,8 @@ void Table::brosit_monetu_v_igroka(int seat, Money amount) {
 
 void Table::show_label(int seat, const std::string& text, std::int64_t ms) {
   vis.text_stavki_igroka[seat].remove();
+  vis.text_stavki_igroka[seat] = {};
+  if (!engine::watched()) return;  // a label is only read by whoever looks
   Obj label = engine::new_text(text, geo::seat_x(seat) + geo::bet_dx[seat],
                                geo::seat_y(seat) + geo::bet_dy[seat], 50, kYellow);
   label.set_name("bet label " + std::to_string(seat));

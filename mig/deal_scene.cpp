@@ -26,6 +26,10 @@ DealScene::DealScene(Hand& owner) : hand(owner), table(owner.table) {}
 // that beat has left the deck; one more beat lays the last.
 void DealScene::otrisovat_razda4u_kart() {
   table.hide_recap();  // the recap of the hand before stands until this deal starts
+  if (!engine::watched()) {
+    deal_unseen();
+    return;
+  }
   auto deal = std::make_shared<DealVisits>();
   engine::Timeline beats(hand.scope);
   for (int beat = 1; beat <= kDealVisits; ++beat)
@@ -34,7 +38,28 @@ void DealScene::otrisovat_razda4u_kart() {
   beats.start();
 }
 
-void DealScene::deal_beat(DealVisits& d) {
+// Where nobody watches, the beats only lay the cards where they go: they are laid at once,
+// and only the trump sequence waits for the beat whose visit is the last.
+void DealScene::deal_unseen() {
+  DealVisits d;
+  int beat = 0;
+  bool trump_due = false;
+  while (!trump_due && beat < kDealVisits) {
+    ++beat;
+    deal_beat(d, &trump_due);
+  }
+  land(d.in_flight);
+  if (trump_due)
+    hand.scope.after(beat * timing::zaderzhka_razda4i_kart, [this] { trump_sequence(); });
+}
+
+void DealScene::deal_beat(DealVisits& d, bool* trump_due) {
+  auto trump = [&] {
+    if (trump_due)
+      *trump_due = true;
+    else
+      trump_sequence();
+  };
   Flight previous = std::exchange(d.in_flight, Flight{});
   while (d.visits < kDealVisits) {
     ++d.visits;
@@ -42,12 +67,12 @@ void DealScene::deal_beat(DealVisits& d) {
     d.next_seat = seat;
     bool last = d.visits == kDealVisits;
     if (!table.is_active(seat)) {
-      if (last) trump_sequence();
+      if (last) trump();
       continue;
     }
     int slot = ++d.dealt[seat];
     if (slot > 3) {
-      if (last) trump_sequence();
+      if (last) trump();
       break;
     }
     // The card in flight is only a picture: where nobody watches it is laid at the next beat
@@ -61,7 +86,7 @@ void DealScene::deal_beat(DealVisits& d) {
           {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
     }
     d.in_flight = {flying, seat, slot};
-    if (last) trump_sequence();
+    if (last) trump();
     break;
   }
   land(previous);

@@ -137,9 +137,12 @@ void DealScene::trump_sequence() {
   if (!table.kozyr) return;
   dll::CardCode trump = *table.kozyr;
   float w = table.stavki_vslepuyu ? 100 : 150, height = table.stavki_vslepuyu ? 156 : 208, r = 10;
-  Obj big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, height, r, table.type_kart_rus);
-  big.set_pos(geo::cx, engine::kCanvasH + 400);
-  big.set_name("trump");
+  Obj big;  // only a picture, as every step but the last
+  if (engine::watched()) {
+    big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, height, r, table.type_kart_rus);
+    big.set_pos(geo::cx, engine::kCanvasH + 400);
+    big.set_name("trump");
+  }
   table.vis.big_trump = big;
   auto flying = std::make_shared<Obj>();
 
@@ -159,7 +162,7 @@ void DealScene::trump_sequence() {
                   .x_scale = 2.0f,
                   .y_scale = 2.0f})
       .wait(timing::trump_shown_big)
-      .call([this, trump] { name_trump(trump); })
+      .show([this, trump] { name_trump(trump); })
       .wait(timing::trump_named)
       .also(big, {.time = timing::trump_shrink, .x_scale = 0.7f, .y_scale = 0.7f})
       .show([this, big] {
@@ -202,7 +205,8 @@ void DealScene::trump_under_deck() {
   table.vis.deck_image.to_front();
   for (int slot = 1; slot <= 3; ++slot) table.vis.kdi[slot][1].to_front();
   Obj caption = table.vis.nadpis_vverhu;
-  hand.scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
+  if (engine::watched())
+    hand.scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
   table.pereklu4atel = Phase::trump_laid;
 }
 

@@ -149,9 +149,12 @@ int Table::picture_number(int seat) {
 }
 
 void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
+  // Where nobody watches a seat's pictures and labels are not made; its picture number is
+  // drawn and fetched all the same.
+  const bool watched = engine::watched();
   for (int seat = 1; seat <= 6; ++seat) {
     if (t_mesto_igroka_pustoe[seat]) continue;
-    if (!vis.t_krug[seat]) {
+    if (watched && !vis.t_krug[seat]) {
       vis.t_krug[seat] = engine::new_image(ui(("s" + std::to_string(seat)).c_str()),
                                            geo::seat_x(seat), geo::seat_y(seat), 350, 350);
       vis.t_krug[seat].set_name("ring " + std::to_string(seat));
@@ -160,13 +163,14 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
       bool first_draw = !nomera_fotografiy_igrokov.count(t_id_igroka[seat]);
       int nomer = picture_number(seat);
       const std::string& file = pictures.file(nomer);
-      if (!vis.foto[seat] && !file.empty()) {
+      if (watched && !vis.foto[seat] && !file.empty()) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
         vis.foto[seat].set_fill(ImageSource::file(file));
         vis.t_krug[seat].to_front();
       }
       if (first_draw && !pictures.downloaded(nomer)) skachat_kartinku_mesta(seat);
     }
+    if (!watched) continue;
     pokazat_s4eta_igrokov(seat);
     vis.kartinka_banka.to_front();
     for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();
@@ -372,6 +376,7 @@ Obj Table::coin_for_flight(int seat, float x, float y) {
 
 void Table::brosit_monetu_v_bank(int seat) {
   if (seat == 1) store_balance_of_player_one();
+  if (!engine::watched()) return;  // the coin, and what its landing shows, are pictures
   Obj coin = coin_for_flight(seat, geo::seat_x(seat), geo::seat_y(seat));
   coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
   scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
@@ -388,6 +393,7 @@ void Table::brosit_monetu_v_bank(int seat) {
 
 void Table::brosit_monetu_v_igroka(int seat, Money amount) {
   if (seat == 1) store_balance_of_player_one();
+  if (!engine::watched()) return;
   Obj coin = coin_for_flight(seat, geo::bank_x, geo::bank_y);
   scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
                      .x = geo::seat_x(seat),

@@ -171,6 +171,7 @@ void Round::show_result_phase(int phase, int winner, std::size_t position,
     on_sweep();
     return;
   }
+  if (!engine::watched() && phase < timing::result_phases) return;  // the flashes are pictures
   Obj face = position < round_images_.size() ? round_images_[position] : Obj{};
   if (phase % 2 == 1) {
     face.set_stroke(engine::kYellow, kFrame);

@@ -102,7 +102,8 @@ void Table::turn_light(int seat) {
 }
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
-  if (!vis.stol) {
+  const bool watched = engine::watched();
+  if (watched && !vis.stol) {
     vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy,
                                  engine::kBackdropW, engine::kBackdropH);
     vis.stol.set_name("table");
@@ -112,6 +113,7 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
     vis.strelka.set_y(geo::cy);
     vis.strelka.to_front();
   }
+  if (!watched) return;  // the table, the deck and his balance are only pictures
   vis.deck_image.remove();
   vis.deck_image = engine::new_image(ui("koloda"), geo::deck_x, geo::deck_y, 224, 161);
   vis.deck_image.set_name("deck");

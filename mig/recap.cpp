@@ -218,6 +218,8 @@ void Table::remove_bank_amount() {
 void Table::show_note(int seat, Note kind, Money amount) {
   if (seat < 1 || seat > 6 || amount <= 0) return;
   vis.notes[seat].remove();
+  vis.notes[seat] = {};
+  if (!engine::watched()) return;  // a note is only read by whoever looks
   const Text3& text = kind == Note::unmatched_back   ? kUnmatchedBack
                       : kind == Note::side_bank_back ? kSideBankBack
                                                      : kWon;

@@ -111,6 +111,7 @@ Obj DealScene::flying_card_back() {
 
 void DealScene::lay_dealt_card(int seat, int slot) {
   if (table.stavki_vslepuyu) {
+    if (seat != 1 && !engine::watched()) return;  // an opponent's back is only a picture
     Obj back = table.new_card_back(geo::seat_x(seat) + geo::blind_dx[seat],
                                    geo::seat_y(seat) + geo::blind_dy[seat], geo::blind_back_w,
                                    geo::blind_back_h);

@@ -73,8 +73,8 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   EXPECT_TRUE(engine::sdl::save_screenshot(png));
 }
 
-// Where nobody watches the cards are laid without their flights: the same cards lie at the
-// same seats when phase 4 comes, at the same time.
+// Where nobody watches the cards are laid without their flights: the same cards are dealt
+// and player one's lie before him when phase 4 comes, at the same time.
 TEST_P(DealScene, WhereNobodyWatchesTheSameCardsLieWhenPhase4Comes) {
   std::vector<bool> laid[2];
   std::vector<std::string> dealt[2];
@@ -89,12 +89,12 @@ TEST_P(DealScene, WhereNobodyWatchesTheSameCardsLieWhenPhase4Comes) {
     EXPECT_EQ(table->pereklu4atel, mig::Phase::start);
     engine::advance(1);
     EXPECT_EQ(table->pereklu4atel, mig::Phase::trump_laid);
-    for (int seat = 1; seat <= 6; ++seat) {
-      for (int slot = 1; slot <= 3; ++slot)
-        laid[watched].push_back(static_cast<bool>(table->vis.kdi[slot][seat]));
+    // Player one's cards are his controls; the opponents' backs are only pictures.
+    for (int slot = 1; slot <= 3; ++slot)
+      laid[watched].push_back(static_cast<bool>(table->vis.kdi[slot][1]));
+    for (int seat = 1; seat <= 6; ++seat)
       for (auto& c : dll::polu4it_prostuyu_tablicu_kart_igroka(seat, table->tabl_kart_igrokov))
         dealt[watched].push_back(c);
-    }
     TearDown();
   }
   EXPECT_EQ(laid[0], laid[1]);

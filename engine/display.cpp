@@ -301,9 +301,10 @@ void Obj::to_front() {
   Node* n = live(node_);
   if (!n || !n->parent) return;
   auto& sib = n->parent->children;
-  // What is brought to the front is most often near it already: look from the end.
+  // What is brought to the front is most often near it already: look from the end. One
+  // already there changes nothing, and nothing is drawn again for it.
   auto found = std::find_if(sib.rbegin(), sib.rend(), [n](auto& c) { return c.get() == n; });
-  if (found == sib.rend()) return;
+  if (found == sib.rend() || found == sib.rbegin()) return;
   auto it = std::next(found).base();
   std::rotate(it, it + 1, sib.end());
   touch_scene();

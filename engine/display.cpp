@@ -23,6 +23,7 @@ std::shared_ptr<Node>& stage_ptr() {
 std::uint64_t g_version = 1;
 std::uint64_t g_drawn_version = 0;
 TextMeasure g_measure;
+PicturePrefetcher g_prefetcher;
 
 void touch_scene() {
   ++g_version;
@@ -567,6 +568,14 @@ std::uint64_t animation_signature() {
   };
   walk(stage_node());
   return sig;
+}
+
+void set_picture_prefetcher(PicturePrefetcher p) {
+  g_prefetcher = std::move(p);
+}
+
+void prefetch_picture(const ImageSource& src, float w, float h) {
+  if (g_prefetcher) g_prefetcher(src, w, h);
 }
 
 void set_text_measure(TextMeasure m) {

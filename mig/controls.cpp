@@ -160,7 +160,11 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
   return bal > 0 ? bal : 0;
 }
 
-Controls::Controls(Hand& hand) : h(hand), t(hand.t) {}
+// His clock's sheet is large: decoded ahead while the hand is dealt, it neither costs his
+// turn its time nor stands missing for its first frames.
+Controls::Controls(Hand& hand) : h(hand), t(hand.t) {
+  engine::prefetch_picture(engine::ImageSource::frame("small_clock", "1"), kClockSize, kClockSize);
+}
 
 Money allin_amount(Money bal, Money dnevnoi_oborot) {
   Money half = dnevnoi_oborot / 2;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -389,8 +390,18 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                          ds.muted = muted();
                          write_desktop_settings(options.desktop_settings, ds);
                        }});
+  // What the game expects to draw soon is decoded ahead at the window's scale.
+  set_picture_prefetcher([&out](const ImageSource& src, float w, float h) {
+    auto px = [&out](float v) {
+      return std::max(1, static_cast<int>(std::lround(v * out.view.scale)));
+    };
+    prefetch_sources({{src, px(w), px(h)}});
+  });
   struct Unhook {
-    ~Unhook() { set_window_switches({}); }
+    ~Unhook() {
+      set_window_switches({});
+      set_picture_prefetcher({});
+    }
   } unhook;
 
   FrameTrace trace;

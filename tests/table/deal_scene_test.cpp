@@ -75,6 +75,19 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
 
 INSTANTIATE_TEST_SUITE_P(BlindBets, DealScene, ::testing::Bool());
 
+// His clock's large sheet is asked for as the hand starts, seconds before his turn shows it.
+TEST_F(TableTest, AHandAsksForHisClockAheadOfHisTurn) {
+  start(false);
+  std::vector<engine::ImageSource> asked;
+  engine::set_picture_prefetcher(
+      [&](const engine::ImageSource& src, float, float) { asked.push_back(src); });
+  play_hand();
+  engine::set_picture_prefetcher({});
+  EXPECT_NE(std::find(asked.begin(), asked.end(), engine::ImageSource::frame("small_clock", "1")),
+            asked.end());
+  EXPECT_FALSE(engine::find_named("turn clock")) << "asked for before it is drawn";
+}
+
 TEST_F(TableTest, DealingTwiceInOneHandChangesNothing) {
   start(false);
   play_hand();

@@ -304,7 +304,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // take its stakes) that nobody sees.
   init_headless();
   set_muted(ds.muted);
-  offer_portal_chooser();
   std::vector<SourceSize> backgrounds;  // the first frame waits for these pictures only
   auto build_first_scene = [&] {
     if (start) start();
@@ -466,8 +465,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are
-      // handed over then.
+      // handed over then. The desktop's file chooser is asked for then too: without a
+      // session bus, looking for one forks a launcher, and the first screen picks no file.
       open_audio();
+      offer_portal_chooser();
       first = false;
     }
   }

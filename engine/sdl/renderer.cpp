@@ -46,6 +46,21 @@ std::string source_key(const ImageSource& s) {
   return s.atlas + "|" + s.name;
 }
 
+// Whether every pixel of a 32-bit surface has full alpha; looked at once, when its texture
+// is made, and most pictures with a transparent corner answer at their first pixel.
+bool fully_opaque(SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4) return false;
+  Uint32 a = s->format->Amask;
+  if (a == 0) return true;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & a) != a) return false;
+  }
+  return true;
+}
+
 struct Decomposed {
   float x, y, sx, sy, angle;
 };
@@ -174,13 +189,14 @@ void Renderer::evict() {
 
 SDL_Texture* Renderer::texture_for(const std::string& key,
                                    const std::function<SDL_Surface*()>& make, int* w, int* h,
-                                   bool passing) {
+                                   bool* opaque, bool passing) {
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     it->second.used = frame_;
     *w = it->second.w;
     *h = it->second.h;
+    *opaque = it->second.opaque;
     return it->second.tex;
   }
   SDL_Surface* s = make();
@@ -189,6 +205,7 @@ SDL_Texture* Renderer::texture_for(const std::string& key,
     e.tex = SDL_CreateTextureFromSurface(r_, s);
     e.w = s->w;
     e.h = s->h;
+    e.opaque = fully_opaque(s);
     SDL_FreeSurface(s);
   }
   e.used = frame_;
@@ -199,6 +216,7 @@ SDL_Texture* Renderer::texture_for(const std::string& key,
   cache_bytes_ += static_cast<std::size_t>(e.w) * e.h * 4;
   *w = e.w;
   *h = e.h;
+  *opaque = e.opaque;
   return e.tex;
 }
 
@@ -325,7 +343,16 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       make = [src, pw, ph]() -> SDL_Surface* {
         SDL_Rect region;
         SDL_Surface* s = source_surface(src, &region, pw, ph);
-        SDL_Surface* out = s ? scaled_region(s, region, pw, ph) : nullptr;
+        SDL_Surface* out = nullptr;
+        if (s && region.x == 0 && region.y == 0 && region.w == pw && region.h == ph && s->w == pw &&
+            s->h == ph) {
+          // Decoded at the size it is drawn (a picture under the whole canvas): the texture
+          // is made from the kept picture itself, not from a copy of it.
+          ++s->refcount;
+          out = s;
+        } else if (s) {
+          out = scaled_region(s, region, pw, ph);
+        }
         source_used(src);
         return out;
       };
@@ -401,7 +428,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   if (picture && !waits_ && !cache_.count(d.key) &&
       !source_ready(picture->source, picture->w, picture->h))
     return;
-  d.tex = texture_for(d.key, make, &d.tw, &d.th, n.kind == Kind::sprite || prerotated);
+  d.tex = texture_for(d.key, make, &d.tw, &d.th, &d.opaque, n.kind == Kind::sprite || prerotated);
   if (!d.tex) return;
   if (prerotated) {
     // The turned box is centred where the object's centre goes after the turn about its anchor.
@@ -449,7 +476,10 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
 }
 
 void Renderer::paint(const Draw& d) {
-  SDL_SetTextureBlendMode(d.tex, d.blend);
+  // An opaque picture at full strength covers what is under it whatever the blending, and
+  // copying it is much cheaper than blending it: the table's picture under every change.
+  bool covers = d.opaque && d.alpha == 255 && d.blend == SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(d.tex, covers ? SDL_BLENDMODE_NONE : d.blend);
   SDL_SetTextureAlphaMod(d.tex, d.alpha);
   SDL_SetTextureColorMod(d.tex, d.tint.r, d.tint.g, d.tint.b);
   if (d.extends) paint_surroundings(d);

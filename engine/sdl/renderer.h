@@ -62,6 +62,7 @@ class Renderer {
   struct Entry {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;     // every pixel covers what lies under it
     std::uint64_t used = 0;  // the frame that last drew it
     std::list<std::string>::iterator lru;
   };
@@ -71,6 +72,7 @@ class Renderer {
     std::string key;
     SDL_Texture* tex = nullptr;
     int tw = 0, th = 0;
+    bool opaque = false;
     SDL_FRect dst{};
     double angle = 0;  // turned by the renderer (only where turning is cheap)
     SDL_FPoint centre{};
@@ -87,7 +89,7 @@ class Renderer {
   // `passing`: a picture shown for a moment (a sprite's frame, a flying card at one angle),
   // let go as soon as a frame no longer draws it.
   SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
-                           int* w, int* h, bool passing = false);
+                           int* w, int* h, bool* opaque, bool passing = false);
   void collect(const Node& n, float parent_alpha, Frame* f);
   void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);

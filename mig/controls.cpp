@@ -161,9 +161,11 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
   return bal > 0 ? bal : 0;
 }
 
-// His clock's sheet is large: decoded ahead while the hand is dealt, it neither costs his
-// turn its time nor stands missing for its first frames.
-Controls::Controls(Hand& owner) : hand(owner), table(owner.table) {
+Controls::Controls(Hand& owner) : hand(owner), table(owner.table) {}
+
+// His clock's sheet is large: decoded ahead, it neither costs his turn its time nor stands
+// missing for its first frames.
+void Controls::expect_turn_clock() {
   engine::prefetch_picture(engine::ImageSource::frame("small_clock", "1"), kClockSize, kClockSize);
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -43,8 +44,14 @@ void put(std::string& key, long v) {
   auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
   key.append(digits, end);
 }
-void put_f2(std::string& key, float v) {
-  put(key, std::lround(v * 100));
+// Numbers to a hundredth, joined by commas.
+void put_f2(std::string& key, std::initializer_list<float> values) {
+  const char* sep = "";
+  for (float v : values) {
+    key += sep;
+    put(key, std::lround(v * 100));
+    sep = ",";
+  }
 }
 void put_size(std::string& key, int w, int h) {
   put(key, w);
@@ -52,13 +59,7 @@ void put_size(std::string& key, int w, int h) {
   put(key, h);
 }
 void put_color(std::string& key, Color c) {
-  put_f2(key, c.r);
-  key += ',';
-  put_f2(key, c.g);
-  key += ',';
-  put_f2(key, c.b);
-  key += ',';
-  put_f2(key, c.a);
+  put_f2(key, {c.r, c.g, c.b, c.a});
 }
 void put_source(std::string& key, const ImageSource& s) {
   key += s.atlas;
@@ -386,26 +387,22 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       key += '|';
       put_size(key, pw, ph);
       key += '|';
-      put_f2(key, n.radius * k);
+      put_f2(key, {n.radius * k});
       key += '|';
       if (n.fill_image)
         put_source(key, *n.fill_image);
       else
         put_color(key, n.fill);
       key += '|';
-      put_f2(key, n.fill_scale_x);
-      key += ',';
-      put_f2(key, n.fill_scale_y);
+      put_f2(key, {n.fill_scale_x, n.fill_scale_y});
       key += '|';
       put_color(key, n.stroke);
       key += '|';
-      put_f2(key, n.stroke_width * k);
+      put_f2(key, {n.stroke_width * k});
       if (n.kind == Kind::polygon)
         for (auto& v : n.vertices) {
           key += '|';
-          put_f2(key, v.x * k);
-          key += ',';
-          put_f2(key, vertex_y(v));
+          put_f2(key, {v.x * k, vertex_y(v)});
         }
       break;
   }

@@ -75,13 +75,14 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
 
 INSTANTIATE_TEST_SUITE_P(BlindBets, DealScene, ::testing::Bool());
 
-// His clock's large sheet is asked for as the hand starts, seconds before his turn shows it.
-TEST_F(TableTest, AHandAsksForHisClockAheadOfHisTurn) {
+// His clock's large sheet is asked for as the deal starts, seconds before his turn shows it.
+TEST_F(TableTest, TheDealAsksForHisClockAheadOfHisTurn) {
   start(false);
   std::vector<engine::ImageSource> asked;
   engine::set_picture_prefetcher(
       [&](const engine::ImageSource& src, float, float) { asked.push_back(src); });
   play_hand();
+  engine::advance(4000);  // fees, the deal, then the first cards in flight
   engine::set_picture_prefetcher({});
   EXPECT_NE(std::find(asked.begin(), asked.end(), engine::ImageSource::frame("small_clock", "1")),
             asked.end());

@@ -57,6 +57,23 @@ Decomposed decompose(const Affine& t) {
   return {t.tx, t.ty, sx, sy, angle};
 }
 
+// What the output shows of a picture drawn unturned at pw x ph, in its pixels: the whole,
+// or of a picture under the whole canvas that reaches past the output (the backdrop in a
+// window of about the canvas's shape) the part inside the output, which is all its texture
+// needs to hold.
+SDL_Rect shown_part(const View& view, const Node& n, const Decomposed& t, int pw, int ph) {
+  const float scale = view.scale;
+  float px = view.ox + t.x * scale, py = view.oy + t.y * scale;
+  SDL_Rect whole{static_cast<int>(std::round(px - n.anchor_x * pw)),
+                 static_cast<int>(std::round(py - n.anchor_y * ph)), pw, ph};
+  SDL_Rect output{0, 0, view.w, view.h}, shown;
+  bool under_canvas = whole.x <= view.ox + 1 && whole.y <= view.oy + 1 &&
+                      whole.x + pw >= view.ox + kCanvasW * scale - 1 &&
+                      whole.y + ph >= view.oy + kCanvasH * scale - 1;
+  if (!under_canvas || !SDL_IntersectRect(&whole, &output, &shown)) return {0, 0, pw, ph};
+  return {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
+}
+
 int sprite_frame_of(const Node& n) {
   if (n.frames <= 0) return 1;
   if (!n.play_start || n.duration_ms <= 0) return 1;
@@ -312,6 +329,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   d.blend = n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND;
   std::function<SDL_Surface*()> make;
   std::optional<SourceSize> picture;  // what the raster is made from
+  SDL_Rect part{0, 0, pw, ph};        // what the texture holds of the picture drawn
   switch (n.kind) {
     case Kind::image:
     case Kind::sprite: {
@@ -321,11 +339,16 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       if (auto next = next_sprite_frame_of(n))
         f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
       d.key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
+      if (n.kind == Kind::image && std::fabs(t.angle) < 0.01f && t.sx > 0 && t.sy > 0)
+        part = shown_part(view_, n, t, pw, ph);
+      if (part.w != pw || part.h != ph)
+        d.key += "|part" + std::to_string(part.x) + "," + std::to_string(part.y) + "," +
+                 std::to_string(part.w) + "x" + std::to_string(part.h);
       picture = SourceSize{src, pw, ph};
-      make = [src, pw, ph]() -> SDL_Surface* {
+      make = [src, pw, ph, part]() -> SDL_Surface* {
         SDL_Rect region;
         SDL_Surface* s = source_surface(src, &region, pw, ph);
-        SDL_Surface* out = s ? scaled_region(s, region, pw, ph) : nullptr;
+        SDL_Surface* out = s ? scaled_part(s, region, pw, ph, part) : nullptr;
         source_used(src);
         return out;
       };
@@ -414,8 +437,9 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   } else {
     // Drawn at the raster's own size, on whole pixels, so nothing is stretched per frame
     // and a part drawn again matches the rest to the pixel.
-    float ax = n.anchor_x * d.tw, ay = n.anchor_y * d.th;
-    d.dst = {std::round(px - ax), std::round(py - ay), static_cast<float>(d.tw),
+    float ax = n.anchor_x * (d.tw + pw - part.w), ay = n.anchor_y * (d.th + ph - part.h);
+    d.dst = {std::round(px - ax) + static_cast<float>(part.x),
+             std::round(py - ay) + static_cast<float>(part.y), static_cast<float>(d.tw),
              static_cast<float>(d.th)};
     if (turned || d.flip != SDL_FLIP_NONE) {
       d.angle = t.angle;

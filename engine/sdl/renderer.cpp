@@ -26,11 +26,11 @@ namespace kavra::engine::sdl {
 namespace {
 
 // Enough for a full table (27 card faces, avatars, labels) and its animations, with room
-// for the sizes a transition passes through; bounded in bytes too, since one table picture
-// weighs as much as a hundred cards. What this frame draws always stays; the rest is made
-// again cheaply from the decoded pictures, which are kept.
+// for the sizes a transition passes through. What this frame draws always stays, however
+// large the window; of the rest, what weighs more than a few seats' pictures is made again
+// cheaply from the decoded pictures, which are kept.
 constexpr std::size_t kCacheLimit = 400;
-constexpr std::size_t kCacheBytes = 12u << 20;
+constexpr std::size_t kCacheBeyondFrameBytes = 2u << 20;
 // Evicted textures leave holes in the heap; once this much has gone, free pages go back.
 constexpr std::size_t kTrimAfterBytes = 4u << 20;
 // Flat pictures kept for turning: the cards in flight at once.
@@ -174,7 +174,11 @@ void Renderer::evict() {
     return true;
   });
   // Never what this frame drew: it is at the front of the list.
-  while ((cache_bytes_ > kCacheBytes || cache_.size() > kCacheLimit) && !lru_.empty()) {
+  std::size_t frame_bytes = 0;
+  for (auto& [key, e] : cache_)
+    if (e.used == frame_) frame_bytes += static_cast<std::size_t>(e.w) * e.h * 4;
+  while ((cache_bytes_ > frame_bytes + kCacheBeyondFrameBytes || cache_.size() > kCacheLimit) &&
+         !lru_.empty()) {
     auto it = cache_.find(lru_.back());
     if (it == cache_.end()) {
       lru_.pop_back();

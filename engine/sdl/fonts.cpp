@@ -2,8 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -11,11 +12,18 @@ namespace kavra::engine::sdl {
 
 namespace {
 
-// Never destroyed: the fonts are closed by an exit handler, which may run after the
-// destructors of function-local statics.
-std::map<std::pair<std::size_t, int>, TTF_Font*>& open_fonts() {
-  static auto* m = new std::map<std::pair<std::size_t, int>, TTF_Font*>();
-  return *m;
+// One face of each font of the chain, set to the size asked: a face weighs about 220 KiB
+// (its tables, and the shaper's copy of them) whatever its size, so one per size would
+// keep megabytes for the dozen sizes a table shows. Never destroyed: the fonts are closed
+// by an exit handler, which may run after the destructors of function-local statics.
+struct OpenFace {
+  TTF_Font* font = nullptr;
+  int px = 0;
+  bool failed = false;
+};
+std::vector<OpenFace>& open_faces() {
+  static auto* v = new std::vector<OpenFace>();
+  return *v;
 }
 
 void release_at_exit();
@@ -32,23 +40,28 @@ const std::vector<FontFile>& font_chain() {
   return chain;
 }
 
-constexpr std::size_t kOpenFontLimit = 48;
-
 TTF_Font* open_font(std::size_t chain_index, int px) {
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
   auto& chain = font_chain();
   if (chain_index >= chain.size()) return nullptr;
   px = std::max(px, 1);
-  auto key = std::pair{chain_index, px};
-  auto it = open_fonts().find(key);
-  if (it != open_fonts().end()) return it->second;
-  // A text growing in a transition asks for a new size every frame; past a bound the open
-  // sizes are all closed and the ones in use open again as they are asked for.
-  if (open_fonts().size() >= kOpenFontLimit) close_fonts();
-  TTF_Font* f = TTF_OpenFontIndex(chain[chain_index].path.c_str(), px, chain[chain_index].index);
-  if (!f) llog("Шрифт не открылся: ", chain[chain_index].path);
-  open_fonts()[key] = f;
-  return f;
+  auto& faces = open_faces();
+  if (faces.size() < chain.size()) faces.resize(chain.size());
+  OpenFace& face = faces[chain_index];
+  if (face.failed) return nullptr;
+  if (!face.font) {
+    face.font = TTF_OpenFontIndex(chain[chain_index].path.c_str(), px, chain[chain_index].index);
+    face.px = px;
+    if (!face.font) {
+      llog("Шрифт не открылся: ", chain[chain_index].path);
+      face.failed = true;
+      return nullptr;
+    }
+  } else if (face.px != px) {
+    if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+    face.px = px;
+  }
+  return face.font;
 }
 
 std::string font_for_codepoint(char32_t cp) {
@@ -61,9 +74,9 @@ std::string font_for_codepoint(char32_t cp) {
 }
 
 void close_fonts() {
-  for (auto& [k, f] : open_fonts())
-    if (f) TTF_CloseFont(f);
-  open_fonts().clear();
+  for (OpenFace& face : open_faces())
+    if (face.font) TTF_CloseFont(face.font);
+  open_faces().clear();
 }
 
 namespace {

@@ -25,8 +25,8 @@ const std::vector<FontFile>& font_chain();
 // The file of the first font in the chain that has a glyph for the code point.
 std::string font_for_codepoint(char32_t cp);
 
-// An open font of the chain at a pixel size (cached, so valid until the next call asks for
-// another); nullptr when it cannot be opened.
+// The open font of the chain, set to a pixel size (valid, at that size, until the next
+// call); nullptr when it cannot be opened.
 TTF_Font* open_font(std::size_t chain_index, int px);
 
 void close_fonts();

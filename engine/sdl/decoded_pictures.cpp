@@ -83,6 +83,7 @@ struct Entry {
   PackedFrames frames;
   float scale = 1;             // a sheet's copy against the image on disk
   int full_w = 0, full_h = 0;  // the image on disk
+  int kept_w = 0, kept_h = 0;  // a file's copy
   bool missing = false;
   bool queued = false;
   std::int64_t used_ms = 0;
@@ -107,8 +108,12 @@ struct Decoded {
   SDL_Surface* surface = nullptr;
   PackedFrames frames;
   int full_w = 0, full_h = 0;
+  int kept_w = 0, kept_h = 0;
   bool smaller = false;  // than the image on disk
 };
+
+// The one frame a file picture kept packed is.
+constexpr FrameRect kWholeFile{};
 
 SDL_Surface* new_rgba(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
@@ -202,10 +207,20 @@ Decoded scaled_picture(const Need& need);
 // sheet) or to its size (a file); nothing when it cannot be read. Safe on any thread.
 Decoded decode(const Need& need) {
   Decoded out = scaled_picture(need);
-  out.smaller = out.surface && out.surface->w < out.full_w;
-  if (need.sheet && out.surface) {
+  if (!out.surface) return out;
+  out.smaller = out.surface->w < out.full_w;
+  out.kept_w = out.surface->w;
+  out.kept_h = out.surface->h;
+  if (need.sheet) {
     out.frames = pack_frames(out.surface, need.frames, out.full_w, out.full_h);
     out.surface = nullptr;
+  } else if (bytes_of(out.surface) <= kKeptFileBytes) {
+    // A file kept for its other blends and sizes (a seat's picture) is kept packed too.
+    if (auto packed = pack(out.surface, {0, 0, out.kept_w, out.kept_h})) {
+      out.frames.emplace(kWholeFile, std::move(*packed));
+      SDL_FreeSurface(out.surface);
+      out.surface = nullptr;
+    }
   }
   return out;
 }
@@ -434,6 +449,8 @@ void keep(const std::string& path, Entry& e, const Need& need, Decoded d) {
   e.frames = std::move(d.frames);
   e.full_w = d.full_w;
   e.full_h = d.full_h;
+  e.kept_w = d.kept_w;
+  e.kept_h = d.kept_h;
   // The scale asked, not the sides' ratio, which rounding leaves a little short of it.
   e.scale = d.smaller ? need.scale : 1.0f;
 }
@@ -451,9 +468,35 @@ bool serves(const Entry& e, const Need& n) {
   if (!n.sheet && e.stamp != n.stamp) return false;
   if (e.missing) return true;
   if (n.sheet) return e.scale >= n.scale - 1e-4f && e.frames.count(n.frame);
-  if (!e.surface) return false;
-  if (e.surface->w >= e.full_w && e.surface->h >= e.full_h) return true;
-  return n.w > 0 && n.h > 0 && e.surface->w >= n.w && e.surface->h >= n.h;
+  if (!holds(e)) return false;
+  if (e.kept_w >= e.full_w && e.kept_h >= e.full_h) return true;
+  return n.w > 0 && n.h > 0 && e.kept_w >= n.w && e.kept_h >= n.h;
+}
+
+// The packed frame inflated, from the frames inflated last or anew; nullptr when it is not
+// kept or does not inflate.
+SDL_Surface* inflated_frame(const std::string& path, const FrameRect& rect, const Entry& e) {
+  auto& inflated = store().inflated;
+  auto it = std::find_if(inflated.begin(), inflated.end(),
+                         [&](const Inflated& i) { return i.path == path && i.rect == rect; });
+  if (it != inflated.end()) {
+    inflated.splice(inflated.begin(), inflated, it);
+    return it->surface;
+  }
+  auto packed = e.frames.find(rect);
+  SDL_Surface* s = packed == e.frames.end() ? nullptr : unpack(packed->second);
+  if (!s) {
+    llog("Кадр не распаковался: ", path);
+    return nullptr;
+  }
+  inflated.push_front({path, rect, s});
+  // The one just inflated always stays; older ones go while they weigh too much.
+  for (std::size_t total = inflated_bytes(); total > kInflatedBytes && inflated.size() > 1;) {
+    total -= bytes_of(inflated.back().surface);
+    SDL_FreeSurface(inflated.back().surface);
+    inflated.pop_back();
+  }
+  return s;
 }
 
 }  // namespace
@@ -488,35 +531,10 @@ SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int
   if (!serves(*e, *need)) keep(need->path, *e, *need, decode(with_frames(*need, src)));
   if (e->missing) return nullptr;
   e->used_ms = now_ms();
-  if (!need->sheet) {
-    if (!e->surface) return nullptr;
-    if (region) *region = {0, 0, e->surface->w, e->surface->h};
-    return e->surface;
-  }
-  auto& inflated = store().inflated;
-  auto it = std::find_if(inflated.begin(), inflated.end(), [&](const Inflated& i) {
-    return i.path == need->path && i.rect == need->frame;
-  });
-  if (it == inflated.end()) {
-    auto packed = e->frames.find(need->frame);
-    SDL_Surface* s = packed == e->frames.end() ? nullptr : unpack(packed->second);
-    if (!s) {
-      llog("Кадр не распаковался: ", need->path);
-      return nullptr;
-    }
-    inflated.push_front({need->path, need->frame, s});
-    // The one just inflated always stays; older ones go while they weigh too much.
-    for (std::size_t total = inflated_bytes(); total > kInflatedBytes && inflated.size() > 1;) {
-      total -= bytes_of(inflated.back().surface);
-      SDL_FreeSurface(inflated.back().surface);
-      inflated.pop_back();
-    }
-    it = inflated.begin();
-  } else {
-    inflated.splice(inflated.begin(), inflated, it);
-  }
-  if (region) *region = {0, 0, it->surface->w, it->surface->h};
-  return it->surface;
+  SDL_Surface* s = e->surface;
+  if (!s) s = inflated_frame(need->path, need->sheet ? need->frame : kWholeFile, *e);
+  if (s && region) *region = {0, 0, s->w, s->h};
+  return s;
 }
 
 void source_used(const ImageSource& src) {

@@ -5,6 +5,7 @@
 // a window refused where no real display exists.
 #include "engine/sdl/renderer.h"
 
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -308,13 +309,27 @@ TEST_F(Rendering, EveryFrameOfASheetComesFromOneDecodeKeptPacked) {
 // What the kept pictures weigh stays within the budget: past it, the least recently drawn
 // go first, and the one drawn last is kept.
 TEST_F(Rendering, TheKeptPicturesStayWithinTheirBudget) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("kavra-budget-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // Seats' pictures of noise, which packs to no less than its pixels: each is kept (it
+  // weighs under 1 MiB), and together they weigh more than the budget holds.
+  const int side = 400;
+  std::size_t seats = kDecodedBudgetBytes / (4u * side * side) + 4;
+  unsigned noise = 12345;
+  for (std::size_t i = 1; i <= seats; ++i) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int k = 0; k < side * side; ++k) px[k] = (noise = noise * 1103515245u + 12345u) | 0xFF;
+    IMG_SavePNG(s, (dir / ("n" + std::to_string(i) + ".png")).c_str());
+    SDL_FreeSurface(s);
+  }
   Target t;
-  // Seats' pictures of 350 x 350, each kept whole: more of them than the budget holds.
-  std::size_t seats = kDecodedBudgetBytes / (4u * 350 * 350) + 4;
   Obj seat;
   auto draw_seat = [&](std::size_t i) {
     if (seat) seat.remove();
-    seat = new_image(ImageSource::file("p" + std::to_string(i) + ".png"), 1110, 540, 350, 350);
+    seat = new_image(ImageSource::file((dir / ("n" + std::to_string(i) + ".png")).string()), 1110,
+                     540, side, side);
     t.renderer->draw(true);
     advance(1500);
   };
@@ -328,6 +343,7 @@ TEST_F(Rendering, TheKeptPicturesStayWithinTheirBudget) {
   EXPECT_EQ(decodes_made(), before);
   draw_seat(1);  // the least recently drawn went first
   EXPECT_EQ(decodes_made(), before + 1);
+  fs::remove_all(dir);
 }
 
 // In a window of about the canvas's shape the backdrop reaches past the window on every

@@ -81,9 +81,10 @@ using PackedFrames = std::map<FrameRect, PackedFrame>;
 struct Entry {
   SDL_Surface* surface = nullptr;
   PackedFrames frames;
-  float scale = 1;             // a sheet's copy against the image on disk
-  int full_w = 0, full_h = 0;  // the image on disk
-  int kept_w = 0, kept_h = 0;  // a file's copy
+  std::size_t packed_bytes = 0;  // of the frames
+  float scale = 1;               // a sheet's copy against the image on disk
+  int full_w = 0, full_h = 0;    // the image on disk
+  int kept_w = 0, kept_h = 0;    // a file's copy
   bool missing = false;
   bool queued = false;
   std::int64_t used_ms = 0;
@@ -94,10 +95,14 @@ std::size_t bytes_of(const SDL_Surface* s) {
   return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
 }
 
-std::size_t bytes_of(const Entry& e) {
-  std::size_t total = bytes_of(e.surface);
-  for (auto& [rect, f] : e.frames) total += f.deflated.capacity();
+std::size_t bytes_of(const PackedFrames& frames) {
+  std::size_t total = 0;
+  for (auto& [rect, f] : frames) total += f.deflated.capacity();
   return total;
+}
+
+std::size_t bytes_of(const Entry& e) {
+  return bytes_of(e.surface) + e.packed_bytes;
 }
 
 bool holds(const Entry& e) {
@@ -141,7 +146,8 @@ std::optional<PackedFrame> pack(const SDL_Surface* s, const SDL_Rect& r) {
   f.h = r.h;
   const std::size_t row = static_cast<std::size_t>(r.w) * 4;
   z_stream z{};
-  if (deflateInit(&z, 1) != Z_OK) return std::nullopt;
+  // Raw deflate: the pixels never leave memory, so no checksum is worth its time.
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
   f.deflated.resize(deflateBound(&z, static_cast<uLong>(row * r.h)));
   z.next_out = f.deflated.data();
   z.avail_out = static_cast<uInt>(f.deflated.size());
@@ -164,7 +170,7 @@ SDL_Surface* unpack(const PackedFrame& f) {
   if (!s) return nullptr;
   const std::size_t row = static_cast<std::size_t>(f.w) * 4;
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) {
+  if (inflateInit2(&z, -15) != Z_OK) {
     SDL_FreeSurface(s);
     return nullptr;
   }
@@ -432,6 +438,7 @@ void free_entry(const std::string& path, Entry& e) {
   if (e.surface) SDL_FreeSurface(e.surface);
   e.surface = nullptr;
   e.frames.clear();
+  e.packed_bytes = 0;
   forget_inflated(path);
 }
 
@@ -447,6 +454,7 @@ void keep(const std::string& path, Entry& e, const Need& need, Decoded d) {
   }
   e.surface = d.surface;
   e.frames = std::move(d.frames);
+  e.packed_bytes = bytes_of(e.frames);
   e.full_w = d.full_w;
   e.full_h = d.full_h;
   e.kept_w = d.kept_w;

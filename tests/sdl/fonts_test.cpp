@@ -1,5 +1,5 @@
-// The font chain finds a face for every script the game writes in, one face a font for
-// every size.
+// The font chain finds a face for every script the game writes in, a few faces a font
+// for every size.
 #include "engine/sdl/fonts.h"
 
 #include <SDL_ttf.h>
@@ -26,19 +26,19 @@ TEST(FontChain, ChineseGoesToACjkFaceAndLatinStaysOnTheFirst) {
   EXPECT_NE(cjk.find("wqy"), std::string::npos) << cjk;
 }
 
-// One face of a font serves every size: asked again at a size after another, it measures
-// and draws as it did the first time.
-TEST(FontChain, OneFaceServesEverySizeAsIfOpenedAtIt) {
-  TTF_Font* small = open_font(0, 20);
-  ASSERT_NE(small, nullptr);
-  int small_height = TTF_FontHeight(small);
+// A few faces of a font serve every size: asked again at a size after a dozen others, it
+// measures and draws as it did the first time.
+TEST(FontChain, AFewFacesServeEverySizeAsIfOpenedAtIt) {
+  close_fonts();
   Point at20 = measure_text_px("Bank 800", 20);
   SDL_Surface* first = rasterise_text("Bank 800", 20);
-  TTF_Font* big = open_font(0, 60);
-  EXPECT_EQ(big, small);
-  EXPECT_GT(TTF_FontHeight(big), 2 * small_height);
-  Point at60 = measure_text_px("Bank 800", 60);
-  EXPECT_GT(at60.x, 2 * at20.x);
+  for (int px = 21; px <= 60; px += 3) {
+    TTF_Font* f = open_font(0, px);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(TTF_FontHeight(f), px) << px;
+    EXPECT_LE(open_font_faces(), kFacesPerFont);
+  }
+  EXPECT_GT(measure_text_px("Bank 800", 60).x, 2 * at20.x);
   EXPECT_EQ(measure_text_px("Bank 800", 20).x, at20.x);
   SDL_Surface* again = rasterise_text("Bank 800", 20);
   ASSERT_TRUE(first && again);

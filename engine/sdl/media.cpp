@@ -2,13 +2,14 @@
 // measure and the system language, the audio device, and the names of the keys.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #endif
 
 #include <algorithm>
-#include <memory>
+#include <map>
 #include <string>
 
 #include "engine/audio.h"
@@ -17,17 +18,14 @@
 #include "engine/sdl/app.h"
 #include "engine/sdl/events.h"
 #include "engine/sdl/raster.h"
-#include "engine/sdl/sound_mixer.h"
 #include "engine/system.h"
 
 namespace kavra::engine::sdl {
 
 namespace {
 
-SDL_AudioDeviceID g_device = 0;
-// Never destroyed but by close_audio(), after the device stopped: a game ending by exit()
-// (the display gone) still has the audio thread mixing from it.
-SoundMixer* g_mixer = nullptr;
+std::map<std::string, Mix_Chunk*> g_chunks;
+bool g_audio_open = false;
 
 std::string preferred_language() {
   SDL_Locale* locales = SDL_GetPreferredLocales();
@@ -173,43 +171,43 @@ void init_headless() {
 }
 
 void open_audio() {
-  if (g_device != 0) return;
+  if (g_audio_open) return;
 #ifndef __EMSCRIPTEN__
   quiet_alsa();
 #endif
-  SDL_AudioSpec want{};
-  want.freq = 44100;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = [](void* mixer, Uint8* stream, int len) {
-    static_cast<SoundMixer*>(mixer)->mix(stream, len);
-  };
-  auto mixer = std::make_unique<SoundMixer>(want);
-  want.userdata = mixer.get();
-  // SDL converts to whatever the device plays, so the mixer's format is the one asked.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      (g_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0)) == 0) {
+      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     llog("Звук недоступен: ", SDL_GetError());
     // Shut, or SDL's device watch keeps polling for sound cards all game long.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  g_mixer = mixer.release();
-  SDL_PauseAudioDevice(g_device, 0);
-  set_audio_backend(AudioBackend{
-      [](const std::string& key, const std::string& path) { return g_mixer->load(key, path); },
-      [](const std::string& key) { g_mixer->play(key); }});
+  g_audio_open = true;
+  set_audio_backend(AudioBackend{[](const std::string& key, const std::string& path) {
+                                   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+                                   if (!c) return false;
+                                   if (g_chunks.count(key) && g_chunks[key])
+                                     Mix_FreeChunk(g_chunks[key]);
+                                   g_chunks[key] = c;
+                                   return true;
+                                 },
+                                 [](const std::string& key) {
+                                   auto it = g_chunks.find(key);
+                                   if (it != g_chunks.end() && it->second)
+                                     Mix_PlayChannel(-1, it->second, 0);
+                                 }});
 }
 
 void close_audio() {
-  if (g_device == 0) return;
+  if (!g_audio_open) return;
   set_audio_backend({});
-  SDL_CloseAudioDevice(g_device);
-  g_device = 0;
-  delete g_mixer;
-  g_mixer = nullptr;
+  Mix_HaltChannel(-1);
+  for (auto& [k, c] : g_chunks)
+    if (c) Mix_FreeChunk(c);
+  g_chunks.clear();
+  Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_audio_open = false;
 }
 
 }  // namespace kavra::engine::sdl

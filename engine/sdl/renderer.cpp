@@ -28,11 +28,11 @@ namespace kavra::engine::sdl {
 namespace {
 
 // Enough for a full table (27 card faces, avatars, labels) and its animations, with room
-// for the sizes a transition passes through; bounded in bytes too, since one table picture
-// weighs as much as a hundred cards. What this frame draws always stays; the rest is made
-// again cheaply from the decoded pictures, which are kept.
+// for the sizes a transition passes through. What this frame draws always stays, however
+// large the window; of the rest, what weighs more than a few seats' pictures is made again
+// cheaply from the decoded pictures, which are kept.
 constexpr std::size_t kCacheLimit = 400;
-constexpr std::size_t kCacheBytes = 12u << 20;
+constexpr std::size_t kCacheBeyondFrameBytes = 2u << 20;
 // Evicted textures leave holes in the heap; once this much has gone, free pages go back.
 constexpr std::size_t kTrimAfterBytes = 4u << 20;
 // Flat pictures kept for turning: the cards in flight at once.
@@ -91,6 +91,23 @@ Decomposed decompose(const Affine& t) {
   float sy = sx > 0 ? det / sx : std::sqrt(t.c * t.c + t.d * t.d);
   float angle = std::atan2(t.b, t.a) * 180.0f / 3.14159265358979f;
   return {t.tx, t.ty, sx, sy, angle};
+}
+
+// What the output shows of a picture drawn unturned at pw x ph, in its pixels: the whole,
+// or of a picture under the whole canvas that reaches past the output (the backdrop in a
+// window of about the canvas's shape) the part inside the output, which is all its texture
+// needs to hold.
+SDL_Rect shown_part(const View& view, const Node& n, const Decomposed& t, int pw, int ph) {
+  const float scale = view.scale;
+  float px = view.ox + t.x * scale, py = view.oy + t.y * scale;
+  SDL_Rect whole{static_cast<int>(std::round(px - n.anchor_x * pw)),
+                 static_cast<int>(std::round(py - n.anchor_y * ph)), pw, ph};
+  SDL_Rect output{0, 0, view.w, view.h}, shown;
+  bool under_canvas = whole.x <= view.ox + 1 && whole.y <= view.oy + 1 &&
+                      whole.x + pw >= view.ox + kCanvasW * scale - 1 &&
+                      whole.y + ph >= view.oy + kCanvasH * scale - 1;
+  if (!under_canvas || !SDL_IntersectRect(&whole, &output, &shown)) return {0, 0, pw, ph};
+  return {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
 }
 
 int sprite_frame_of(const Node& n) {
@@ -193,7 +210,11 @@ void Renderer::evict() {
     return true;
   });
   // Never what this frame drew: it is at the front of the list.
-  while ((cache_bytes_ > kCacheBytes || cache_.size() > kCacheLimit) && !lru_.empty()) {
+  std::size_t frame_bytes = 0;
+  for (auto& [key, e] : cache_)
+    if (e.used == frame_) frame_bytes += static_cast<std::size_t>(e.w) * e.h * 4;
+  while ((cache_bytes_ > frame_bytes + kCacheBeyondFrameBytes || cache_.size() > kCacheLimit) &&
+         !lru_.empty()) {
     auto it = cache_.find(lru_.back());
     if (it == cache_.end()) {
       lru_.pop_back();
@@ -352,6 +373,10 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   auto vertex_y = [&](const Point& v) { return v.y * std::fabs(t.sy) * scale; };
   const int text_px =
       std::max(1, static_cast<int>(std::lround(n.font_size * std::fabs(t.sy) * scale)));
+  SDL_Rect part{0, 0, pw, ph};  // what the texture holds of the picture drawn
+  if (n.kind == Kind::image && !turned && t.sx > 0 && t.sy > 0)
+    part = shown_part(view_, n, t, pw, ph);
+  const bool whole = part.x == 0 && part.y == 0 && part.w == pw && part.h == ph;
 
   // The picture's key, written into one buffer: a frame at rest makes no strings, and only
   // a picture not cached yet gets its maker.
@@ -372,6 +397,14 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       }
       key += '|';
       put_size(key, pw, ph);
+      if (!whole) {
+        key += "|part";
+        put(key, part.x);
+        key += ',';
+        put(key, part.y);
+        key += ',';
+        put_size(key, part.w, part.h);
+      }
       break;
     case Kind::text:
       key += "txt|";
@@ -424,18 +457,18 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
                               ? ImageSource::frame(n.sheet, std::to_string(frame))
                               : n.fill_image.value_or(ImageSource{});
         picture = SourceSize{src, pw, ph};
-        make = [src, pw, ph]() -> SDL_Surface* {
+        make = [src, pw, ph, part, whole]() -> SDL_Surface* {
           SDL_Rect region;
           SDL_Surface* s = source_surface(src, &region, pw, ph);
           SDL_Surface* out = nullptr;
-          if (s && region.x == 0 && region.y == 0 && region.w == pw && region.h == ph &&
+          if (s && whole && region.x == 0 && region.y == 0 && region.w == pw && region.h == ph &&
               s->w == pw && s->h == ph) {
             // Decoded at the size it is drawn (a picture under the whole canvas): the texture
             // is made from the kept picture itself, not from a copy of it.
             ++s->refcount;
             out = s;
           } else if (s) {
-            out = scaled_region(s, region, pw, ph);
+            out = scaled_part(s, region, pw, ph, part);
           }
           source_used(src);
           return out;
@@ -510,8 +543,9 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   } else {
     // Drawn at the raster's own size, on whole pixels, so nothing is stretched per frame
     // and a part drawn again matches the rest to the pixel.
-    float ax = n.anchor_x * d.tw, ay = n.anchor_y * d.th;
-    d.dst = {std::round(px - ax), std::round(py - ay), static_cast<float>(d.tw),
+    float ax = n.anchor_x * (d.tw + pw - part.w), ay = n.anchor_y * (d.th + ph - part.h);
+    d.dst = {std::round(px - ax) + static_cast<float>(part.x),
+             std::round(py - ay) + static_cast<float>(part.y), static_cast<float>(d.tw),
              static_cast<float>(d.th)};
     if (turned || d.flip != SDL_FLIP_NONE) {
       d.angle = t.angle;

@@ -55,6 +55,12 @@ std::optional<Atlas> load(const std::string& name) {
   return a;
 }
 
+const std::optional<Atlas>& loaded(const std::string& atlas) {
+  auto it = g_atlases.find(atlas);
+  if (it == g_atlases.end()) it = g_atlases.emplace(atlas, load(atlas)).first;
+  return it->second;
+}
+
 }  // namespace
 
 std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
@@ -111,12 +117,16 @@ std::filesystem::path resource_path(const std::string& name) {
   return p.is_absolute() ? p : g_dir / p;
 }
 
+std::map<std::string, AtlasFrame> atlas_frames(const std::string& atlas) {
+  const auto& a = loaded(atlas);
+  return a ? a->frames : std::map<std::string, AtlasFrame>{};
+}
+
 std::optional<AtlasFrame> atlas_frame(const std::string& atlas, const std::string& frame) {
-  auto it = g_atlases.find(atlas);
-  if (it == g_atlases.end()) it = g_atlases.emplace(atlas, load(atlas)).first;
-  if (!it->second) return std::nullopt;
-  auto f = it->second->frames.find(frame);
-  if (f == it->second->frames.end()) {
+  const auto& a = loaded(atlas);
+  if (!a) return std::nullopt;
+  auto f = a->frames.find(frame);
+  if (f == a->frames.end()) {
     if (g_reported.insert(atlas + "/" + frame).second)
       llog("Нет кадра атласа: ", atlas, " / ", frame);
     return std::nullopt;

@@ -31,6 +31,8 @@ const std::filesystem::path& resource_dir();
 std::filesystem::path resource_path(const std::string& name);
 
 std::optional<AtlasFrame> atlas_frame(const std::string& atlas, const std::string& frame);
+// Every frame of an atlas by name (none when it cannot be read).
+std::map<std::string, AtlasFrame> atlas_frames(const std::string& atlas);
 void atlas_release_all();
 
 }  // namespace kavra::engine

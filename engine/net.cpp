@@ -4,8 +4,6 @@
 // request cancelled at any moment before that never calls back.
 #include "engine/net.h"
 
-#include <curl/curl.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -15,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/curl_library.h"
 #include "engine/event_thread.h"
 #include "engine/log.h"
 #include "engine/loop.h"
@@ -27,6 +26,11 @@ namespace kavra::engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Only called once the requests found the library loaded.
+const CurlLibrary& lib() {
+  return *curl_library();
+}
 
 struct Job {
   std::uint64_t id = 0;
@@ -54,8 +58,8 @@ struct Transfer {
   bool write_failed = false;
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    if (easy) lib().easy_cleanup(easy);
+    lib().slist_free_all(headers);
     if (in) std::fclose(in);
     if (out) std::fclose(out);
     if (!temp_path.empty()) {
@@ -104,7 +108,7 @@ std::string partial_suffix(std::uint64_t id) {
 class Worker {
  public:
   Worker() {
-    multi_ = curl_multi_init();
+    multi_ = lib().multi_init();
     thread_ = std::thread([this] { run(); });
   }
   ~Worker() {
@@ -112,9 +116,9 @@ class Worker {
       std::lock_guard lock(m_);
       stop_ = true;
     }
-    curl_multi_wakeup(multi_);
+    lib().multi_wakeup(multi_);
     thread_.join();
-    curl_multi_cleanup(multi_);
+    lib().multi_cleanup(multi_);
   }
 
   void add(Job job) {
@@ -123,7 +127,7 @@ class Worker {
       incoming_.push_back(std::move(job));
       ++in_worker_;
     }
-    curl_multi_wakeup(multi_);
+    lib().multi_wakeup(multi_);
   }
 
   void cancel(std::uint64_t id) {
@@ -131,7 +135,7 @@ class Worker {
       std::lock_guard lock(m_);
       cancels_.push_back(id);
     }
-    curl_multi_wakeup(multi_);
+    lib().multi_wakeup(multi_);
   }
 
   void finish_now(std::uint64_t id, std::string error) {
@@ -165,18 +169,18 @@ class Worker {
       for (auto& job : jobs) start(std::move(job));
       for (auto id : cancels) drop(id);
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      lib().multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = lib().multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         std::uint64_t id = 0;
         for (auto& [tid, t] : transfers_)
           if (t->easy == msg->easy_handle) id = tid;
         if (id) complete(id, msg->data.result);
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      lib().multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [id, t] : transfers_) curl_multi_remove_handle(multi_, t->easy);
+    for (auto& [id, t] : transfers_) lib().multi_remove_handle(multi_, t->easy);
     transfers_.clear();
   }
 
@@ -197,7 +201,7 @@ class Worker {
       t->out = std::fopen(t->temp_path.c_str(), "wb");
       if (!t->out) failure = "file cannot be written";
     }
-    t->easy = curl_easy_init();
+    t->easy = lib().easy_init();
     if (failure.empty() && !t->easy) failure = "no transfer handle";
     if (!failure.empty()) {
       NetResponse r;
@@ -206,43 +210,43 @@ class Worker {
       return;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, rq.url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::min(rq.timeout_ms, kNetConnectTimeoutMs)));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(rq.timeout_ms));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(rq.max_bytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    lib().easy_setopt(e, CURLOPT_URL, rq.url.c_str());
+    lib().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                      static_cast<long>(std::min(rq.timeout_ms, kNetConnectTimeoutMs)));
+    lib().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(rq.timeout_ms));
+    lib().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(rq.max_bytes));
+    lib().easy_setopt(e, CURLOPT_WRITEFUNCTION, on_write);
+    lib().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     for (const auto& [name, value] : rq.headers)
-      t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+      t->headers = lib().slist_append(t->headers, (name + ": " + value).c_str());
     // A request with a body would otherwise wait for the server's "100 Continue".
-    t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    t->headers = lib().slist_append(t->headers, "Expect:");
+    lib().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     if (t->in) {
       std::error_code ec;
       auto size = fs::file_size(job.upload_path, ec);
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_READFUNCTION, on_read);
-      curl_easy_setopt(e, CURLOPT_READDATA, t.get());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
+      lib().easy_setopt(e, CURLOPT_POST, 1L);
+      lib().easy_setopt(e, CURLOPT_READFUNCTION, on_read);
+      lib().easy_setopt(e, CURLOPT_READDATA, t.get());
+      lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
     } else if (!rq.body.empty() || rq.method == "POST") {
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rq.body.size()));
-      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, rq.body.c_str());
+      lib().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rq.body.size()));
+      lib().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, rq.body.c_str());
     }
     if (rq.method != "GET" && rq.method != "POST")
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, rq.method.c_str());
+      lib().easy_setopt(e, CURLOPT_CUSTOMREQUEST, rq.method.c_str());
     else if (rq.method == "GET" && (t->in || !rq.body.empty()))
-      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
-    curl_multi_add_handle(multi_, e);
+      lib().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
+    lib().multi_add_handle(multi_, e);
     transfers_[t->id] = std::move(t);
   }
 
   void drop(std::uint64_t id) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) return;
-    curl_multi_remove_handle(multi_, it->second->easy);
+    lib().multi_remove_handle(multi_, it->second->easy);
     transfers_.erase(it);
     std::lock_guard lock(m_);
     --in_worker_;
@@ -253,13 +257,13 @@ class Worker {
     auto it = transfers_.find(id);
     Transfer& t = *it->second;
     NetResponse r;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    lib().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (code != CURLE_OK) {
       fail(r,
            t.too_large || code == CURLE_FILESIZE_EXCEEDED ? NetFailure::too_large
            : t.write_failed                               ? NetFailure::file
                                                           : failure_of(code),
-           curl_easy_strerror(code));
+           lib().easy_strerror(code));
     } else if (r.status < 200 || r.status > 299) {
       fail(r, NetFailure::status, "HTTP status " + std::to_string(r.status));
     }
@@ -282,7 +286,7 @@ class Worker {
     } else if (!r.is_error) {
       r.body = std::move(t.body);
     }
-    curl_multi_remove_handle(multi_, t.easy);
+    lib().multi_remove_handle(multi_, t.easy);
     transfers_.erase(it);
     publish(id, std::move(r));
   }
@@ -356,7 +360,7 @@ Worker& worker() {
     return true;
   }();
   (void)driven;
-  if (!g_curl_ready) g_curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!g_curl_ready) g_curl_ready = lib().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!g_worker) g_worker = std::make_unique<Worker>();
   return *g_worker;
 }
@@ -374,7 +378,14 @@ NetHandle net_request(NetRequest request, NetCallback on_done) {
   job.upload_path = std::move(files.upload);
   job.download_path = std::move(files.download);
   job.request = std::move(request);
-  if (!failure.empty())
+  if (!curl_library()) {
+    // Answered on the loop, as every request is, never from inside the call.
+    loop().post([id] {
+      NetResponse r;
+      fail(r, NetFailure::not_started, "libcurl is missing");
+      net_requests::deliver(id, std::move(r));
+    });
+  } else if (!failure.empty())
     worker().finish_now(id, failure);
   else
     worker().add(std::move(job));
@@ -410,7 +421,7 @@ void net_shutdown() {
   KAVRA_ASSERT_EVENT_THREAD();
   net_cancel_all();
   g_worker.reset();  // its transfers end (a partial download is removed) and it is joined
-  if (g_curl_ready) curl_global_cleanup();
+  if (g_curl_ready) lib().global_cleanup();
   g_curl_ready = false;
 }
 

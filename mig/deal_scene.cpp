@@ -30,6 +30,9 @@ void DealScene::otrisovat_razda4u_kart() {
     deal_unseen();
     return;
   }
+  // Decoded while the cards fly, the clock's sheet is ready when his turn comes; a hand he
+  // sits out leaves it for later.
+  if (table.is_active(1)) Controls::expect_turn_clock();
   auto deal = std::make_shared<DealVisits>();
   engine::Timeline beats(hand.scope);
   for (int beat = 1; beat <= kDealVisits; ++beat)

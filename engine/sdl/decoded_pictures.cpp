@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <malloc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,21 +49,42 @@ Stamp stamp_of(const std::string& path) {
   return s;
 }
 
-// What a source asks of its decoded copy: a sheet at a scale, a file at a size (0 x 0: its
-// own size).
+// A frame of a sheet, in the pixels of the image on disk.
+struct FrameRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  auto operator<=>(const FrameRect&) const = default;
+};
+
+// What a source asks of its decoded copy: a sheet at a scale (with the frames its atlas
+// cuts it into), a file at a size (0 x 0: its own size).
 struct Need {
   std::string path;
   bool sheet = false;
   float scale = 1;
+  FrameRect frame;                // the sheet's frame drawn
+  std::vector<FrameRect> frames;  // all of its atlas's, filled when it is decoded
   int w = 0, h = 0;
   Stamp stamp;  // a file's
 };
 
-// One decoded picture, owned by the event thread.
+// A sheet's frame as kept: its pixels at the sheet's kept scale, deflated. A visit draws
+// a few frames of a sheet at a time, each made into a texture once, so the sheet is kept
+// in a form a twentieth of its pixels (a card sheet; the clock's a fifth) and a frame is
+// inflated, in well under a millisecond, when a texture is made from it.
+struct PackedFrame {
+  int w = 0, h = 0;
+  std::vector<unsigned char> deflated;
+};
+using PackedFrames = std::map<FrameRect, PackedFrame>;
+
+// One decoded picture, owned by the event thread: a file's surface or a sheet's frames.
 struct Entry {
   SDL_Surface* surface = nullptr;
-  float scale = 1;             // a sheet's copy against the image on disk
-  int full_w = 0, full_h = 0;  // the image on disk
+  PackedFrames frames;
+  std::size_t packed_bytes = 0;  // of the frames
+  float scale = 1;               // a sheet's copy against the image on disk
+  int full_w = 0, full_h = 0;    // the image on disk
+  int kept_w = 0, kept_h = 0;    // a file's copy
   bool missing = false;
   bool queued = false;
   std::int64_t used_ms = 0;
@@ -72,21 +95,143 @@ std::size_t bytes_of(const SDL_Surface* s) {
   return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
 }
 
+std::size_t bytes_of(const PackedFrames& frames) {
+  std::size_t total = 0;
+  for (auto& [rect, f] : frames) total += f.deflated.capacity();
+  return total;
+}
+
+std::size_t bytes_of(const Entry& e) {
+  return bytes_of(e.surface) + e.packed_bytes;
+}
+
+bool holds(const Entry& e) {
+  return e.surface || !e.frames.empty();
+}
+
 struct Decoded {
   SDL_Surface* surface = nullptr;
+  PackedFrames frames;
   int full_w = 0, full_h = 0;
+  int kept_w = 0, kept_h = 0;
+  bool smaller = false;  // than the image on disk
 };
+
+// The one frame a file picture kept packed is.
+constexpr FrameRect kWholeFile{};
 
 SDL_Surface* new_rgba(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
                                         SDL_PIXELFORMAT_RGBA32);
 }
 
+// Where a frame falls in a copy of its sheet of w x h, the image on disk being full_w x
+// full_h: its edges scaled and rounded, so neighbouring frames share no pixel.
+SDL_Rect region_in(const FrameRect& f, int w, int h, int full_w, int full_h) {
+  float kx = static_cast<float>(w) / static_cast<float>(std::max(full_w, 1));
+  float ky = static_cast<float>(h) / static_cast<float>(std::max(full_h, 1));
+  int x0 = static_cast<int>(std::lround(f.x * kx)), y0 = static_cast<int>(std::lround(f.y * ky));
+  int x1 = static_cast<int>(std::lround((f.x + f.w) * kx)),
+      y1 = static_cast<int>(std::lround((f.y + f.h) * ky));
+  x0 = std::clamp(x0, 0, std::max(w - 1, 0));
+  y0 = std::clamp(y0, 0, std::max(h - 1, 0));
+  return {x0, y0, std::clamp(x1 - x0, 1, w - x0), std::clamp(y1 - y0, 1, h - y0)};
+}
+
+// The region's rows, deflated fast: the pixels are inflated again far more often than
+// they are packed.
+std::optional<PackedFrame> pack(const SDL_Surface* s, const SDL_Rect& r) {
+  PackedFrame f;
+  f.w = r.w;
+  f.h = r.h;
+  const std::size_t row = static_cast<std::size_t>(r.w) * 4;
+  z_stream z{};
+  // Raw deflate: the pixels never leave memory, so no checksum is worth its time.
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+  f.deflated.resize(deflateBound(&z, static_cast<uLong>(row * r.h)));
+  z.next_out = f.deflated.data();
+  z.avail_out = static_cast<uInt>(f.deflated.size());
+  int rc = Z_OK;
+  for (int y = 0; y < r.h && rc == Z_OK; ++y) {
+    z.next_in = static_cast<Bytef*>(s->pixels) + static_cast<std::ptrdiff_t>(r.y + y) * s->pitch +
+                static_cast<std::ptrdiff_t>(r.x) * 4;
+    z.avail_in = static_cast<uInt>(row);
+    rc = deflate(&z, y + 1 == r.h ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  f.deflated.resize(z.total_out);
+  f.deflated.shrink_to_fit();
+  return f;
+}
+
+SDL_Surface* unpack(const PackedFrame& f) {
+  SDL_Surface* s = new_rgba(f.w, f.h);
+  if (!s) return nullptr;
+  const std::size_t row = static_cast<std::size_t>(f.w) * 4;
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  z.next_in = const_cast<Bytef*>(f.deflated.data());
+  z.avail_in = static_cast<uInt>(f.deflated.size());
+  int rc = Z_OK;
+  for (int y = 0; y < f.h && rc == Z_OK; ++y) {
+    z.next_out = static_cast<Bytef*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    z.avail_out = static_cast<uInt>(row);
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc == Z_OK && z.avail_out != 0) rc = Z_DATA_ERROR;
+    if (rc == Z_STREAM_END && (z.avail_out != 0 || y + 1 != f.h)) rc = Z_DATA_ERROR;
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// A sheet's copy cut into its frames, each packed; the copy itself is freed.
+PackedFrames pack_frames(SDL_Surface* sheet, const std::vector<FrameRect>& frames, int full_w,
+                         int full_h) {
+  PackedFrames out;
+  for (const FrameRect& f : frames) {
+    if (out.count(f)) continue;
+    if (auto p = pack(sheet, region_in(f, sheet->w, sheet->h, full_w, full_h)))
+      out.emplace(f, std::move(*p));
+  }
+  SDL_FreeSurface(sheet);
+  return out;
+}
+
 std::atomic<std::size_t> g_decodes{0};
 
-// The picture on disk as RGBA, scaled down to the need's scale (a sheet) or size (a file);
-// no surface when it cannot be read. Safe on any thread.
+Decoded scaled_picture(const Need& need);
+
+// The picture on disk as RGBA, scaled down to the need's scale and cut into its frames (a
+// sheet) or to its size (a file); nothing when it cannot be read. Safe on any thread.
 Decoded decode(const Need& need) {
+  Decoded out = scaled_picture(need);
+  if (!out.surface) return out;
+  out.smaller = out.surface->w < out.full_w;
+  out.kept_w = out.surface->w;
+  out.kept_h = out.surface->h;
+  if (need.sheet) {
+    out.frames = pack_frames(out.surface, need.frames, out.full_w, out.full_h);
+    out.surface = nullptr;
+  } else if (bytes_of(out.surface) <= kKeptFileBytes) {
+    // A file kept for its other blends and sizes (a seat's picture) is kept packed too.
+    if (auto packed = pack(out.surface, {0, 0, out.kept_w, out.kept_h})) {
+      out.frames.emplace(kWholeFile, std::move(*packed));
+      SDL_FreeSurface(out.surface);
+      out.surface = nullptr;
+    }
+  }
+  return out;
+}
+
+Decoded scaled_picture(const Need& need) {
   Decoded out;
   ++g_decodes;
   // Only bytes whose header passed reach the decoder, so a header claiming 65535 x 65535
@@ -217,10 +362,20 @@ class Worker {
   std::thread thread_;
 };
 
+// A frame inflated to be drawn, kept for the textures made of it next: a card flying
+// through its sizes asks for the same frame every frame.
+struct Inflated {
+  std::string path;
+  FrameRect rect;
+  SDL_Surface* surface = nullptr;
+};
+constexpr std::size_t kInflatedBytes = 1u << 20;
+
 // Never destroyed: an exit handler frees what is left, which may run after the destructors
 // of function-local statics.
 struct Store {
   std::map<std::string, Entry> entries;
+  std::list<Inflated> inflated;  // the most recently drawn first
   Worker worker;
   float sheet_scale = 1;
   bool landed = false;
@@ -254,47 +409,102 @@ std::optional<Need> need_of(const ImageSource& src, int w, int h) {
   n.path = f->image;
   n.sheet = true;
   n.scale = store().sheet_scale;
+  n.frame = {f->x, f->y, f->w, f->h};
   return n;
 }
 
-void free_entry(Entry& e) {
-  if (e.surface) SDL_FreeSurface(e.surface);
-  e.surface = nullptr;
+// A sheet is cut into every frame of the atlas that asked for it.
+Need with_frames(Need n, const ImageSource& src) {
+  if (n.sheet)
+    for (const auto& [name, f] : atlas_frames(src.atlas)) n.frames.push_back({f.x, f.y, f.w, f.h});
+  return n;
 }
 
-void keep(Entry& e, const Need& need, Decoded d) {
+std::size_t inflated_bytes() {
+  std::size_t total = 0;
+  for (auto& i : store().inflated) total += bytes_of(i.surface);
+  return total;
+}
+
+void forget_inflated(const std::string& path) {
+  std::erase_if(store().inflated, [&](Inflated& i) {
+    if (i.path != path) return false;
+    SDL_FreeSurface(i.surface);
+    return true;
+  });
+}
+
+void free_entry(const std::string& path, Entry& e) {
+  if (e.surface) SDL_FreeSurface(e.surface);
+  e.surface = nullptr;
+  e.frames.clear();
+  e.packed_bytes = 0;
+  forget_inflated(path);
+}
+
+void keep(const std::string& path, Entry& e, const Need& need, Decoded d) {
   e.queued = false;
   e.used_ms = now_ms();  // so that the frame it was decoded for finds it
   e.stamp = need.stamp;
-  free_entry(e);
-  e.missing = !d.surface;
+  free_entry(path, e);
+  e.missing = !d.surface && d.frames.empty();
   if (e.missing) {
     llog("Нет картинки: ", need.path);
     return;
   }
   e.surface = d.surface;
+  e.frames = std::move(d.frames);
+  e.packed_bytes = bytes_of(e.frames);
   e.full_w = d.full_w;
   e.full_h = d.full_h;
+  e.kept_w = d.kept_w;
+  e.kept_h = d.kept_h;
   // The scale asked, not the sides' ratio, which rounding leaves a little short of it.
-  e.scale = d.surface->w < d.full_w ? need.scale : 1.0f;
+  e.scale = d.smaller ? need.scale : 1.0f;
 }
 
 void collect() {
   for (Job& j : store().worker.take()) {
-    keep(store().entries[j.need.path], j.need, j.result);
+    keep(j.need.path, store().entries[j.need.path], j.need, std::move(j.result));
     store().landed = true;
   }
 }
 
-// Whether the kept copy serves the need: a sheet at the scale asked or above, a file at its
-// own size or at least the size asked.
+// Whether the kept copy serves the need: a sheet's frame at the scale asked or above, a
+// file at its own size or at least the size asked.
 bool serves(const Entry& e, const Need& n) {
   if (!n.sheet && e.stamp != n.stamp) return false;
   if (e.missing) return true;
-  if (!e.surface) return false;
-  if (n.sheet) return e.scale >= n.scale - 1e-4f;
-  if (e.surface->w >= e.full_w && e.surface->h >= e.full_h) return true;
-  return n.w > 0 && n.h > 0 && e.surface->w >= n.w && e.surface->h >= n.h;
+  if (n.sheet) return e.scale >= n.scale - 1e-4f && e.frames.count(n.frame);
+  if (!holds(e)) return false;
+  if (e.kept_w >= e.full_w && e.kept_h >= e.full_h) return true;
+  return n.w > 0 && n.h > 0 && e.kept_w >= n.w && e.kept_h >= n.h;
+}
+
+// The packed frame inflated, from the frames inflated last or anew; nullptr when it is not
+// kept or does not inflate.
+SDL_Surface* inflated_frame(const std::string& path, const FrameRect& rect, const Entry& e) {
+  auto& inflated = store().inflated;
+  auto it = std::find_if(inflated.begin(), inflated.end(),
+                         [&](const Inflated& i) { return i.path == path && i.rect == rect; });
+  if (it != inflated.end()) {
+    inflated.splice(inflated.begin(), inflated, it);
+    return it->surface;
+  }
+  auto packed = e.frames.find(rect);
+  SDL_Surface* s = packed == e.frames.end() ? nullptr : unpack(packed->second);
+  if (!s) {
+    llog("Кадр не распаковался: ", path);
+    return nullptr;
+  }
+  inflated.push_front({path, rect, s});
+  // The one just inflated always stays; older ones go while they weigh too much.
+  for (std::size_t total = inflated_bytes(); total > kInflatedBytes && inflated.size() > 1;) {
+    total -= bytes_of(inflated.back().surface);
+    SDL_FreeSurface(inflated.back().surface);
+    inflated.pop_back();
+  }
+  return s;
 }
 
 }  // namespace
@@ -311,7 +521,7 @@ bool source_ready(const ImageSource& src, int w, int h) {
   if (serves(e, *need)) return true;
   if (!e.queued) {
     e.queued = true;
-    store().worker.queue(*need);
+    store().worker.queue(with_frames(*need, src));
   }
   return false;
 }
@@ -326,30 +536,21 @@ SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int
     collect();
     e = &store().entries[need->path];
   }
-  if (!serves(*e, *need)) keep(*e, *need, decode(*need));
-  if (e->missing || !e->surface) return nullptr;
+  if (!serves(*e, *need)) keep(need->path, *e, *need, decode(with_frames(*need, src)));
+  if (e->missing) return nullptr;
   e->used_ms = now_ms();
-  if (region) {
-    *region = {0, 0, e->surface->w, e->surface->h};
-    if (need->sheet) {
-      auto f = atlas_frame(src.atlas, src.name);
-      float kx = static_cast<float>(e->surface->w) / static_cast<float>(std::max(e->full_w, 1));
-      float ky = static_cast<float>(e->surface->h) / static_cast<float>(std::max(e->full_h, 1));
-      int x0 = static_cast<int>(std::lround(f->x * kx)),
-          y0 = static_cast<int>(std::lround(f->y * ky));
-      int x1 = static_cast<int>(std::lround((f->x + f->w) * kx)),
-          y1 = static_cast<int>(std::lround((f->y + f->h) * ky));
-      *region = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-    }
-  }
-  return e->surface;
+  SDL_Surface* s = e->surface;
+  if (!s) s = inflated_frame(need->path, need->sheet ? need->frame : kWholeFile, *e);
+  if (s && region) *region = {0, 0, s->w, s->h};
+  return s;
 }
 
 void source_used(const ImageSource& src) {
   if (!src.is_file()) return;
-  auto it = store().entries.find(resource_path(src.name).string());
+  std::string path = resource_path(src.name).string();
+  auto it = store().entries.find(path);
   if (it != store().entries.end() && bytes_of(it->second.surface) > kKeptFileBytes)
-    free_entry(it->second);
+    free_entry(path, it->second);
 }
 
 void prefetch_sources(const std::vector<SourceSize>& wanted) {
@@ -378,27 +579,28 @@ std::uint32_t decoded_event_type() {
 
 void release_idle_sources() {
   std::int64_t now = now_ms();
-  std::size_t total = 0;
+  std::size_t total = inflated_bytes();
   for (auto& [path, e] : store().entries) {
-    if (e.surface && now - e.used_ms > kDecodedIdleMs) free_entry(e);
-    total += bytes_of(e.surface);
+    if (holds(e) && now - e.used_ms > kDecodedIdleMs) free_entry(path, e);
+    total += bytes_of(e);
   }
   // Over the budget, the least recently drawn go first; what was drawn this last second
   // stays, or the frame being made would decode it again.
   while (total > kDecodedBudgetBytes) {
-    Entry* oldest = nullptr;
-    for (auto& [path, e] : store().entries)
-      if (e.surface && now - e.used_ms > 1000 && (!oldest || e.used_ms < oldest->used_ms))
-        oldest = &e;
+    std::pair<const std::string, Entry>* oldest = nullptr;
+    for (auto& entry : store().entries)
+      if (holds(entry.second) && now - entry.second.used_ms > 1000 &&
+          (!oldest || entry.second.used_ms < oldest->second.used_ms))
+        oldest = &entry;
     if (!oldest) break;
-    total -= bytes_of(oldest->surface);
-    free_entry(*oldest);
+    total -= bytes_of(oldest->second);
+    free_entry(oldest->first, oldest->second);
   }
 }
 
 void release_sources() {
   store().worker.stop();
-  for (auto& [k, e] : store().entries) free_entry(e);
+  for (auto& [path, e] : store().entries) free_entry(path, e);
   store().entries.clear();
 }
 
@@ -407,8 +609,8 @@ std::size_t decodes_made() {
 }
 
 std::size_t decoded_bytes() {
-  std::size_t total = 0;
-  for (auto& [k, e] : store().entries) total += bytes_of(e.surface);
+  std::size_t total = inflated_bytes();
+  for (auto& [k, e] : store().entries) total += bytes_of(e);
   return total;
 }
 

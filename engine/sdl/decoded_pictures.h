@@ -14,16 +14,18 @@
 namespace kavra::engine::sdl {
 
 // What the kept pictures may weigh together, and how long one nobody drew stays: a visit to
-// the table draws its sheets at least once a minute.
-inline constexpr std::size_t kDecodedBudgetBytes = 36u << 20;
+// the table draws its sheets at least once a minute. Sheets are kept packed (about 3 MiB
+// for all of them in a window of 1480 x 720, 5 MiB at the canvas's own size), files up to
+// 1 MiB each (six seats' pictures), and the frames inflated last, up to 1 MiB.
+inline constexpr std::size_t kDecodedBudgetBytes = 16u << 20;
 inline constexpr std::int64_t kDecodedIdleMs = 90000;
 
 // The output pixels per canvas unit that sheets are decoded for: an atlas sheet is made at
 // the largest size the game draws its frames, so this scale is the one its copy needs.
 void set_sheet_scale(float scale);
 
-// The sheet or file of an image source as an RGBA surface (kept; do not free), good for
-// drawing its frame at w x h; `region` is the frame in the kept copy's pixels. Decodes on
+// The sheet's frame or the file of an image source as an RGBA surface (kept until the next
+// call; do not free), good for drawing it at w x h; `region` is the part to draw. Decodes on
 // this thread what is not there yet, waiting for a decode already on its way; nullptr when
 // the picture cannot be read.
 SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w = 0, int h = 0);

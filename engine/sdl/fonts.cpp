@@ -2,8 +2,11 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <iterator>
+#include <list>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -11,11 +14,24 @@ namespace kavra::engine::sdl {
 
 namespace {
 
-// Never destroyed: the fonts are closed by an exit handler, which may run after the
-// destructors of function-local statics.
-std::map<std::pair<std::size_t, int>, TTF_Font*>& open_fonts() {
-  static auto* m = new std::map<std::pair<std::size_t, int>, TTF_Font*>();
-  return *m;
+// A few faces of each font of the chain, each set to a size asked: a face weighs about
+// 220 KiB (its tables, and the shaper's copy of them) whatever its size, so one per size
+// would keep megabytes for the dozen sizes a table shows; a few keep the sizes a text is
+// measured and drawn at apart, so that neither empties the other's glyph cache. Never
+// destroyed: the fonts are closed by an exit handler, which may run after the destructors
+// of function-local statics.
+struct OpenFace {
+  std::size_t chain_index = 0;
+  TTF_Font* font = nullptr;
+  int px = 0;
+};
+std::list<OpenFace>& open_faces() {  // the most recently asked first
+  static auto* faces = new std::list<OpenFace>();
+  return *faces;
+}
+std::vector<bool>& failed_fonts() {
+  static auto* failed = new std::vector<bool>();
+  return *failed;
 }
 
 void release_at_exit();
@@ -32,23 +48,43 @@ const std::vector<FontFile>& font_chain() {
   return chain;
 }
 
-constexpr std::size_t kOpenFontLimit = 48;
-
 TTF_Font* open_font(std::size_t chain_index, int px) {
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
   auto& chain = font_chain();
   if (chain_index >= chain.size()) return nullptr;
   px = std::max(px, 1);
-  auto key = std::pair{chain_index, px};
-  auto it = open_fonts().find(key);
-  if (it != open_fonts().end()) return it->second;
-  // A text growing in a transition asks for a new size every frame; past a bound the open
-  // sizes are all closed and the ones in use open again as they are asked for.
-  if (open_fonts().size() >= kOpenFontLimit) close_fonts();
-  TTF_Font* f = TTF_OpenFontIndex(chain[chain_index].path.c_str(), px, chain[chain_index].index);
-  if (!f) llog("Шрифт не открылся: ", chain[chain_index].path);
-  open_fonts()[key] = f;
-  return f;
+  auto& failed = failed_fonts();
+  if (failed.size() < chain.size()) failed.resize(chain.size());
+  if (failed[chain_index]) return nullptr;
+  auto& faces = open_faces();
+  auto same_font = [&](const OpenFace& f) { return f.chain_index == chain_index; };
+  auto it = std::find_if(faces.begin(), faces.end(),
+                         [&](const OpenFace& f) { return same_font(f) && f.px == px; });
+  if (it == faces.end()) {
+    auto open = std::count_if(faces.begin(), faces.end(), same_font);
+    if (open < static_cast<std::ptrdiff_t>(kFacesPerFont)) {
+      TTF_Font* f =
+          TTF_OpenFontIndex(chain[chain_index].path.c_str(), px, chain[chain_index].index);
+      if (!f) {
+        llog("Шрифт не открылся: ", chain[chain_index].path);
+        failed[chain_index] = true;
+        return nullptr;
+      }
+      faces.push_front({chain_index, f, px});
+      return f;
+    }
+    // The face of this font asked for least recently takes the new size.
+    auto oldest = std::find_if(faces.rbegin(), faces.rend(), same_font);
+    if (TTF_SetFontSize(oldest->font, px) != 0) return nullptr;
+    oldest->px = px;
+    it = std::prev(oldest.base());
+  }
+  faces.splice(faces.begin(), faces, it);
+  return faces.front().font;
+}
+
+std::size_t open_font_faces() {
+  return open_faces().size();
 }
 
 std::string font_for_codepoint(char32_t cp) {
@@ -61,9 +97,10 @@ std::string font_for_codepoint(char32_t cp) {
 }
 
 void close_fonts() {
-  for (auto& [k, f] : open_fonts())
-    if (f) TTF_CloseFont(f);
-  open_fonts().clear();
+  for (OpenFace& face : open_faces())
+    if (face.font) TTF_CloseFont(face.font);
+  open_faces().clear();
+  failed_fonts().clear();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // character, so that Latin, Cyrillic, Chinese and the suit signs all render in one text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ const std::vector<FontFile>& font_chain();
 // The file of the first font in the chain that has a glyph for the code point.
 std::string font_for_codepoint(char32_t cp);
 
-// An open font of the chain at a pixel size (cached, so valid until the next call asks for
-// another); nullptr when it cannot be opened.
+// An open font of the chain at a pixel size (valid, at that size, until the next call);
+// nullptr when it cannot be opened. At most kFacesPerFont faces of a font are open, the one
+// asked for least recently set to a new size.
+inline constexpr std::size_t kFacesPerFont = 4;
 TTF_Font* open_font(std::size_t chain_index, int px);
+std::size_t open_font_faces();
 
 void close_fonts();
 

@@ -66,6 +66,20 @@ SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int 
   return out;
 }
 
+SDL_Surface* scaled_part(SDL_Surface* src, const SDL_Rect& region, int w, int h,
+                         const SDL_Rect& part) {
+  if (part.x == 0 && part.y == 0 && part.w == w && part.h == h)
+    return scaled_region(src, region, w, h);
+  if (!src) return new_rgba(part.w, part.h);
+  if (region.w == w && region.h == h)
+    return scaled_region(src, {region.x + part.x, region.y + part.y, part.w, part.h}, part.w,
+                         part.h);
+  SDL_Surface* whole = scaled_region(src, region, w, h);
+  SDL_Surface* out = whole ? scaled_region(whole, part, part.w, part.h) : nullptr;
+  if (whole) SDL_FreeSurface(whole);
+  return out;
+}
+
 SDL_Surface* rasterise_shape(const ShapeDesc& shape) {
   int w = std::max(shape.w, 1), h = std::max(shape.h, 1);
   SDL_Surface* out = nullptr;

@@ -14,6 +14,10 @@ namespace kavra::engine::sdl {
 
 // A copy of the region scaled to w x h with linear filtering (caller frees).
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h);
+// Only `part` (in the w x h pixels) of that copy, the rest never made where the region
+// has that size already (caller frees).
+SDL_Surface* scaled_part(SDL_Surface* src, const SDL_Rect& region, int w, int h,
+                         const SDL_Rect& part);
 
 struct ShapeDesc {
   Kind kind = Kind::rect;

@@ -5,6 +5,7 @@
 // a window refused where no real display exists.
 #include "engine/sdl/renderer.h"
 
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/atlas.h"
 #include "engine/display.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -286,6 +288,73 @@ TEST_F(Rendering, ASpritesPastFramesAndAFlyingCardsPastAnglesAreNotKept) {
   t.renderer->draw(true);
   t.renderer->draw(true);
   EXPECT_EQ(t.renderer->cached_textures(), shown);
+}
+
+// A sheet is kept cut into its frames, each packed: every card of the deck drawn in turn
+// comes from the one decode, and what is kept weighs a fraction of the sheet's pixels.
+TEST_F(Rendering, EveryFrameOfASheetComesFromOneDecodeKeptPacked) {
+  Target t(1480, 720);  // the default window, which keeps sheets at 11/16 of their size
+  std::size_t before = decodes_made();
+  for (const auto& [name, frame] : atlas_frames("k3-1")) {
+    Obj card = new_image(ImageSource::frame("k3-1", name), 600, 500, 347, 522);
+    t.renderer->draw(true);
+    card.remove();
+  }
+  EXPECT_EQ(decodes_made() - before, 1u);
+  std::size_t sheet_pixels = 4u * 1365 * 1060;  // 1986 x 1542 at 11/16
+  EXPECT_LT(decoded_bytes(), sheet_pixels / 3);
+  EXPECT_GT(decoded_bytes(), 0u);
+}
+
+// What the kept pictures weigh stays within the budget: past it, the least recently drawn
+// go first, and the one drawn last is kept.
+TEST_F(Rendering, TheKeptPicturesStayWithinTheirBudget) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("kavra-budget-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  // Seats' pictures of noise, which packs to no less than its pixels: each is kept (it
+  // weighs under 1 MiB), and together they weigh more than the budget holds.
+  const int side = 400;
+  std::size_t seats = kDecodedBudgetBytes / (4u * side * side) + 4;
+  unsigned noise = 12345;
+  for (std::size_t i = 1; i <= seats; ++i) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int k = 0; k < side * side; ++k) px[k] = (noise = noise * 1103515245u + 12345u) | 0xFF;
+    IMG_SavePNG(s, (dir / ("n" + std::to_string(i) + ".png")).c_str());
+    SDL_FreeSurface(s);
+  }
+  Target t;
+  Obj seat;
+  auto draw_seat = [&](std::size_t i) {
+    if (seat) seat.remove();
+    seat = new_image(ImageSource::file((dir / ("n" + std::to_string(i) + ".png")).string()), 1110,
+                     540, side, side);
+    t.renderer->draw(true);
+    advance(1500);
+  };
+  for (std::size_t i = 1; i <= seats; ++i) {
+    draw_seat(i);
+    EXPECT_LE(decoded_bytes(), kDecodedBudgetBytes) << i;
+  }
+  std::size_t before = decodes_made();
+  seat.set_blend(BlendMode::multiply);  // another raster of the one drawn last: still kept
+  t.renderer->draw(true);
+  EXPECT_EQ(decodes_made(), before);
+  draw_seat(1);  // the least recently drawn went first
+  EXPECT_EQ(decodes_made(), before + 1);
+  fs::remove_all(dir);
+}
+
+// In a window of about the canvas's shape the backdrop reaches past the window on every
+// side: its texture holds only what the window shows.
+TEST_F(Rendering, TheBackdropsTextureHoldsOnlyWhatTheWindowShows) {
+  new_image(ImageSource::file("stol.jpg"), 1110, 540, kBackdropW, kBackdropH);
+  for (auto [w, h] : {std::pair{1480, 720}, {1920, 1080}, {2220, 1080}}) {
+    Target t(w, h);
+    t.renderer->draw(false);
+    EXPECT_EQ(t.renderer->cached_bytes(), 4u * static_cast<std::size_t>(w) * h) << w;
+  }
 }
 
 TEST_F(Rendering, PicturesNobodyDrawsForLongAreLetGo) {

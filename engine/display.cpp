@@ -33,13 +33,6 @@ Node* live(const std::shared_ptr<Node>& n) {
   return n && !n->removed ? n.get() : nullptr;
 }
 
-// Paint order and names are for whoever looks at the stage (the window, a screenshot, a
-// test); when nobody watches (the simulation) they are not kept, and the rules never read
-// them.
-bool watched() {
-  return runtime_options().animate;
-}
-
 void detach(Node* n) {
   if (!n->parent) return;
   auto& siblings = n->parent->children;

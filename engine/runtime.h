@@ -38,6 +38,11 @@ struct RuntimeService {
 void runtime_add_service(RuntimeService service);
 bool runtime_virtual();
 const RuntimeOptions& runtime_options();
+// Someone looks at the stage (a window, a screenshot, a test). Where nobody does, work that
+// only makes pictures may be left out: the rules never read it.
+inline bool watched() {
+  return runtime_options().animate;
+}
 
 // One loop turn each. Virtual clock only: moves time forward by `ms`, running every due
 // event at its own time and keeping transitions in step, without sleeping. The preference

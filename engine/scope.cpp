@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/runtime.h"
+
 namespace kavra::engine {
 
 Scope::Scope() : life_(std::make_shared<Life>()) {}
@@ -19,6 +21,18 @@ Transition Scope::tween(Obj obj, Tween tw) {
   Transition t = transition_to(std::move(obj), std::move(tw));
   transitions_.add(t);  // one that landed at once is not kept
   return t;
+}
+
+Transition Scope::tween_away(Obj obj, Tween tw) {
+  if (!watched()) {
+    obj.remove();
+    return {};
+  }
+  tw.on_complete = [obj, shown = std::move(tw.on_complete)]() mutable {
+    obj.remove();
+    if (shown) shown();
+  };
+  return tween(std::move(obj), std::move(tw));
 }
 
 int Scope::on_key(KeyListener listener) {

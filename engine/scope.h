@@ -84,6 +84,10 @@ class Scope {
 
   // A transition (as transition_to) whose movement and completion end with this Scope.
   Transition tween(Obj obj, Tween tween);
+  // A flight at whose end the object goes (a card swept off the table): removed, then the
+  // tween's completion, which may only show something (a sound). Where nobody watches,
+  // the object goes at once, without the flight or the completion.
+  Transition tween_away(Obj obj, Tween tween);
 
   // A key listener (as add_key_listener), removed by remove_key or when the Scope ends.
   int on_key(KeyListener listener);

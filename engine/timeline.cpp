@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/runtime.h"
+
 namespace kavra::engine {
 
 Timeline& Timeline::wait(std::int64_t ms) {
@@ -16,17 +18,24 @@ Timeline& Timeline::call(InlineFunction<void(), 48> fn) {
   return *this;
 }
 
+Timeline& Timeline::show(InlineFunction<void(), 48> fn) {
+  if (watched()) steps_.push_back({at_, std::move(fn)});
+  return *this;
+}
+
 // The object itself is kept when it is known, rather than a function returning it: most
 // chains name their objects, and a function holding one costs an allocation of its own.
 Timeline& Timeline::add_tween(Obj obj, std::function<Obj()> find, Tween tw, bool wait_for_it) {
   Scope* scope = scope_;
-  std::int64_t length = std::max<std::int64_t>(tw.delay, 0) + std::max<std::int64_t>(tw.time, 0);
+  std::int64_t at = at_;
+  if (wait_for_it) at_ += std::max<std::int64_t>(tw.delay, 0) + std::max<std::int64_t>(tw.time, 0);
+  // Without a completion a tween only moves a picture.
+  if (!watched() && !tw.on_complete) return *this;
   steps_.push_back(
-      {at_, [scope, obj = std::move(obj), find = std::move(find), tw = std::move(tw)]() mutable {
+      {at, [scope, obj = std::move(obj), find = std::move(find), tw = std::move(tw)]() mutable {
          // A step runs once: its tween and completion are handed over, not copied.
          scope->tween(find ? find() : obj, std::move(tw));
        }});
-  if (wait_for_it) at_ += length;
   return *this;
 }
 

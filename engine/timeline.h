@@ -11,6 +11,10 @@
 // dropped completion never stops the chain. The times are scheduled on the Scope when
 // start() is called (steps due at once run inside start()); ending the Scope ends the chain.
 // Steps due at the same moment run in the order they were added.
+//
+// Where nobody watches (engine::watched()), the steps that only make pictures are left out
+// of the chain: show() steps and tweens without a completion. A moment left with no step
+// is not waited for; every other step keeps its time.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +37,8 @@ class Timeline {
   // The next step comes `ms` later.
   Timeline& wait(std::int64_t ms);
   Timeline& call(InlineFunction<void(), 48> fn);
+  // A step that only shows something: no state of the game may change in it.
+  Timeline& show(InlineFunction<void(), 48> fn);
   // Starts a transition of `obj`; the next step comes when it ends (delay + time).
   Timeline& tween(Obj obj, Tween tween);
   // The same, with the object looked up when the step comes (it may be made by an earlier

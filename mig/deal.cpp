@@ -8,6 +8,7 @@
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/timeline.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
@@ -38,7 +39,8 @@ void Hand::logika_razda4i_kart() {
 
   if (!table.stavki_vslepuyu) {
     for (int seat = 1; seat <= 6; ++seat) {
-      if (!table.is_active(seat)) continue;
+      // An opponent's face-down cards are only pictures.
+      if (!table.is_active(seat) || (seat != 1 && !engine::watched())) continue;
       for (int slot = 1; slot <= 3; ++slot) {
         Obj card;
         if (seat == 1) {

@@ -9,6 +9,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/audio.h"
+#include "engine/runtime.h"
 #include "engine/timeline.h"
 #include "mig/hand.h"
 #include "view/card_face.h"
@@ -25,6 +26,10 @@ DealScene::DealScene(Hand& owner) : hand(owner), table(owner.table) {}
 // that beat has left the deck; one more beat lays the last.
 void DealScene::otrisovat_razda4u_kart() {
   table.hide_recap();  // the recap of the hand before stands until this deal starts
+  if (!engine::watched()) {
+    deal_unseen();
+    return;
+  }
   // Decoded while the cards fly, the clock's sheet is ready when his turn comes; a hand he
   // sits out leaves it for later.
   if (table.is_active(1)) Controls::expect_turn_clock();
@@ -36,7 +41,28 @@ void DealScene::otrisovat_razda4u_kart() {
   beats.start();
 }
 
-void DealScene::deal_beat(DealVisits& d) {
+// Where nobody watches, the beats only lay the cards where they go: they are laid at once,
+// and only the trump sequence waits for the beat whose visit is the last.
+void DealScene::deal_unseen() {
+  DealVisits d;
+  int beat = 0;
+  bool trump_due = false;
+  while (!trump_due && beat < kDealVisits) {
+    ++beat;
+    deal_beat(d, &trump_due);
+  }
+  land(d.in_flight);
+  if (trump_due)
+    hand.scope.after(beat * timing::zaderzhka_razda4i_kart, [this] { trump_sequence(); });
+}
+
+void DealScene::deal_beat(DealVisits& d, bool* trump_due) {
+  auto trump = [&] {
+    if (trump_due)
+      *trump_due = true;
+    else
+      trump_sequence();
+  };
   Flight previous = std::exchange(d.in_flight, Flight{});
   while (d.visits < kDealVisits) {
     ++d.visits;
@@ -44,21 +70,26 @@ void DealScene::deal_beat(DealVisits& d) {
     d.next_seat = seat;
     bool last = d.visits == kDealVisits;
     if (!table.is_active(seat)) {
-      if (last) trump_sequence();
+      if (last) trump();
       continue;
     }
     int slot = ++d.dealt[seat];
     if (slot > 3) {
-      if (last) trump_sequence();
+      if (last) trump();
       break;
     }
-    Obj flying = flying_card_back();
-    engine::sound_play("razda4i_kart");
-    hand.scope.tween(
-        flying,
-        {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
+    // The card in flight is only a picture: where nobody watches it is laid at the next beat
+    // without having flown.
+    Obj flying;
+    if (engine::watched()) {
+      flying = flying_card_back();
+      engine::sound_play("razda4i_kart");
+      hand.scope.tween(
+          flying,
+          {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
+    }
     d.in_flight = {flying, seat, slot};
-    if (last) trump_sequence();
+    if (last) trump();
     break;
   }
   land(previous);
@@ -83,6 +114,7 @@ Obj DealScene::flying_card_back() {
 
 void DealScene::lay_dealt_card(int seat, int slot) {
   if (table.stavki_vslepuyu) {
+    if (seat != 1 && !engine::watched()) return;  // an opponent's back is only a picture
     Obj back = table.new_card_back(geo::seat_x(seat) + geo::blind_dx[seat],
                                    geo::seat_y(seat) + geo::blind_dy[seat], geo::blind_back_w,
                                    geo::blind_back_h);
@@ -109,18 +141,21 @@ void DealScene::trump_sequence() {
   if (!table.kozyr) return;
   dll::CardCode trump = *table.kozyr;
   float w = table.stavki_vslepuyu ? 100 : 150, height = table.stavki_vslepuyu ? 156 : 208, r = 10;
-  Obj big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, height, r, table.type_kart_rus);
-  big.set_pos(geo::cx, engine::kCanvasH + 400);
-  big.set_name("trump");
+  Obj big;  // only a picture, as every step but the last
+  if (engine::watched()) {
+    big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, height, r, table.type_kart_rus);
+    big.set_pos(geo::cx, engine::kCanvasH + 400);
+    big.set_name("trump");
+  }
   table.vis.big_trump = big;
   auto flying = std::make_shared<Obj>();
 
   engine::Timeline(hand.scope)
       .wait(timing::trump_turn_delay)
-      .call([this, flying] { *flying = flying_card_back(); })
+      .show([this, flying] { *flying = flying_card_back(); })
       .tween([flying] { return *flying; },
              {.time = timing::trump_flight, .x = geo::cx, .y = geo::cy + 110, .rotation = 55.0f})
-      .call([flying, big]() mutable {
+      .show([flying, big]() mutable {
         engine::sound_play("razda4i_kart");
         flying->remove();
         big.set_pos(geo::cx, geo::cy + 100);
@@ -131,16 +166,16 @@ void DealScene::trump_sequence() {
                   .x_scale = 2.0f,
                   .y_scale = 2.0f})
       .wait(timing::trump_shown_big)
-      .call([this, trump] { name_trump(trump); })
+      .show([this, trump] { name_trump(trump); })
       .wait(timing::trump_named)
       .also(big, {.time = timing::trump_shrink, .x_scale = 0.7f, .y_scale = 0.7f})
-      .call([this, big] {
+      .show([this, big] {
         // It turns in six steps on its way under the deck.
         engine::Timeline turn(hand.scope);
         turn.wait(timing::trump_turn_first);
         for (int i = 0; i < 6; ++i) {
           if (i > 0) turn.wait(timing::trump_turn_step);
-          turn.call([big]() mutable { big.set_rotation(big.rotation() + 5.5f); });
+          turn.show([big]() mutable { big.set_rotation(big.rotation() + 5.5f); });
         }
         turn.start();
       })
@@ -174,7 +209,8 @@ void DealScene::trump_under_deck() {
   table.vis.deck_image.to_front();
   for (int slot = 1; slot <= 3; ++slot) table.vis.kdi[slot][1].to_front();
   Obj caption = table.vis.nadpis_vverhu;
-  hand.scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
+  if (engine::watched())
+    hand.scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
   table.pereklu4atel = Phase::trump_laid;
 }
 

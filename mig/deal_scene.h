@@ -30,7 +30,9 @@ class DealScene {
     dll::Seats<int> dealt{};
     Flight in_flight;
   };
-  void deal_beat(DealVisits& d);
+  // `trump_due`: where nobody watches, the last visit is told rather than started.
+  void deal_beat(DealVisits& d, bool* trump_due = nullptr);
+  void deal_unseen();
   void land(Flight& f);
   void trump_sequence();
   void lay_dealt_card(int seat, int slot);

@@ -8,6 +8,7 @@
 #include "dll/turn_order.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "mig/hand.h"
 #include "pr/round.h"
 
@@ -105,7 +106,7 @@ void Hand::voiti_v_igru_kavra(int seat, Money fee, int k) {
     *label = table.vis.text_stavki_igroka[seat];
     table.brosit_monetu_v_bank(seat);
   });
-  scope.after(timing::kavra_join_label_shown, [label] { label->remove(); });
+  if (engine::watched()) scope.after(timing::kavra_join_label_shown, [label] { label->remove(); });
 }
 
 }  // namespace kavra::mig

@@ -10,6 +10,7 @@
 #include "dll/table_texts.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
 #include "mig/hand.h"
@@ -38,13 +39,12 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
       }
     }
     any_flew = true;
-    scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
-                       .x = geo::deck_x,
-                       .y = geo::deck_y,
-                       .on_complete = [card]() mutable { card.remove(); }});
+    scope.tween_away(
+        card, {.time = timing::zaderzhka_pereme6eniya_kart, .x = geo::deck_x, .y = geo::deck_y});
     table.vis.kdi[slot][n] = {};
   }
-  if (any_flew) scope.after(timing::fold_slap, [] { engine::sound_play("hlopok_kart"); });
+  if (any_flew && engine::watched())
+    scope.after(timing::fold_slap, [] { engine::sound_play("hlopok_kart"); });
 
   table.dim_seat(n);
 

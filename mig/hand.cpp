@@ -14,6 +14,7 @@
 #include "dll/turn_order.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 #include "online/ads.h"
 #include "pr/round.h"
@@ -141,7 +142,9 @@ void Hand::start() {
   remove_insolvent(table, true);
   table.pokazat_avatar_1_igroka();
   auto active = dll::vernut_t_akt_igrokov(table.t_sbrosil_karty, table.t_mesto_igroka_pustoe);
+  // The coins fly only where someone looks.
   for (int seat : active) {
+    if (!engine::watched()) break;
     table.vis.moneta[seat] = engine::new_image(engine::ImageSource::frame("picture", "moneta"),
                                                geo::seat_x(seat), geo::seat_y(seat), 100, 42);
     table.vis.moneta[seat].set_visible(false);

@@ -115,11 +115,8 @@ void Hand::sweep_slot(int slot) {
       tw.x_scale = geo::own_card_played_scale;
       tw.y_scale = geo::own_card_played_scale;
     }
-    tw.on_complete = [this, card]() mutable {
-      card.remove();
-      sweep_slap_.play("hlopok_kart", timing::slap_lock);
-    };
-    scope.tween(card, tw);
+    tw.on_complete = [this] { sweep_slap_.play("hlopok_kart", timing::slap_lock); };
+    scope.tween_away(card, std::move(tw));
   }
 }
 

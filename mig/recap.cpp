@@ -9,6 +9,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/log.h"
+#include "engine/runtime.h"
 #include "engine/widgets/widgets.h"
 #include "mig/table.h"
 #include "mig/timings.h"
@@ -129,7 +130,8 @@ void Table::end_of_hand_recap(const HandRecap& r) {
 
 void Table::show_recap() {
   hide_recap();
-  if (!last_recap) return;
+  // The recap is only read by whoever looks at the table.
+  if (!last_recap || !engine::watched()) return;
   auto lines = recap_lines(*last_recap, ui_lang);
   float title_h = engine::measure_text("Ag", kTitleSize).y;
   float line_h = engine::measure_text("Ag", kLineSize).y;
@@ -176,7 +178,7 @@ void Table::hide_recap() {
 void Table::show_bank_amount() {
   vis.bank_amount_label.remove();
   vis.bank_amount_label = {};
-  if (money.bank <= 0) return;
+  if (money.bank <= 0 || !engine::watched()) return;  // a picture of the amount, never read
   float x = stavki_vslepuyu ? geo::bank_label_x_blind : geo::bank_label_x;
   Obj group = engine::new_group();
   group.set_name("bank amount");
@@ -195,6 +197,8 @@ void Table::remove_bank_amount() {
 void Table::show_note(int seat, Note kind, Money amount) {
   if (seat < 1 || seat > 6 || amount <= 0) return;
   vis.notes[seat].remove();
+  vis.notes[seat] = {};
+  if (!engine::watched()) return;  // a note is only read by whoever looks
   const Text3& text = kind == Note::unmatched_back   ? kUnmatchedBack
                       : kind == Note::side_bank_back ? kSideBankBack
                                                      : kWon;

@@ -14,6 +14,7 @@
 #include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/runtime.h"
 #include "engine/system.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
@@ -101,7 +102,8 @@ void Table::turn_light(int seat) {
 }
 
 void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
-  if (!vis.stol) {
+  const bool watched = engine::watched();
+  if (watched && !vis.stol) {
     vis.stol = engine::new_image(ImageSource::file("stol.jpg"), geo::cx, geo::cy,
                                  engine::kBackdropW, engine::kBackdropH);
     vis.stol.set_name("table");
@@ -111,6 +113,7 @@ void Table::pokazat_stol_kolodu_kart_i_s4et_1go_igroka() {
     vis.strelka.set_y(geo::cy);
     vis.strelka.to_front();
   }
+  if (!watched) return;  // the table, the deck and his balance are only pictures
   vis.deck_image.remove();
   vis.deck_image = engine::new_image(ui("koloda"), geo::deck_x, geo::deck_y, 224, 161);
   vis.deck_image.set_name("deck");
@@ -148,9 +151,12 @@ int Table::picture_number(int seat) {
 }
 
 void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
+  // Where nobody watches a seat's pictures and labels are not made; its picture number is
+  // drawn and fetched all the same.
+  const bool watched = engine::watched();
   for (int seat = 1; seat <= 6; ++seat) {
     if (t_mesto_igroka_pustoe[seat]) continue;
-    if (!vis.t_krug[seat]) {
+    if (watched && !vis.t_krug[seat]) {
       vis.t_krug[seat] = engine::new_image(ui(("s" + std::to_string(seat)).c_str()),
                                            geo::seat_x(seat), geo::seat_y(seat), 350, 350);
       vis.t_krug[seat].set_name("ring " + std::to_string(seat));
@@ -159,13 +165,14 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
       bool first_draw = !nomera_fotografiy_igrokov.count(t_id_igroka[seat]);
       int nomer = picture_number(seat);
       const std::string& file = pictures.file(nomer);
-      if (!vis.foto[seat] && !file.empty()) {
+      if (watched && !vis.foto[seat] && !file.empty()) {
         vis.foto[seat] = engine::new_circle(geo::seat_x(seat), geo::seat_y(seat), kAvatarRadius);
         vis.foto[seat].set_fill(ImageSource::file(file));
         vis.t_krug[seat].to_front();
       }
       if (first_draw && !pictures.downloaded(nomer)) skachat_kartinku_mesta(seat);
     }
+    if (!watched) continue;
     pokazat_s4eta_igrokov(seat);
     vis.kartinka_banka.to_front();
     for (int slot = 1; slot <= 3; ++slot) vis.kdi[slot][seat].to_front();
@@ -371,6 +378,7 @@ Obj Table::coin_for_flight(int seat, float x, float y) {
 
 void Table::brosit_monetu_v_bank(int seat) {
   if (seat == 1) store_balance_of_player_one();
+  if (!engine::watched()) return;  // the coin, and what its landing shows, are pictures
   Obj coin = coin_for_flight(seat, geo::seat_x(seat), geo::seat_y(seat));
   coin.set_scale(stavki_vslepuyu ? 0.8f : 1.0f);
   scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
@@ -387,6 +395,7 @@ void Table::brosit_monetu_v_bank(int seat) {
 
 void Table::brosit_monetu_v_igroka(int seat, Money amount) {
   if (seat == 1) store_balance_of_player_one();
+  if (!engine::watched()) return;
   Obj coin = coin_for_flight(seat, geo::bank_x, geo::bank_y);
   scope.tween(coin, {.time = timing::zaderzhka_pereme6eniya_kart,
                      .x = geo::seat_x(seat),
@@ -402,6 +411,8 @@ void Table::brosit_monetu_v_igroka(int seat, Money amount) {
 
 void Table::show_label(int seat, const std::string& text, std::int64_t ms) {
   vis.text_stavki_igroka[seat].remove();
+  vis.text_stavki_igroka[seat] = {};
+  if (!engine::watched()) return;  // a label is only read by whoever looks
   Obj label = engine::new_text(text, geo::seat_x(seat) + geo::bet_dx[seat],
                                geo::seat_y(seat) + geo::bet_dy[seat], 50, kYellow);
   label.set_name("bet label " + std::to_string(seat));

@@ -13,7 +13,7 @@ namespace kavra::dll {
 
 namespace {
 
-std::optional<std::filesystem::path> in_data_dir(int n) {
+std::optional<std::filesystem::path> data_file(int n) {
   if (engine::data_dir().empty()) return std::nullopt;  // nothing is stored on disk
   return engine::data_dir() / picture_file_name(n);
 }
@@ -44,8 +44,7 @@ std::string picture_file_name(int n) {
   return name;
 }
 
-OpponentPictures::OpponentPictures()
-    : exists_(is_picture_file), portrait_exists_(is_shipped_picture) {}
+OpponentPictures::OpponentPictures() : portrait_exists_(is_shipped_picture) {}
 
 OpponentPictures::OpponentPictures(FileExists exists)
     : exists_(exists), portrait_exists_(std::move(exists)) {}
@@ -54,8 +53,8 @@ const OpponentPictures::Known& OpponentPictures::known(int n) {
   auto it = known_.find(n);
   if (it != known_.end()) return it->second;
   Known k;
-  auto data = in_data_dir(n);
-  k.downloaded = data && exists_(*data);
+  auto data = data_file(n);
+  k.downloaded = data && in_data_dir(n, *data);
   if (k.downloaded) {
     k.shown = data->string();
   } else if (auto portrait = engine::resource_path(picture_file_name(n));
@@ -73,8 +72,18 @@ bool OpponentPictures::downloaded(int n) {
   return known(n).downloaded;
 }
 
+bool OpponentPictures::in_data_dir(int n, const std::filesystem::path& file) {
+  if (exists_) return exists_(file);
+  look_at_store();
+  return std::binary_search(stored_.begin(), stored_.end(), n) && is_picture_file(file);
+}
+
+void OpponentPictures::look_at_store() {
+  if (!room_) room_ = picture_store_room(stored_);
+}
+
 void OpponentPictures::mark_downloaded(int n) {
-  auto data = in_data_dir(n);
+  auto data = data_file(n);
   if (!data) return;
   Known& k = known_[n];
   k.downloaded = true;
@@ -87,7 +96,7 @@ void OpponentPictures::mark_downloaded(int n) {
 }
 
 std::uintmax_t OpponentPictures::store_room() {
-  if (!room_) room_ = picture_store_room();
+  look_at_store();
   return *room_;
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavra::dll {
 
@@ -28,7 +29,10 @@ class OpponentPictures {
  public:
   using FileExists = std::function<bool(const std::filesystem::path&)>;
 
-  OpponentPictures();  // looks at the disk: a file counts when its header reads as a picture
+  // Looks at the disk: a file counts when its header reads as a picture. The data
+  // directory is listed once, with the store's room: a number it does not hold is not
+  // looked for there.
+  OpponentPictures();
   explicit OpponentPictures(FileExists exists);
 
   // What to show for picture n: the downloaded file, else the shipped portrait; empty
@@ -49,11 +53,14 @@ class OpponentPictures {
     std::string shown;
   };
   const Known& known(int n);
+  bool in_data_dir(int n, const std::filesystem::path& file);
+  void look_at_store();
 
-  FileExists exists_;           // a file in the data directory
+  FileExists exists_;           // a file in the data directory; none: the disk, as listed
   FileExists portrait_exists_;  // a shipped portrait
   std::map<int, Known> known_;
-  std::optional<std::uintmax_t> room_;
+  std::optional<std::uintmax_t> room_;  // with stored_, from the one look at the directory
+  std::vector<int> stored_;             // the numbers of its files, in order
 };
 
 }  // namespace kavra::dll

@@ -1,6 +1,7 @@
 #include "online/picture_download.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "engine/log.h"
@@ -20,16 +21,27 @@ bool is_store_file(const std::string& name) {
 }  // namespace
 
 std::uintmax_t picture_store_room() {
+  std::vector<int> stored;
+  return picture_store_room(stored);
+}
+
+std::uintmax_t picture_store_room(std::vector<int>& stored) {
+  stored.clear();
   if (engine::data_dir().empty()) return 0;
   std::uintmax_t used = 0;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(engine::data_dir(), ec), end; !ec && it != end;
        it.increment(ec)) {
     std::error_code size_ec;
-    if (!is_store_file(it->path().filename().string()) || !it->is_regular_file(size_ec)) continue;
+    std::string name = it->path().filename().string();
+    if (!is_store_file(name) || !it->is_regular_file(size_ec)) continue;
+    int n = 0;
+    if (std::from_chars(name.data() + 1, name.data() + name.size() - 4, n).ec == std::errc())
+      stored.push_back(n);
     auto size = it->file_size(size_ec);
     if (!size_ec) used += size;
   }
+  std::sort(stored.begin(), stored.end());
   return kPictureStoreBudget - std::min(used, kPictureStoreBudget);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/net.h"
 #include "online/opponent_picture_files.h"
@@ -23,6 +24,8 @@ inline constexpr std::uintmax_t kPictureStoreBudget = 64u << 20;
 
 // The budget less what the store's files "p<n>.png" hold now (one look at the directory).
 std::uintmax_t picture_store_room();
+// The same look, which also tells the numbers n of the files it found, in order.
+std::uintmax_t picture_store_room(std::vector<int>& stored);
 
 // URL_BK + the file name; without URL_BK the built-in base address, which is logged as
 // "НЕ СМОГЛИ ПОЛУЧИТЬ URL из DNS !!!". Nothing when neither is there.

@@ -7,6 +7,7 @@
 #include "dll/table_texts.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/runtime.h"
 #include "engine/timeline.h"
 #include "engine/transition.h"
 #include "pr/round.h"
@@ -75,6 +76,15 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
     for (int s = 1; s <= dll::kSeats; ++s)
       (*args_.text_stavki_igroka)[static_cast<std::size_t>(s)].remove();
   }
+  Obj flying = args_.kdi
+                   ? (*args_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)]
+                   : Obj{};
+  if (!engine::watched()) {
+    // The flight, the face that lands and the light that follows are only pictures: the
+    // seat's card just leaves.
+    flying.remove();
+    return;
+  }
   const bool first = tab_hodov_raunda.empty();
   Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(card, kTableCardW, kTableCardH,
                                                         kTableCardRadius, args_.type_kart_rus);
@@ -94,9 +104,6 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
     }
   };
 
-  Obj flying = args_.kdi
-                   ? (*args_.kdi)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(seat)]
-                   : Obj{};
   const std::int64_t flight = args_.zaderzhka_pereme6eniya_kart;
   engine::Tween t{.time = flight, .x = spot_x(seat), .y = spot_y(seat)};
   if (seat == 1) {
@@ -107,7 +114,7 @@ void Round::narisovat_igrok_sdelal_hod_kartoy(int seat, int slot, const dll::Car
   // when the flying card has been removed (or was never there).
   engine::Timeline(scope_)
       .wait(timing::card_flight_delay)
-      .call([flying]() mutable { flying.to_front(); })
+      .show([flying]() mutable { flying.to_front(); })
       .tween(flying, std::move(t))
       .call([flying]() mutable { flying.remove(); })
       .call(std::move(arrive))
@@ -164,6 +171,7 @@ void Round::show_result_phase(int phase, int winner, std::size_t position,
     on_sweep();
     return;
   }
+  if (!engine::watched() && phase < timing::result_phases) return;  // the flashes are pictures
   Obj face = position < round_images_.size() ? round_images_[position] : Obj{};
   if (phase % 2 == 1) {
     face.set_stroke(engine::kYellow, kFrame);
@@ -216,13 +224,10 @@ void Round::sweep_table(bool single_player) {
   std::vector<Obj> images = args_.kartinka_karty ? *args_.kartinka_karty : round_images_;
   for (Obj image : images) {
     if (!image) continue;
-    scope_.tween(image, {.time = args_.zaderzhka_pereme6eniya_kart,
-                         .x = x,
-                         .y = y,
-                         .on_complete = [this, image, lock]() mutable {
-                           image.remove();
-                           slap_.play("hlopok_kart", lock);
-                         }});
+    scope_.tween_away(image, {.time = args_.zaderzhka_pereme6eniya_kart,
+                              .x = x,
+                              .y = y,
+                              .on_complete = [this, lock] { slap_.play("hlopok_kart", lock); }});
   }
 }
 

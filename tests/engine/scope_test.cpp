@@ -14,6 +14,7 @@
 
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "engine/loop.h"
 #include "engine/runtime.h"
 #include "engine/timeline.h"
 #include "tests/support/headless.h"
@@ -213,6 +214,72 @@ TEST_F(ScopeTest, TimelinePlaysItsStepsAtTheirTimesInOrder) {
   advance(1000);
   using Marks = std::vector<std::pair<std::int64_t, std::string>>;
   EXPECT_EQ(ran, (Marks{{0, "a"}, {200, "b"}, {600, "c"}, {600, "d"}, {650, "e"}}));
+}
+
+// Where nobody watches, a chain leaves out its picture steps (show() and tweens without a
+// completion) and the moments left empty; every other step comes at the same time, in the
+// same order, a tween's completion included.
+TEST_F(ScopeTest, WhereNobodyWatchesATimelineKeepsOnlyWhatIsNotAPicture) {
+  using Marks = std::vector<std::pair<std::int64_t, std::string>>;
+  auto play = [](bool watched, std::uint64_t& events) {
+    RuntimeOptions o = kavra::testing::asset_runtime_options();
+    o.animate = watched;
+    runtime_start(o);
+    std::uint64_t before = loop().events_run();
+    Scope scope;
+    Marks ran;
+    auto mark = [&ran](std::string what) {
+      return [&ran, what] { ran.emplace_back(now_ms(), what); };
+    };
+    Obj card = new_rect(0, 0, 10, 10);
+    Timeline(scope)
+        .wait(100)
+        .show(mark("shown"))
+        .tween(card, {.time = 300, .x = 50.0f})
+        .call(mark("a"))
+        .also(card, {.time = 200, .y = 5.0f, .on_complete = mark("completion")})
+        .wait(50)
+        .show(mark("shown later"))
+        .wait(50)
+        .call(mark("b"))
+        .start();
+    advance(1000);
+    events = loop().events_run() - before;
+    return ran;
+  };
+  std::uint64_t seen_events = 0, unseen_events = 0;
+  EXPECT_EQ(
+      play(true, seen_events),
+      (Marks{{100, "shown"}, {400, "a"}, {450, "shown later"}, {500, "b"}, {600, "completion"}}));
+  EXPECT_EQ(play(false, unseen_events), (Marks{{400, "a"}, {500, "b"}, {600, "completion"}}));
+  EXPECT_LT(unseen_events, seen_events);
+}
+
+// A flight away ends with the object gone, in the window at the flight's end, after which
+// its completion shows what it shows; where nobody watches the object goes at once.
+TEST_F(ScopeTest, AFlightAwayEndsWithTheObjectGoneWhoeverWatches) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "nobody watches");
+    RuntimeOptions o = kavra::testing::asset_runtime_options();
+    o.animate = watched;
+    runtime_start(o);
+    Scope scope;
+    Obj card = new_rect(0, 0, 10, 10);
+    bool gone_first = false;
+    int shown = 0;
+    scope.tween_away(card, {.time = 300, .x = 50.0f, .on_complete = [&] {
+                              gone_first = !card.exists();
+                              ++shown;
+                            }});
+    EXPECT_EQ(card.exists(), watched);
+    advance(299);
+    EXPECT_EQ(card.exists(), watched);
+    advance(1);
+    EXPECT_FALSE(card.exists());
+    EXPECT_EQ(shown, watched ? 1 : 0);
+    EXPECT_EQ(gone_first, watched);
+    EXPECT_EQ(scope.live(), 0u);
+  }
 }
 
 TEST_F(ScopeTest, TimelineGoesOnWhenItsObjectIsRemovedAndLooksObjectsUpLate) {

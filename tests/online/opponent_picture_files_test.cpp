@@ -111,6 +111,23 @@ TEST_F(OpponentPicturesTest, AShippedPortraitIsReadOncePerRunADownloadOncePerVis
   EXPECT_TRUE(next_visit.downloaded(9));
 }
 
+// The data directory is listed once per visit, for the store's room and for which pictures
+// it holds: a picture stored there after the look, by anything but the visit's own
+// download, shows from the next visit on.
+TEST_F(OpponentPicturesTest, AVisitFindsInTheDataDirectoryWhatItsOneLookFound) {
+  // A number no other case uses: the portraits are looked at once per run.
+  touch(data / "p1.png");
+  touch(res / "p11.png");
+  OpponentPictures visit;
+  EXPECT_EQ(visit.file(1), (data / "p1.png").string());
+  touch(data / "p11.png");
+  EXPECT_EQ(visit.file(11), (res / "p11.png").string());
+  EXPECT_FALSE(visit.downloaded(11));
+  OpponentPictures next_visit;
+  EXPECT_EQ(next_visit.file(11), (data / "p11.png").string());
+  EXPECT_TRUE(next_visit.downloaded(11));
+}
+
 // Every newcomer asks what the store may still take: the directory is looked at once per
 // visit, and what the visit itself stores is taken off.
 TEST_F(OpponentPicturesTest, TheStoreIsLookedAtOncePerVisitAndItsOwnDownloadsTakenOff) {

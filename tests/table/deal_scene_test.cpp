@@ -73,6 +73,34 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
   EXPECT_TRUE(engine::sdl::save_screenshot(png));
 }
 
+// Where nobody watches the cards are laid without their flights: the same cards are dealt
+// and player one's lie before him when phase 4 comes, at the same time.
+TEST_P(DealScene, WhereNobodyWatchesTheSameCardsLieWhenPhase4Comes) {
+  std::vector<bool> laid[2];
+  std::vector<std::string> dealt[2];
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "nobody watches");
+    dll::reset_rand_counter_for_test();  // both deals draw the same cards
+    start(GetParam(), 6, 1'700'000'000, true, watched);
+    play_hand();
+    engine::advance(1000);
+    std::int64_t due = phase4_time(*table);
+    engine::advance(due - 1000 - 1);
+    EXPECT_EQ(table->pereklu4atel, mig::Phase::start);
+    engine::advance(1);
+    EXPECT_EQ(table->pereklu4atel, mig::Phase::trump_laid);
+    // Player one's cards are his controls; the opponents' backs are only pictures.
+    for (int slot = 1; slot <= 3; ++slot)
+      laid[watched].push_back(static_cast<bool>(table->vis.kdi[slot][1]));
+    for (int seat = 1; seat <= 6; ++seat)
+      for (auto& c : dll::polu4it_prostuyu_tablicu_kart_igroka(seat, table->tabl_kart_igrokov))
+        dealt[watched].push_back(c);
+    TearDown();
+  }
+  EXPECT_EQ(laid[0], laid[1]);
+  EXPECT_EQ(dealt[0], dealt[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(BlindBets, DealScene, ::testing::Bool());
 
 // His clock's large sheet is asked for as the deal starts, seconds before his turn shows it;

@@ -18,10 +18,11 @@ namespace kavra::testing {
 class TableTest : public ::testing::Test {
  protected:
   void start(bool blind, int table_size = 6, std::int64_t unix = 1'700'000'000,
-             bool simulator = true) {
+             bool simulator = true, bool watched = true) {
     engine::RuntimeOptions o;
     o.start_unix_seconds = unix;
     o.simulator = simulator;
+    o.animate = watched;
     o.data_dir = data_dir;
 #ifdef KAVRA_ASSET_DIR
     o.resource_dir = KAVRA_ASSET_DIR;

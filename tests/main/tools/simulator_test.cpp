@@ -24,10 +24,12 @@ namespace fs = std::filesystem;
 
 class Simulator : public ::testing::Test {
  protected:
-  SimulationSummary play(int hands, int size, bool blind, std::int64_t unix = 1'700'000'000) {
+  SimulationSummary play(int hands, int size, bool blind, std::int64_t unix = 1'700'000'000,
+                         bool watched = true) {
     engine::RuntimeOptions o;
     o.start_unix_seconds = unix;
     o.simulator = true;
+    o.animate = watched;
     engine::runtime_start(o);
     engine::prefs_close();
     dll::reset_rand_counter_for_test();  // as in a fresh process
@@ -127,6 +129,27 @@ TEST_F(Simulator, TheSameStartRepeatsTheRun) {
   EXPECT_EQ(a.kavras, b.kavras);
   EXPECT_EQ(a.topups, b.topups);
   EXPECT_EQ(a.virtual_ms, b.virtual_ms);
+}
+
+// Where nobody watches, the pictures' work is left out (flights, their steps, labels); the
+// game must not notice: the same log, the same books, the same clock.
+TEST_F(Simulator, WhereNobodyWatchesTheGameIsTheSame) {
+  for (int size : {2, 4, 6}) {
+    for (bool blind : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << size << (blind ? " blind" : ""));
+      SimulationSummary seen = play(120, size, blind, 1'712'345'678 + size, true);
+      std::string seen_log = log_text();
+      SimulationSummary unseen = play(120, size, blind, 1'712'345'678 + size, false);
+      EXPECT_EQ(seen.hands, unseen.hands);
+      EXPECT_EQ(seen.budget_end, unseen.budget_end);
+      EXPECT_EQ(seen.kavras, unseen.kavras);
+      EXPECT_EQ(seen.folds, unseen.folds);
+      EXPECT_EQ(seen.topups, unseen.topups);
+      EXPECT_EQ(seen.house_profit, unseen.house_profit);
+      EXPECT_EQ(seen.virtual_ms, unseen.virtual_ms);
+      EXPECT_TRUE(seen_log == log_text()) << "the logs differ";
+    }
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ struct PageSize {
 };
 PageSize page_size();
 
-// One line over the page, for what the browser cannot do (no WebGL, closing the page); a
+// One line over the page, for what the browser cannot do (no 2D canvas, closing the page); a
 // passing one goes after a few seconds.
 void page_says(const std::string& line, bool passing = false);
 

@@ -11,20 +11,6 @@
   if (query.get('log') === '1') Module.arguments.push('--log', '/tmp/kavra.log');
 })();
 
-// The canvas keeps its pixels between frames, so that a frame draws only what changed, as
-// the desktop's software path does: a clock ticking over the table repaints the clock, not
-// the page. SDL's own request for a context then gets this one.
-(function () {
-  var canvas = Module.canvas;
-  if (!canvas || !canvas.getContext) return;
-  try {
-    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
-                                 preserveDrawingBuffer: true });
-  } catch (e) {
-    // no WebGL: SDL says so when it asks
-  }
-})();
-
 // F11 or Alt+Enter: fullscreen on and off through the Fullscreen API, inside the key's own
 // handler, the only place a browser allows it (the game's turn comes after).
 window.addEventListener('keydown', function (e) {

@@ -125,15 +125,14 @@ Point to_canvas(const Page& p, float x, float y) {
 }
 
 // How long the page may rest before the next turn: until the next timer or sprite frame,
-// at most 50 ms so that input waits no longer than that.
+// at most a second. Whatever comes from outside meanwhile (a key, a touch, a new size, an
+// answer, a picked file) wakes it at once (wake_page).
 int rest_ms(const Page& p) {
-  int timeout = 50;
-  if (auto due = loop().next_due())
-    timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 50));
-  if (p.next_sprite_frame)
-    timeout = std::min(timeout, static_cast<int>(std::clamp<std::int64_t>(
-                                    *p.next_sprite_frame - now_ms(), 0, 50)));
-  return timeout;
+  constexpr std::int64_t kLongest = 1000;
+  std::int64_t timeout = kLongest;
+  if (auto due = loop().next_due()) timeout = std::min(timeout, *due - now_ms());
+  if (p.next_sprite_frame) timeout = std::min(timeout, *p.next_sprite_frame - now_ms());
+  return static_cast<int>(std::clamp<std::int64_t>(timeout, 0, kLongest));
 }
 
 // The page's sound rests while nothing plays: a running audio context mixes silence, in
@@ -198,6 +197,7 @@ void turn() {
     if (moving) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   }
   if (!p.fast) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, rest_ms(p));
+  page_rests(!p.fast);
 }
 
 }  // namespace

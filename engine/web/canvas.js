@@ -30,22 +30,28 @@
   var seen = {};  // rectangle -> { frame last changed, frames in a row }
   Module.kavraCanvas = state;
 
-  // Copies a rectangle of the game's surface (RGBA bytes, w pixels a row) onto a context at
-  // (dx, dy).
-  function put(ctx, x, y, w, h, dx, dy) {
-    if (w <= 0 || h <= 0) return;
-    var image = ctx.createImageData(w, h);
-    var rowBytes = w * 4;
-    for (var row = 0; row < h; ++row) {
-      var from = state.pixels + ((y + row) * state.w + x) * 4;
-      image.data.set(HEAPU8.subarray(from, from + rowBytes), row * rowBytes);
+  // The game's surface as the page's image, read where it lies in the game's memory (a
+  // view, not a copy); made again when the memory grew or the surface is another.
+  var image = null;
+  function surface() {
+    var data = image && image.data;
+    if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== state.pixels ||
+        image.width !== state.w || image.height !== state.h) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, state.pixels, state.w * state.h * 4),
+                            state.w, state.h);
     }
-    ctx.putImageData(image, dx, dy);
+    return image;
+  }
+
+  // Copies a rectangle of the surface onto a context whose top-left corner lies at
+  // (ox, oy) of the surface; only the rectangle's pixels are copied.
+  function put(ctx, x, y, w, h, ox, oy) {
+    if (w > 0 && h > 0) ctx.putImageData(surface(), -ox, -oy, x, y, w, h);
   }
 
   function dropPatch(p) {
     if (p.canvas.parentNode) p.canvas.parentNode.removeChild(p.canvas);
-    put(main, p.x, p.y, p.w, p.h, p.x, p.y);
+    put(main, p.x, p.y, p.w, p.h, 0, 0);
   }
 
   function dropAll() {
@@ -73,7 +79,7 @@
     c.height = h;
     c.className = 'kavra-patch';
     c.style.cssText = 'position:fixed;pointer-events:none;display:block;';
-    var p = { x: x, y: y, w: w, h: h, canvas: c, ctx: c.getContext('2d', { alpha: false }), used: state.frames };
+    var p = { x: x, y: y, w: w, h: h, canvas: c, ctx: c.getContext('2d', { alpha: false, desynchronized: true }), used: state.frames };
     if (!p.ctx) return null;
     place(p);
     canvas.parentNode.insertBefore(c, canvas.nextSibling);
@@ -121,24 +127,24 @@
         } else if (overlaps(p, x, y, rw, rh)) {
           // What changed under a small canvas shows on it.
           var ix = Math.max(x, p.x), iy = Math.max(y, p.y);
-          put(p.ctx, ix, iy, Math.min(x + rw, p.x + p.w) - ix, Math.min(y + rh, p.y + p.h) - iy, ix - p.x, iy - p.y);
+          put(p.ctx, ix, iy, Math.min(x + rw, p.x + p.w) - ix, Math.min(y + rh, p.y + p.h) - iy, p.x, p.y);
           p.used = state.frames;
           ++state.patchPuts;
         }
       }
       if (own) {
-        put(own.ctx, x, y, rw, rh, 0, 0);
+        put(own.ctx, x, y, rw, rh, x, y);
         own.used = state.frames;
         ++state.patchPuts;
         continue;
       }
-      put(main, x, y, rw, rh, x, y);
+      put(main, x, y, rw, rh, 0, 0);
       toMain = true;
       var s = seen[key];
       s = seen[key] = { last: state.frames, row: s && s.last >= state.frames - 1 ? s.row + 1 : 1 };
       if (s.row >= TAKEN_AFTER && patches.length < PATCHES && rw * rh <= w * h * PATCH_SHARE) {
         var taken = takePatch(x, y, rw, rh);
-        if (taken) put(taken.ctx, x, y, rw, rh, 0, 0);
+        if (taken) put(taken.ctx, x, y, rw, rh, x, y);
         delete seen[key];
       }
     }

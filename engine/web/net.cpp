@@ -73,7 +73,7 @@ void abort_in_page(emscripten_fetch_t* fetch) {
 }
 
 // Ends a transfer: its record is closed (after the page's request is stopped) and its
-// answer queued for the loop.
+// answer queued for the loop, which is woken for it.
 void finish(std::uint64_t id, NetResponse response) {
   auto it = g_transfers.find(id);
   if (it == g_transfers.end()) return;
@@ -85,6 +85,10 @@ void finish(std::uint64_t id, NetResponse response) {
     emscripten_fetch_close(t->fetch);
   }
   g_done.push_back(Done{id, std::move(response)});
+  // A page resting between turns takes the answer now (pre.js).
+  EM_ASM({
+    if (Module.kavraWake) Module.kavraWake();
+  });
 }
 
 Transfer* transfer_of(emscripten_fetch_t* fetch) {

@@ -37,6 +37,16 @@ void page_painted() {
   });
 }
 
+void page_rests(bool resting) {
+  EM_ASM({ Module.kavraResting = $0 ? true : false; }, resting ? 1 : 0);
+}
+
+void wake_page() {
+  EM_ASM({
+    if (Module.kavraWake) Module.kavraWake();
+  });
+}
+
 void offer_page_chooser() {
   set_system_chooser(SystemChooser{
       [](const PickTexts&) {
@@ -57,9 +67,11 @@ EMSCRIPTEN_KEEPALIVE void kavra_web_picked(const char* path) {
   std::optional<std::filesystem::path> picked;
   if (path && *path) picked = std::filesystem::path(path);
   kavra::engine::deliver_pick(std::move(picked));
+  kavra::engine::sdl::wake_page();
 }
 
 EMSCRIPTEN_KEEPALIVE void kavra_web_dropped(const char* path) {
   if (path && *path) kavra::engine::deliver_dropped_file(path);
+  kavra::engine::sdl::wake_page();
 }
 }

@@ -30,6 +30,24 @@ window.addEventListener('keydown', function (e) {
   });
 }, true);
 
+// Between turns the game's loop rests until its next timer is due, up to a second
+// (app.cpp says when: Module.kavraResting). What comes from outside wakes it at once: input,
+// a new size, the page shown again; the game's own code wakes it for an answer or a file.
+// Waking is pausing emscripten's loop and resuming it, which drops the pending rest.
+Module.kavraWake = function () {
+  if (!Module.kavraResting || !Module.pauseMainLoop) return;
+  Module.kavraResting = false;
+  Module.pauseMainLoop();
+  Module.resumeMainLoop();
+};
+['pointerdown', 'pointerup', 'pointermove', 'mousedown', 'mouseup', 'mousemove', 'wheel',
+ 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'keydown', 'keyup', 'resize',
+ 'focus', 'blur'].forEach(function (name) {
+  // Taken after SDL's own handlers have queued the event (a turn runs after this one).
+  window.addEventListener(name, function () { setTimeout(Module.kavraWake, 0); }, { passive: true });
+});
+document.addEventListener('visibilitychange', function () { setTimeout(Module.kavraWake, 0); });
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var DATA = '/data';

@@ -129,17 +129,30 @@ async function main() {
     const t0 = Date.now();
     const samples = [];
     let expired = null;
+    let log = '';
     while (Date.now() - t0 < 120000 && expired === null) {
       const s = sample(t0);
-      const [log, shown] = await page.evaluate(() => {
+      // Only what the log gained since the last look is read, so that looking costs little.
+      const [news, shown] = await page.evaluate(() => {
         let text = '';
         try {
-          text = Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' });
+          const size = Module.FS.stat('/tmp/kavra.log').size;
+          const from = window.kavraLogRead || 0;
+          if (size > from) {
+            const bytes = new Uint8Array(size - from);
+            const stream = Module.FS.open('/tmp/kavra.log', 'r');
+            Module.FS.read(stream, bytes, 0, bytes.length, from);
+            Module.FS.close(stream);
+            window.kavraLogRead = size;
+            text = new TextDecoder().decode(bytes);
+          }
         } catch (e) {
           // not yet written
         }
-        return [text, { ...Module.kavraCanvas }];
+        const small = [...document.querySelectorAll('.kavra-patch')].map((c) => `${c.width}x${c.height}`);
+        return [text, { ...Module.kavraCanvas, small: small.join(' ') }];
       });
+      log += news;
       samples.push({ ...s, shown });
       if (log.includes('Истечение таймера!') && Date.now() - t0 > 15000) expired = Date.now() - t0;
       await sleep(500);
@@ -152,7 +165,7 @@ async function main() {
       console.log(`his clock, Chromium's process tree: ${cpu(from, to)}`);
       const seconds = (to.t - from.t) / 1000;
       const rate = (k) => ((to.shown[k] - from.shown[k]) / seconds).toFixed(1);
-      console.log(`  frames shown ${rate('frames')}/s: on the page's canvas ${rate('mainPuts')}/s, on small ones ${rate('patchPuts')}/s`);
+      console.log(`  frames shown ${rate('frames')}/s: on the page's canvas ${rate('mainPuts')}/s, on small ones ${rate('patchPuts')}/s (${to.shown.small || 'none'})`);
     }
     await ctx.close();
   } finally {

@@ -30,8 +30,7 @@ const STEP_MS = 60000;
 let server;
 let base;
 let browser;
-let services;
-let servicesDir;
+const running = [];  // local services started and not yet stopped
 
 function launch() {
   return puppeteer.launch({
@@ -53,8 +52,10 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
-  if (services) services.kill();
-  if (servicesDir) fs.rmSync(servicesDir, { recursive: true, force: true });
+  for (const started of running) {
+    started.proc.kill();
+    fs.rmSync(started.dir, { recursive: true, force: true });
+  }
 });
 
 // A fresh profile (an empty IndexedDB) for each page unless one is given.
@@ -246,16 +247,18 @@ test('page shapes: 16:9, 4:3 and a phone in landscape fill the page; upright it 
   await ctx.close();
 });
 
-// The local services, started from the native build; the page gets their configuration
-// beside it, as tools/web.sh does.
-async function startServices() {
-  servicesDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavra-services-'));
-  services = spawn(path.join(nativeBuild, 'tools/kavra_local_services'),
-    ['--port', '0', '--data', path.join(servicesDir, 'data')], { stdio: ['pipe', 'pipe', 'ignore'] });
-  const config = await new Promise((resolve, reject) => {
+// The local services, started from the native build (`args` for a hostile mode); the
+// page gets their configuration beside it, as tools/web.sh does.
+async function startServices(args = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavra-services-'));
+  const proc = spawn(path.join(nativeBuild, 'tools/kavra_local_services'),
+    ['--port', '0', '--data', path.join(dir, 'data'), ...args], { stdio: ['pipe', 'pipe', 'ignore'] });
+  const started = { proc, dir, data: path.join(dir, 'data') };
+  running.push(started);
+  started.config = await new Promise((resolve, reject) => {
     let out = '';
     const timer = setTimeout(() => reject(new Error('the local services did not start')), STEP_MS);
-    services.stdout.on('data', (d) => {
+    proc.stdout.on('data', (d) => {
       out += d;
       const m = out.match(/KAVRA_ONLINE_CONFIG=(\S+)/);
       if (m) {
@@ -264,11 +267,18 @@ async function startServices() {
       }
     });
   });
-  return config;
+  return started;
 }
 
-test('online features against the local services', async () => {
-  const config = await startServices();
+function stopServices(started) {
+  started.proc.kill();
+  fs.rmSync(started.dir, { recursive: true, force: true });
+  running.splice(running.indexOf(started), 1);
+}
+
+// Runs `body` with `base` pointing at a copy of the page that carries this online
+// configuration.
+async function withOnlinePage(config, body) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavra-page-'));
   for (const f of fs.readdirSync(web)) {
     if (fs.statSync(path.join(web, f)).isFile()) fs.symlinkSync(path.join(web, f), path.join(dir, f));
@@ -279,26 +289,103 @@ test('online features against the local services', async () => {
   const saved = base;
   base = `http://127.0.0.1:${online.address().port}/`;
   try {
-    const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
-    // The opponents' pictures come from the picture store into the data directory.
-    await page.waitForFunction(() => {
-      try {
-        return Module.FS.readdir('/data/kavra').some((n) => /^p[0-9]+\.png$/.test(n));
-      } catch (e) {
-        return false;
-      }
-    });
-    const log = await readInPage(page, '/tmp/kavra.log');
-    await shot(page, 'online.png');
-    assert.doesNotMatch(log || '', /конфигурация сетевых служб пуста/i);
-    assert.deepEqual(errors, []);
-    await ctx.close();
+    await body();
   } finally {
     base = saved;
     online.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+async function storedPictures(page) {
+  return page.evaluate(() => {
+    try {
+      return Module.FS.readdir('/data/kavra').filter((n) => /^p[0-9]/.test(n));
+    } catch (e) {
+      return [];
+    }
+  });
+}
+
+test('online features against the local services', async () => {
+  const services = await startServices();
+  try {
+    await withOnlinePage(services.config, async () => {
+      const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
+      // The opponents' pictures come from the picture store into the data directory.
+      await page.waitForFunction(() => {
+        try {
+          return Module.FS.readdir('/data/kavra').some((n) => /^p[0-9]+\.png$/.test(n));
+        } catch (e) {
+          return false;
+        }
+      });
+      const log = await readInPage(page, '/tmp/kavra.log');
+      await shot(page, 'online.png');
+      assert.doesNotMatch(log || '', /конфигурация сетевых служб пуста/i);
+      assert.deepEqual(errors, []);
+      await ctx.close();
+    });
+  } finally {
+    stopServices(services);
+  }
 });
+
+// The picture store answering badly: each answer fails its request with the failure's own
+// kind, as on the desktop, nothing of it is kept in the data folder, and the game plays on.
+const BAD_ANSWERS = [
+  { what: 'an answer past its size limit', args: [], kind: /слишком большой ответ/,
+    // The store's own pictures made larger than a seat's picture may be.
+    prepare: (data) => {
+      for (const f of fs.readdirSync(path.join(data, 'pictures'))) {
+        fs.writeFileSync(path.join(data, 'pictures', f), Buffer.alloc(3 << 20, 7));
+      }
+    } },
+  { what: 'a picture too large to decode', args: ['--hostile', '/pictures=huge-png'], kind: /не картинка/ },
+  { what: 'an answer slower than the time limit', args: ['--hostile', '/pictures=trickle'], kind: /тайм-аут/ },
+  { what: 'an answer with status 500', args: ['--hostile', '/pictures=500'], kind: /статус 500/ },
+];
+
+for (const bad of BAD_ANSWERS) {
+  test(`the picture store sends ${bad.what}: the request fails, nothing is kept, the game goes on`, async () => {
+    const services = await startServices(bad.args);
+    try {
+      if (bad.prepare) bad.prepare(services.data);
+      await withOnlinePage(services.config, async () => {
+        const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
+        // A time-out takes the request's whole time limit (20 s).
+        await page.waitForFunction((kind) => {
+          try {
+            const log = Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' });
+            return new RegExp('Запрос не удался \\((' + kind + ')').test(log);
+          } catch (e) {
+            return false;
+          }
+        }, { timeout: 2 * STEP_MS, polling: 250 }, bad.kind.source);
+        assert.deepEqual(await storedPictures(page), [], 'nothing of the bad answer is kept');
+        // The services' message to players opens first: put away, then Play, and a hand starts.
+        if ((await readInPage(page, '/tmp/kavra.log') || '').includes('Получили новое сообщение')) {
+          await tap(page, 1110, 940);
+          await new Promise((r) => setTimeout(r, 1500));
+        }
+        await shot(page, `bad-${bad.args.join('') || 'large'}.png`.replace(/[^a-z0-9.-]/gi, '_'));
+        await tap(page, 1110, 450);
+        await page.waitForFunction(() => {
+          try {
+            return Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' }).includes('-----Начало ИГРЫ-----');
+          } catch (e) {
+            return false;
+          }
+        }, { polling: 250 });
+        assert.deepEqual(await storedPictures(page), [], 'nor later');
+        assert.deepEqual(errors, []);
+        await ctx.close();
+      });
+    } finally {
+      stopServices(services);
+    }
+  });
+}
 
 test('the canvas losing its pixels (a lost context, a new size): the picture comes back whole', async () => {
   const { page, ctx, errors } = await openPage(1280, 720);

@@ -3,6 +3,7 @@
 // alone; the first window value inside the range wins.
 #include "dll/rand.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -23,6 +24,27 @@ constexpr unsigned kLastStart = 60;
 
 long long g_counter = 0;
 RandScript* g_script = nullptr;
+
+// The clock's seconds in digits, written again only when they change: they stay the same
+// through a draw and through most draws in a row.
+class SecondsText {
+ public:
+  std::string_view text(std::int64_t seconds) {
+    if (length_ == 0 || seconds != seconds_) {
+      length_ = static_cast<std::size_t>(
+          std::to_chars(digits_.data(), digits_.data() + digits_.size(), seconds).ptr -
+          digits_.data());
+      seconds_ = seconds;
+    }
+    return {digits_.data(), length_};
+  }
+
+ private:
+  std::int64_t seconds_ = 0;
+  std::array<char, 24> digits_{};
+  std::size_t length_ = 0;
+};
+SecondsText g_seconds;
 
 int window_width(int max) {
   if (max > 255) return 4;
@@ -70,7 +92,8 @@ std::optional<int> from_digests(int min, int max) {
     // Both numbers fit in 20 digits each; the text is built in place, not on the heap.
     std::array<char, 48> text;
     char* end = std::to_chars(text.data(), text.data() + 24, g_counter).ptr;
-    end = std::to_chars(end, text.data() + text.size(), engine::unix_seconds()).ptr;
+    std::string_view seconds = g_seconds.text(engine::unix_seconds());
+    end = std::copy(seconds.begin(), seconds.end(), end);
     auto digest = engine::sha256(std::string_view(text.data(), end - text.data()));
     if (!digest) return std::nullopt;
     if (auto value = first_fitting_window(*digest, width, min, max)) return value;

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace kavra::engine {
@@ -151,10 +154,32 @@ std::string to_hex(const unsigned char* bytes, unsigned size) {
 
 }  // namespace
 
+// A text that fits one block with its padding (the random source's, every draw) is padded
+// here and compressed once: Update's copy and Final's padding and clearing cost as much as
+// the compression itself.
 std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes) {
   SHA256_CTX ctx;
   std::array<unsigned char, 32> digest;
-  if (SHA256_Init(&ctx) != 1 || SHA256_Update(&ctx, bytes.data(), bytes.size()) != 1 ||
+  if (SHA256_Init(&ctx) != 1) return std::nullopt;
+  constexpr std::size_t kShaBlock = SHA256_CBLOCK;
+  constexpr std::size_t kLengthBytes = 8;
+  if (bytes.size() < kShaBlock - kLengthBytes) {
+    std::array<unsigned char, kShaBlock> block{};
+    if (!bytes.empty()) std::memcpy(block.data(), bytes.data(), bytes.size());
+    block[bytes.size()] = 0x80;
+    // The length in bits, big-endian in the last bytes: below 448, two bytes hold it.
+    std::uint32_t bits = static_cast<std::uint32_t>(bytes.size()) * 8;
+    block[kShaBlock - 2] = static_cast<unsigned char>(bits >> 8);
+    block[kShaBlock - 1] = static_cast<unsigned char>(bits);
+    SHA256_Transform(&ctx, block.data());
+    for (std::size_t i = 0; i < 8; ++i) {
+      std::uint32_t word = ctx.h[i];
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+      std::memcpy(digest.data() + 4 * i, &word, 4);
+    }
+    return digest;
+  }
+  if (SHA256_Update(&ctx, bytes.data(), bytes.size()) != 1 ||
       SHA256_Final(digest.data(), &ctx) != 1) {
     return std::nullopt;
   }

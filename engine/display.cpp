@@ -42,6 +42,19 @@ bool watched() {
 void detach(Node* n) {
   if (!n->parent) return;
   auto& siblings = n->parent->children;
+  std::size_t at = n->index;
+  if (!watched() && at < siblings.size() && siblings[at].get() == n) {
+    // Nobody sees the paint order: the last sibling takes the node's place, and nothing
+    // is searched or shifted.
+    std::shared_ptr<Node> self = std::move(siblings[at]);
+    if (at + 1 < siblings.size()) {
+      siblings[at] = std::move(siblings.back());
+      siblings[at]->index = at;
+    }
+    siblings.pop_back();
+    n->parent = nullptr;
+    return;
+  }
   // A node is among its siblings once, most often among the newest: look from the end.
   auto it = std::find_if(siblings.rbegin(), siblings.rend(),
                          [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
@@ -60,6 +73,7 @@ Obj attach(std::shared_ptr<Node> n, Obj parent) {
   Node* p = parent ? parent.node() : stage_ptr().get();
   if (p->kind != Kind::group) p = stage_ptr().get();
   n->parent = p;
+  n->index = p->children.size();
   p->children.push_back(n);
   touch_scene();
   return Obj(std::move(n));
@@ -347,6 +361,7 @@ void Obj::insert(Obj child) {
   auto keep = child.shared();
   detach(c);
   c->parent = n;
+  c->index = n->children.size();
   n->children.push_back(keep);
   touch_scene();
 }

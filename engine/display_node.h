@@ -19,6 +19,9 @@ struct Node {
   bool removed = false;
   Node* parent = nullptr;
   std::vector<std::shared_ptr<Node>> children;
+  // Its place among its parent's children when it was put there; kept true only where
+  // nobody watches and the order does not matter (a removal moves the last one in).
+  std::size_t index = 0;
 
   float x = 0, y = 0, rotation = 0, x_scale = 1, y_scale = 1, alpha = 1;
   bool visible = true;

@@ -29,4 +29,13 @@ struct FileRead {
 
 FileRead read_bounded_file(const std::filesystem::path& path, std::uintmax_t max_bytes);
 
+// The first head_bytes of a file that read_bounded_file would accept (refused alike), for
+// what its first bytes tell without reading the rest.
+struct FileHead {
+  FileRead read;       // the head's bytes, or the refusal
+  bool whole = false;  // the head is the whole file
+};
+FileHead read_bounded_head(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                           std::size_t head_bytes);
+
 }  // namespace kavra::engine

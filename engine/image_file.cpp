@@ -10,6 +10,10 @@ namespace kavra::engine {
 
 namespace {
 
+// Enough for a PNG's IHDR and a JPEG's frame header behind the usual metadata; every hand
+// asks for the opponents' pictures, and a portrait read whole is some 30 kB.
+constexpr std::size_t kImageHeadBytes = 4096;
+
 std::uint32_t be(std::string_view b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
   for (int i = 0; i < bytes; ++i)
@@ -94,8 +98,14 @@ std::optional<std::string> read_image_file(const std::filesystem::path& path,
   return std::move(file.bytes);
 }
 
+// The header reads forward, so a size read from a head is the size the whole file gives;
+// only a head that tells nothing (a JPEG's long metadata) sends for the whole file.
 std::optional<ImageSize> image_file_size(const std::filesystem::path& path,
                                          std::uintmax_t max_bytes) {
+  FileHead head = read_bounded_head(path, max_bytes, kImageHeadBytes);
+  if (!head.read.bytes) return std::nullopt;
+  if (auto size = read_image_header(*head.read.bytes).size) return size;
+  if (head.whole) return std::nullopt;
   auto bytes = read_image_file(path, max_bytes);
   if (!bytes) return std::nullopt;
   return read_image_header(*bytes).size;

@@ -16,28 +16,31 @@ Timeline& Timeline::call(InlineFunction<void(), 48> fn) {
   return *this;
 }
 
-Timeline& Timeline::add_tween(std::function<Obj()> obj, Tween tw, bool wait_for_it) {
+// The object itself is kept when it is known, rather than a function returning it: most
+// chains name their objects, and a function holding one costs an allocation of its own.
+Timeline& Timeline::add_tween(Obj obj, std::function<Obj()> find, Tween tw, bool wait_for_it) {
   Scope* scope = scope_;
   std::int64_t length = std::max<std::int64_t>(tw.delay, 0) + std::max<std::int64_t>(tw.time, 0);
-  steps_.push_back({at_, [scope, obj = std::move(obj), tw = std::move(tw)]() mutable {
-                      // A step runs once: its tween and completion are handed over, not copied.
-                      scope->tween(obj(), std::move(tw));
-                    }});
+  steps_.push_back(
+      {at_, [scope, obj = std::move(obj), find = std::move(find), tw = std::move(tw)]() mutable {
+         // A step runs once: its tween and completion are handed over, not copied.
+         scope->tween(find ? find() : obj, std::move(tw));
+       }});
   if (wait_for_it) at_ += length;
   return *this;
 }
 
 Timeline& Timeline::tween(Obj obj, Tween tw) {
-  return add_tween([obj] { return obj; }, std::move(tw), true);
+  return add_tween(std::move(obj), {}, std::move(tw), true);
 }
 Timeline& Timeline::tween(std::function<Obj()> obj, Tween tw) {
-  return add_tween(std::move(obj), std::move(tw), true);
+  return add_tween({}, std::move(obj), std::move(tw), true);
 }
 Timeline& Timeline::also(Obj obj, Tween tw) {
-  return add_tween([obj] { return obj; }, std::move(tw), false);
+  return add_tween(std::move(obj), {}, std::move(tw), false);
 }
 Timeline& Timeline::also(std::function<Obj()> obj, Tween tw) {
-  return add_tween(std::move(obj), std::move(tw), false);
+  return add_tween({}, std::move(obj), std::move(tw), false);
 }
 
 // Plays the steps moment by moment. Each moment arms the next one when it has run, so that

@@ -55,7 +55,7 @@ class Timeline {
 
  private:
   struct Player;  // plays the steps once started; nested, to read the Scope's life
-  Timeline& add_tween(std::function<Obj()> obj, Tween tween, bool wait_for_it);
+  Timeline& add_tween(Obj obj, std::function<Obj()> find, Tween tween, bool wait_for_it);
   Scope* scope_;
   std::vector<Step> steps_;
   std::int64_t at_ = 0;

@@ -8,25 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace kavra::main {
+#include "online/ads.h"
 
-// One advertising service as the top-up screen and the table's exit see it. Phases are the
-// service's texts: "" before initialisation, "init", "loading", "reward" (first service) or
-// "completed" (second service) after a rewarded view, "paid" once credited.
-class AdService {
- public:
-  virtual ~AdService() = default;
-  virtual std::string phase() const = 0;
-  virtual void set_phase(const std::string& phase) = 0;
-  virtual bool rewarded_loaded() const = 0;
-  // The top-up's first load of a window, or a reload after a view (the second service
-  // loads another placement then).
-  virtual void load_rewarded(bool first_load) = 0;
-  virtual void show_rewarded() = 0;
-  virtual bool interstitial_loaded() const = 0;
-  // Shows it and sends its analytics event.
-  virtual void show_interstitial() = 0;
-};
+namespace kavra::main {
 
 class Online {
  public:
@@ -51,11 +35,11 @@ class Online {
   // Analytics; ignored when the service is not set up.
   virtual void analytics(const std::string& event, const std::string& value) = 0;
 
-  // The three services are set up together or not at all. Without them the two services
-  // below are absent.
+  // The three services are set up together or not at all. Without them the two advertising
+  // services below (the online layer's, online/ads.h) are absent.
   virtual bool ads_set_up() const = 0;
-  virtual AdService* first_ads() = 0;
-  virtual AdService* second_ads() = 0;
+  virtual dll::AdService* first_ads() = 0;
+  virtual dll::AdService* second_ads() = 0;
   // The first service's consent form: ready to be shown once; showing clears the flag.
   virtual bool consent_form_ready() const = 0;
   virtual void show_consent_form() = 0;

@@ -9,28 +9,6 @@ namespace kavra::main {
 
 namespace {
 
-class FirstAds final : public AdService {
- public:
-  std::string phase() const override { return dll::get_admob_faza(); }
-  void set_phase(const std::string& p) override { dll::set_admob_faza(p); }
-  bool rewarded_loaded() const override { return dll::admob_rewarded_loaded(); }
-  void load_rewarded(bool) override { dll::admob_load_rewarded(); }
-  void show_rewarded() override { dll::admob_show_rewarded(); }
-  bool interstitial_loaded() const override { return dll::admob_interstitial_loaded(); }
-  void show_interstitial() override { dll::admob_show_interstitial(); }
-};
-
-class SecondAds final : public AdService {
- public:
-  std::string phase() const override { return dll::get_unity_faza(); }
-  void set_phase(const std::string& p) override { dll::set_unity_faza(p); }
-  bool rewarded_loaded() const override { return dll::unity_rewarded_loaded(); }
-  void load_rewarded(bool first_load) override { dll::unity_load_rewarded(first_load); }
-  void show_rewarded() override { dll::unity_show_rewarded(); }
-  bool interstitial_loaded() const override { return dll::unity_interstitial_loaded(); }
-  void show_interstitial() override { dll::unity_show_interstitial(); }
-};
-
 class Live final : public Online {
  public:
   // The shared module sets up advertising and analytics as it loads.
@@ -55,16 +33,12 @@ class Live final : public Online {
     dll::otpravit_sobytie_analitiki(event, value);
   }
   bool ads_set_up() const override { return dll::admob() != nullptr; }
-  AdService* first_ads() override { return dll::admob() ? &first_ : nullptr; }
-  AdService* second_ads() override { return dll::unity_ads() ? &second_ : nullptr; }
+  dll::AdService* first_ads() override { return dll::first_ads(); }
+  dll::AdService* second_ads() override { return dll::second_ads(); }
   bool consent_form_ready() const override {
     return dll::get_gotovnost_pokaza_formy_soglasiya_admob();
   }
   void show_consent_form() override { dll::pokazat_formu_soglasiya_esli_gotova(); }
-
- private:
-  FirstAds first_;
-  SecondAds second_;
 };
 
 }  // namespace

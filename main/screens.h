@@ -136,7 +136,7 @@ class TopUpScreen final : public Screen {
   void load_first_service();
   void zagruzka_reklamy_unity();
   // The loading rule common to both services, by the phase at the moment.
-  void load_by_phase(AdService& ads);
+  void load_by_phase(dll::AdService& ads);
 
   engine::Obj balance_, bonus_label_, reward_;
   bool from_table_ = false;

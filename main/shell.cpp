@@ -274,11 +274,11 @@ void Shell::store_ad_view() {
 
 // The second service's interstitial first, then the first's.
 void Shell::show_interstitial_if_loaded() {
-  AdService* second = online_->second_ads();
-  AdService* first = online_->first_ads();
-  AdService* chosen = second && second->interstitial_loaded() ? second
-                      : first && first->interstitial_loaded() ? first
-                                                              : nullptr;
+  dll::AdService* second = online_->second_ads();
+  dll::AdService* first = online_->first_ads();
+  dll::AdService* chosen = second && second->interstitial_loaded() ? second
+                           : first && first->interstitial_loaded() ? first
+                                                                   : nullptr;
   if (!chosen) return;
   store_ad_view();
   chosen->show_interstitial();

@@ -32,15 +32,39 @@ class Shell {
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  // Start-up in its order, ending on the main menu.
-  void start_up();
-
+  // The game's names for the shell's steps and state, as the game has them.
   int ui_lang = 0;
   bool igra_aktivna = false;
-  // The guide of the first visits shows at the table; off for scripted runs (--no-guide).
-  bool guide = true;
   engine::Obj m_back_g;
   engine::Obj strelka;
+  // While set, the user-interface screen's choices change without the click; that screen
+  // clears it once it has preselected the current ones, closing it sets it again.
+  bool mute_click = true;
+  void pokaz_fona_menu_i_strelki();
+  // The screens, by the names the game gives their openers.
+  void menu_create();
+  void gotoHelpMenu();
+  void showRules();
+  void reportBug();
+  void popolnenie_s4ota();
+  void proverka_novoi_versii_igry();
+  void polu4it_soob6eniye();
+  // The settings menu and its two screens (settings_screens.cpp).
+  void settMenu();
+  void show_ui_menu();
+  void show_game_proc_sett();
+  // Play, and the table's first hand taking the place of the menu.
+  void vkl_timer_zapuska_igry();
+  // The back key; true when handled.
+  bool onKeyEvent(const engine::KeyEvent& e);
+  void onSystemEvent(const std::string& name);
+  void myUnhandledErrorListener(const std::string& message);
+
+  // The shell's own helpers.
+  // Start-up in its order, ending on the main menu.
+  void start_up();
+  // The guide of the first visits shows at the table; off for scripted runs (--no-guide).
+  bool guide = true;
 
   Online& online() { return *online_; }
   Screen* screen() const { return screen_.get(); }
@@ -66,31 +90,12 @@ class Shell {
   }
   void close_screen();
 
-  void pokaz_fona_menu_i_strelki();
   // The background, made anew when the table has removed it.
   void show_background(float alpha);
   void place_arrow(float y);
   void show_arrow(bool shown);
+  void showStatistics();  // the Statistics screen, named like the game's openers
 
-  // The screens, by the names the game gives their openers.
-  void menu_create();
-  void gotoHelpMenu();
-  void showRules();
-  void reportBug();
-  void showStatistics();
-  void popolnenie_s4ota();
-  void proverka_novoi_versii_igry();
-  void polu4it_soob6eniye();
-  // The settings menu and its two screens (settings_screens.cpp).
-  void settMenu();
-  void show_ui_menu();
-  void show_game_proc_sett();
-  // While set, the user-interface screen's choices change without the click; that screen
-  // clears it once it has preselected the current ones, closing it sets it again.
-  bool mute_click = true;
-
-  // Play, and the table's first hand taking the place of the menu.
-  void vkl_timer_zapuska_igry();
   // "How to play": every guide card unseen again, and a table to see them at.
   void replay_guide();
   void table_hand_starting();
@@ -105,12 +110,9 @@ class Shell {
   void show_keys();
 
   // The back key and the back arrow; true when handled.
-  bool onKeyEvent(const engine::KeyEvent& e);
   bool back(bool from_arrow);
-  void onSystemEvent(const std::string& name);
   // M or F11 moved a switch: a toast says so, and the muted sign follows the sound.
   void switched(engine::Switch which, bool on);
-  void myUnhandledErrorListener(const std::string& message);
 
   // Seconds since the last advertisement view (`VPR`, long past when absent).
   std::int64_t seconds_since_ad_view() const;

@@ -175,8 +175,8 @@ void TopUpScreen::aktivirovat_knopku_reklamy(const engine::TimerTick& tick) {
     self.cancel();
     return;
   }
-  AdService* first = online.first_ads();
-  AdService* second = online.second_ads();
+  dll::AdService* first = online.first_ads();
+  dll::AdService* second = online.second_ads();
   if (!(first && first->rewarded_loaded()) && !(second && second->rewarded_loaded())) return;
   readiness_.pause();
   if (views_ < kViewsPerWindow) set_reward_text(tr(texts::kRewardReady, shell_.ui_lang), true);
@@ -186,11 +186,11 @@ void TopUpScreen::pokaz_reklamy() {
   int lang = shell_.ui_lang;
   reward_.clear_listeners();
   Online& online = shell_.online();
-  AdService* first = online.first_ads();
-  AdService* second = online.second_ads();
-  AdService* shown = first && first->rewarded_loaded()     ? first
-                     : second && second->rewarded_loaded() ? second
-                                                           : nullptr;
+  dll::AdService* first = online.first_ads();
+  dll::AdService* second = online.second_ads();
+  dll::AdService* shown = first && first->rewarded_loaded()     ? first
+                          : second && second->rewarded_loaded() ? second
+                                                                : nullptr;
   if (shown) {
     shown->show_rewarded();
     ++views_;
@@ -206,8 +206,8 @@ void TopUpScreen::pokaz_reklamy() {
 
 void TopUpScreen::proverit_prosmotrena_li_reklama() {
   Online& online = shell_.online();
-  AdService* first = online.first_ads();
-  AdService* second = online.second_ads();
+  dll::AdService* first = online.first_ads();
+  dll::AdService* second = online.second_ads();
   bool first_paid = first && first->phase() == "reward";
   bool second_paid = second && second->phase() == "completed";
   if (!first_paid && !second_paid) return;
@@ -223,7 +223,7 @@ void TopUpScreen::proverit_prosmotrena_li_reklama() {
 
 // "init" loads at once; "" waits for the service to come up; "paid" loads again only when
 // nothing is loaded and no view is counted yet.
-void TopUpScreen::load_by_phase(AdService& ads) {
+void TopUpScreen::load_by_phase(dll::AdService& ads) {
   std::string phase = ads.phase();
   if (phase == "init" || (phase == "paid" && !ads.rewarded_loaded() && views_ == 0)) {
     ads.set_phase("loading");
@@ -232,7 +232,7 @@ void TopUpScreen::load_by_phase(AdService& ads) {
     return;
   }
   if (phase.empty()) {
-    AdService* target = &ads;
+    dll::AdService* target = &ads;
     scope_.every(kCheckMs, kInitRetries, [this, target](const engine::TimerTick& t) {
       if (target->phase() != "init") return;
       engine::Timer self = t.timer;
@@ -243,13 +243,13 @@ void TopUpScreen::load_by_phase(AdService& ads) {
 }
 
 void TopUpScreen::load_first_service() {
-  if (AdService* first = shell_.online().first_ads()) load_by_phase(*first);
+  if (dll::AdService* first = shell_.online().first_ads()) load_by_phase(*first);
 }
 
 void TopUpScreen::zagruzka_reklamy_unity() {
   Online& online = shell_.online();
-  AdService* second = online.second_ads();
-  AdService* first = online.first_ads();
+  dll::AdService* second = online.second_ads();
+  dll::AdService* first = online.first_ads();
   if (!online.ads_set_up() || !second || (first && first->rewarded_loaded())) return;
   load_by_phase(*second);
 }

@@ -16,7 +16,7 @@ class Hand;
 
 class Bidding {
  public:
-  explicit Bidding(Hand& hand);
+  explicit Bidding(Hand& owner);
 
   void torgi();
   void turn_step();
@@ -33,8 +33,8 @@ class Bidding {
   void apply_pending_bet();  // the pending bet, exactly once
   void resume_turn_timer();  // 500 ms after his press
 
-  Hand& h;
-  Table& t;
+  Hand& hand;
+  Table& table;
   int obra6eniya = 1;
   int raund_stavok = 0;
   dll::Seats<Money> r_stavka{};
@@ -49,8 +49,9 @@ class Bidding {
   dll::Seats<Money> coins_bet{};
   dll::Seats<bool> t_blefuet{};
   dll::Seats<Money> t_esti_otmenaem_blef_stavka{};
-  dll::BiddingTable table;  // what the opponents' decisions read, refreshed at each of them
-  std::optional<std::uint64_t> cards_seen;  // the table's card map as `table` holds it
+  dll::BiddingTable
+      opponents_view;  // what the opponents' decisions read, refreshed at each of them
+  std::optional<std::uint64_t> cards_seen;  // the table's card map as `opponents_view` holds it
 };
 
 }  // namespace kavra::mig

@@ -67,30 +67,31 @@ Money read_amount(const Obj& text) {
 
 // The full call, as the slider maps it: what brings his counted bet up to the highest bet.
 Money full_call(const Controls& controls) {
-  return controls.t.max_tek_stavka - controls.t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+  return controls.table.max_tek_stavka - controls.table.t_uveli4iv6ih_stavk_igr[1].value_or(0);
 }
 
 Money slider_amount(const Controls& controls, int position) {
-  const Table& t = controls.t;
+  const Table& table = controls.table;
   return polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(
-      t.money.s4ot_igrokov[1], t.dnevnoi_oborot, position, t.min_stavka, full_call(controls));
+      table.money.s4ot_igrokov[1], table.dnevnoi_oborot, position, table.min_stavka,
+      full_call(controls));
 }
 
-void set_amount_text(Table& t, Money amount) {
-  if (t.vis.bet_amount_text) t.vis.bet_amount_text.set_text(std::to_string(amount));
+void set_amount_text(Table& table, Money amount) {
+  if (table.vis.bet_amount_text) table.vis.bet_amount_text.set_text(std::to_string(amount));
 }
 
 void put_knob(Controls& controls, int position) {
   controls.slider_position_ = std::clamp(position, kSliderBottom, kSliderTop);
-  controls.t.vis.slider_knob.set_y(knob_y_for(controls.slider_position_));
-  set_amount_text(controls.t, slider_amount(controls, controls.slider_position_));
+  controls.table.vis.slider_knob.set_y(knob_y_for(controls.slider_position_));
+  set_amount_text(controls.table, slider_amount(controls, controls.slider_position_));
 }
 
 // The knob at the bottom with the amount he was offered first.
 void put_knob_at_first_amount(Controls& controls) {
   controls.slider_position_ = kFirstAmount;
-  controls.t.vis.slider_knob.set_y(kKnobLowest);
-  set_amount_text(controls.t, controls.to_call_);
+  controls.table.vis.slider_knob.set_y(kKnobLowest);
+  set_amount_text(controls.table, controls.to_call_);
 }
 
 Money amount_at(const Controls& controls, int position) {
@@ -102,7 +103,7 @@ Money amount_at(const Controls& controls, int position) {
 // shown, and stays where it is when there is none.
 void step_knob(Controls& controls, int direction, int amounts) {
   for (int n = 0; n < amounts; ++n) {
-    Money shown = read_amount(controls.t.vis.bet_amount_text);
+    Money shown = read_amount(controls.table.vis.bet_amount_text);
     int p = controls.slider_position_ + direction;
     while (p >= kFirstAmount && p <= kSliderTop && amount_at(controls, p) == shown) p += direction;
     if (p < kFirstAmount || p > kSliderTop) return;
@@ -114,7 +115,7 @@ void step_knob(Controls& controls, int direction, int amounts) {
 }
 
 bool blind_unseen(const Controls& controls) {
-  return controls.t.stavki_vslepuyu && !controls.h.igrok_posmotrel_svoi_karty[1];
+  return controls.table.stavki_vslepuyu && !controls.hand.igrok_posmotrel_svoi_karty[1];
 }
 
 }  // namespace
@@ -160,7 +161,7 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
   return bal > 0 ? bal : 0;
 }
 
-Controls::Controls(Hand& hand) : h(hand), t(hand.t) {}
+Controls::Controls(Hand& owner) : hand(owner), table(owner.table) {}
 
 Money allin_amount(Money bal, Money dnevnoi_oborot) {
   Money half = dnevnoi_oborot / 2;
@@ -168,7 +169,7 @@ Money allin_amount(Money bal, Money dnevnoi_oborot) {
 }
 
 void Controls::remove_keys() {
-  h.scope.remove_key(keys_);
+  hand.scope.remove_key(keys_);
   keys_ = 0;
 }
 
@@ -178,22 +179,22 @@ void Controls::show_bidding_controls(Money to_call) {
   to_call_ = to_call;
   show_buttons();
   if (blind_unseen(*this)) {
-    for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
-    h.scope.on_touch(t.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
+    for (int slot = 1; slot <= 3; ++slot) table.vis.kdi[slot][1].set_stroke(engine::kGreen, 5);
+    hand.scope.on_touch(table.vis.kdi[2][1], [this](Obj, const TouchEvent& e) {
       if (e.phase != TouchEvent::Phase::began) return false;
-      h.narisovat_1_igrok_beryot_katy_so_stola();
+      hand.narisovat_1_igrok_beryot_katy_so_stola();
       return true;
     });
   }
   engine::sound_play("kolokol4ik");
-  t.round().set_ostanovit_4asy(false);
+  table.round().set_ostanovit_4asy(false);
   pokazat_4asy();
-  pokazat_polzunok(to_call, t.money.s4ot_igrokov[1]);
+  pokazat_polzunok(to_call, table.money.s4ot_igrokov[1]);
   awaiting_ = Awaiting::bid;
   add_keys();
-  t.guide.moment(GuideCard::bidding, kBetX, kButtonY);
-  if (Obj middle = t.vis.kdi[2][1]; middle && blind_unseen(*this))
-    t.guide.moment(GuideCard::blind_cards, middle.x(), middle.y());
+  table.guide.moment(GuideCard::bidding, kBetX, kButtonY);
+  if (Obj middle = table.vis.kdi[2][1]; middle && blind_unseen(*this))
+    table.guide.moment(GuideCard::blind_cards, middle.x(), middle.y());
 }
 
 // The Kavra joining prompt: the same two buttons with the fee above the bet button and no
@@ -201,39 +202,39 @@ void Controls::show_bidding_controls(Money to_call) {
 void Controls::show_kavra_prompt(Money fee) {
   kavra_fee_ = fee;
   show_buttons();
-  t.vis.bet_amount_text.remove();
-  t.vis.bet_amount_text =
+  table.vis.bet_amount_text.remove();
+  table.vis.bet_amount_text =
       engine::new_text(std::to_string(fee), kBetX, kAmountY, geo::caption_font, engine::kYellow);
-  t.vis.bet_amount_text.set_name("amount");
-  t.round().set_ostanovit_4asy(false);
+  table.vis.bet_amount_text.set_name("amount");
+  table.round().set_ostanovit_4asy(false);
   pokazat_4asy();
   engine::sound_play("kolokol4ik");
   awaiting_ = Awaiting::kavra_join;
   add_keys();
-  t.guide.moment(GuideCard::kavra_prompt, kBetX, kButtonY, {std::to_string(fee)});
+  table.guide.moment(GuideCard::kavra_prompt, kBetX, kButtonY, {std::to_string(fee)});
 }
 
 void Controls::show_buttons() {
-  t.vis.fold_button.remove();
-  t.vis.fold_button =
+  table.vis.fold_button.remove();
+  table.vis.fold_button =
       engine::new_image(ImageSource::frame("picture", "rb"), kFoldX, kButtonY, 140, 139);
-  t.vis.fold_button.set_name("fold button");
-  h.scope.on_tap(t.vis.fold_button, [this](Obj, const engine::TapEvent&) {
+  table.vis.fold_button.set_name("fold button");
+  hand.scope.on_tap(table.vis.fold_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_krasnuyu_knopku();
     return true;
   });
-  t.vis.bet_button.remove();
-  t.vis.bet_button =
+  table.vis.bet_button.remove();
+  table.vis.bet_button =
       engine::new_image(ImageSource::frame("picture", "bbs"), kBetX, kButtonY, 140, 139);
-  t.vis.bet_button.set_name("bet button");
-  h.scope.on_tap(t.vis.bet_button, [this](Obj, const engine::TapEvent&) {
+  table.vis.bet_button.set_name("bet button");
+  hand.scope.on_tap(table.vis.bet_button, [this](Obj, const engine::TapEvent&) {
     nazhatie_na_sinuu_knopku();
     return true;
   });
 }
 
 void Controls::pokazat_polzunok(Money first_amount, Money balance) {
-  TableImages& v = t.vis;
+  TableImages& v = table.vis;
   v.bet_amount_text.remove();
   v.slider_track.remove();
   v.slider_knob.remove();
@@ -255,7 +256,7 @@ void Controls::pokazat_polzunok(Money first_amount, Money balance) {
 
   v.slider_track = engine::new_image(ImageSource::frame("picture", "r"), kTrackX, kTrackY, 60, 240);
   v.slider_track.set_name("slider track");
-  h.scope.on_touch(v.slider_track, [this](Obj, const TouchEvent& e) {
+  hand.scope.on_touch(v.slider_track, [this](Obj, const TouchEvent& e) {
     if (e.phase != TouchEvent::Phase::began) return false;
     allin();
     return true;
@@ -264,7 +265,7 @@ void Controls::pokazat_polzunok(Money first_amount, Money balance) {
   v.slider_knob =
       engine::new_image(ImageSource::frame("picture", "bb"), kKnobX, kKnobLowest, 116, 50);
   v.slider_knob.set_name("slider knob");
-  h.scope.on_touch(v.slider_knob, [this](Obj knob, const TouchEvent& e) {
+  hand.scope.on_touch(v.slider_knob, [this](Obj knob, const TouchEvent& e) {
     switch (e.phase) {
       case TouchEvent::Phase::began:
         engine::set_focus(knob, e.id);
@@ -289,12 +290,12 @@ void Controls::pokazat_polzunok(Money first_amount, Money balance) {
 // unit higher, a drag from there would start at a position the slider does not have.
 void Controls::allin() {
   slider_position_ = kSliderTop;
-  t.vis.slider_knob.set_y(kKnobHighest);
-  set_amount_text(t, allin_amount(t.money.s4ot_igrokov[1], t.dnevnoi_oborot));
+  table.vis.slider_knob.set_y(kKnobHighest);
+  set_amount_text(table, allin_amount(table.money.s4ot_igrokov[1], table.dnevnoi_oborot));
 }
 
 void Controls::remove_controls() {
-  TableImages& v = t.vis;
+  TableImages& v = table.vis;
   for (Obj* o :
        {&v.fold_button, &v.bet_button, &v.slider_track, &v.slider_knob, &v.bet_amount_text}) {
     o->remove();
@@ -302,81 +303,85 @@ void Controls::remove_controls() {
   }
   if (awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join)
     awaiting_ = Awaiting::nothing;
-  if (t.stavki_vslepuyu)
+  if (table.stavki_vslepuyu)
     for (int slot = 1; slot <= 3; ++slot)
-      if (t.vis.kdi[slot][1] && t.vis.kdi[slot][1].stroke_color() == engine::kGreen)
-        t.vis.kdi[slot][1].set_stroke(engine::kBlack, 2);
-  if (Obj middle = t.vis.kdi[2][1]; middle && !h.igrok_posmotrel_svoi_karty[1] && t.stavki_vslepuyu)
+      if (table.vis.kdi[slot][1] && table.vis.kdi[slot][1].stroke_color() == engine::kGreen)
+        table.vis.kdi[slot][1].set_stroke(engine::kBlack, 2);
+  if (Obj middle = table.vis.kdi[2][1];
+      middle && !hand.igrok_posmotrel_svoi_karty[1] && table.stavki_vslepuyu)
     middle.clear_listeners();
   if (awaiting_ == Awaiting::nothing) remove_keys();
 }
 
 void Controls::nazhatie_na_sinuu_knopku() {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return;
-  Money x = read_amount(t.vis.bet_amount_text);
-  if (x < 0 || x > t.money.s4ot_igrokov[1]) {
-    llog("Ставка И1 больше его счёта: ", x, ", счёт = ", t.money.s4ot_igrokov[1]);
-    x = std::clamp<Money>(x, 0, t.money.s4ot_igrokov[1]);
+  Money x = read_amount(table.vis.bet_amount_text);
+  if (x < 0 || x > table.money.s4ot_igrokov[1]) {
+    llog("Ставка И1 больше его счёта: ", x, ", счёт = ", table.money.s4ot_igrokov[1]);
+    x = std::clamp<Money>(x, 0, table.money.s4ot_igrokov[1]);
   }
 
-  if (t.pereklu4atel == Phase::start) {
+  if (table.pereklu4atel == Phase::start) {
     llog("И1 сделал ставку ", x, " для присоединения к игре.");
-    t.pay_to_bank(1, x);
-    t.show_label(1, "+" + std::to_string(x), timing::label_shown);
+    table.pay_to_bank(1, x);
+    table.show_label(1, "+" + std::to_string(x), timing::label_shown);
     remove_controls();
-    t.round().set_ostanovit_4asy(true);
-    h.logika_razda4i_kart();
-    t.brosit_monetu_v_bank(1);
+    table.round().set_ostanovit_4asy(true);
+    hand.logika_razda4i_kart();
+    table.brosit_monetu_v_bank(1);
     return;
   }
 
-  h.bidding.pending_bet = 0;
-  if (auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, 1, t.t_mesto_igroka_pustoe))
-    t.turn_light(*next);
+  hand.bidding.pending_bet = 0;
+  if (auto next = dll::kto_sleduyu6iy_igrok(table.t_sbrosil_karty, 1, table.t_mesto_igroka_pustoe))
+    table.turn_light(*next);
   bool blind = blind_unseen(*this);
   remove_controls();
-  t.round().set_ostanovit_4asy(true);
-  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
+  table.round().set_ostanovit_4asy(true);
+  hand.scope.after(timing::zaderzhka_pereme6eniya_kart,
+                   [this] { hand.bidding.resume_turn_timer(); });
   if (x == 0) {
     llog("И1 пропустил увеличение ставки");
     return;
   }
   llog("И1 сделал ставку ", x);
-  t.pay_to_bank(1, x);
-  h.bidding.coins_bet[1] += x;
+  table.pay_to_bank(1, x);
+  hand.bidding.coins_bet[1] += x;
   Money counted = x;
   if (blind) {
     counted = 2 * x;
-    Money own = t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
-    if (dll::is_rounded_blind_call(t.max_tek_stavka, own, x)) counted = full_call(*this);
-    h.bidding.byli_uzhe_stavki_vslepuyu = true;
+    Money own = table.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+    if (dll::is_rounded_blind_call(table.max_tek_stavka, own, x)) counted = full_call(*this);
+    hand.bidding.byli_uzhe_stavki_vslepuyu = true;
     llog("И1 карты НЕ смотрел, т.е. его реальная ставка = ", 2 * x);
   }
-  h.bidding.pending_bet = counted;
-  bool raise = counted + t.t_uveli4iv6ih_stavk_igr[1].value_or(0) > t.max_tek_stavka;
-  t.pokazat_text_stavki_igroka(1, raise, x);
-  t.brosit_monetu_v_bank(1);
+  hand.bidding.pending_bet = counted;
+  bool raise = counted + table.t_uveli4iv6ih_stavk_igr[1].value_or(0) > table.max_tek_stavka;
+  table.pokazat_text_stavki_igroka(1, raise, x);
+  table.brosit_monetu_v_bank(1);
 }
 
 void Controls::nazhatie_na_krasnuyu_knopku() {
   if (awaiting_ == Awaiting::nothing) return;
-  t.t_sbrosil_karty[1] = true;
-  t.stake_of_player_one = 0;  // what he paid stays in the bank for the winner
-  t.store_balance_of_player_one();
-  h.narisovat_igrok_sbrosil_karty(1);
-  if (t.pereklu4atel == Phase::bidding) {
-    auto next = dll::kto_sleduyu6iy_igrok(t.t_sbrosil_karty, t.igr, t.t_mesto_igroka_pustoe);
-    if (next && *next != t.posledniy_kto_uveli4il_stavku) t.turn_light(*next);
+  table.t_sbrosil_karty[1] = true;
+  table.stake_of_player_one = 0;  // what he paid stays in the bank for the winner
+  table.store_balance_of_player_one();
+  hand.narisovat_igrok_sbrosil_karty(1);
+  if (table.pereklu4atel == Phase::bidding) {
+    auto next =
+        dll::kto_sleduyu6iy_igrok(table.t_sbrosil_karty, table.igr, table.t_mesto_igroka_pustoe);
+    if (next && *next != table.posledniy_kto_uveli4il_stavku) table.turn_light(*next);
   }
   awaiting_ = Awaiting::nothing;
   remove_controls();
-  t.round().set_ostanovit_4asy(true);
-  h.scope.after(timing::zaderzhka_pereme6eniya_kart, [this] { h.bidding.resume_turn_timer(); });
-  if (t.pereklu4atel == Phase::start) {
-    h.logika_razda4i_kart();
-    t.show_label(1, dll::tr(dll::kIPass, t.ui_lang), timing::pass_label_shown);
-  } else if (t.pereklu4atel == Phase::trick_rounds) {
-    t.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
+  table.round().set_ostanovit_4asy(true);
+  hand.scope.after(timing::zaderzhka_pereme6eniya_kart,
+                   [this] { hand.bidding.resume_turn_timer(); });
+  if (table.pereklu4atel == Phase::start) {
+    hand.logika_razda4i_kart();
+    table.show_label(1, dll::tr(dll::kIPass, table.ui_lang), timing::pass_label_shown);
+  } else if (table.pereklu4atel == Phase::trick_rounds) {
+    table.round().set_igrok_1_sbrosil_karty_po_taimeru(true);
   }
 }
 
@@ -386,34 +391,34 @@ void Controls::nazhatie_na_krasnuyu_knopku() {
 void Controls::pokazat_4asy() {
   clock_timer_.cancel();
   clock_end_.cancel();
-  t.vis.clock_sprite.remove();
-  t.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
-                                          geo::cy + 100, kClockSize, kClockSize);
-  t.vis.clock_sprite.set_name("turn clock");
-  t.vis.clock_sprite.play();
+  table.vis.clock_sprite.remove();
+  table.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
+                                              geo::cy + 100, kClockSize, kClockSize);
+  table.vis.clock_sprite.set_name("turn clock");
+  table.vis.clock_sprite.play();
   if (awaiting_ == Awaiting::card) add_keys();
   int ticks = static_cast<int>(timing::turn_clock / timing::turn_clock_tick);
-  auto stopped = [this] { return t.round().get_ostanovit_4asy(); };
+  auto stopped = [this] { return table.round().get_ostanovit_4asy(); };
   auto stop = [this] {
     clock_timer_.cancel();
     clock_end_.cancel();
-    t.vis.clock_sprite.remove();
+    table.vis.clock_sprite.remove();
     if (awaiting_ == Awaiting::card) {
       awaiting_ = Awaiting::nothing;
       remove_keys();
     }
   };
-  clock_timer_ = h.scope.poll(timing::turn_clock_tick, ticks - 1, stopped, stop);
-  clock_end_ = h.scope.after(timing::turn_clock_tick * ticks, [this, stopped, stop] {
+  clock_timer_ = hand.scope.poll(timing::turn_clock_tick, ticks - 1, stopped, stop);
+  clock_end_ = hand.scope.after(timing::turn_clock_tick * ticks, [this, stopped, stop] {
     if (stopped()) {
       stop();
       return;
     }
     llog("Истечение таймера!");
-    t.vis.clock_sprite.remove();
+    table.vis.clock_sprite.remove();
     nazhatie_na_krasnuyu_knopku();
   });
-  if (t.clock_held()) set_clock_paused(true);
+  if (table.clock_held()) set_clock_paused(true);
 }
 
 void Controls::set_clock_paused(bool paused) {
@@ -425,14 +430,14 @@ void Controls::set_clock_paused(bool paused) {
     clock_timer_.resume();
     clock_end_.resume();
   }
-  t.vis.clock_sprite.set_paused(paused);
+  table.vis.clock_sprite.set_paused(paused);
 }
 
 // One key listener while anything of his is awaited; it answers only the keys it acts on.
 void Controls::add_keys() {
   if (keys_ != 0) return;
-  keys_ = h.scope.on_key([this](const engine::KeyEvent& e) {
-    if (!e.down || t.clock_held()) return false;
+  keys_ = hand.scope.on_key([this](const engine::KeyEvent& e) {
+    if (!e.down || table.clock_held()) return false;
     bool buttons = awaiting_ == Awaiting::bid || awaiting_ == Awaiting::kavra_join;
     if (buttons && e.name == "enter") {
       nazhatie_na_sinuu_knopku();
@@ -457,7 +462,7 @@ void Controls::add_keys() {
 bool Controls::slider_key(const std::string& name) {
   static const std::set<std::string> keys = {"up", "down", "pageup", "pagedown", "home", "end"};
   if (keys.count(name) == 0) return false;
-  if (!t.vis.slider_knob) return true;
+  if (!table.vis.slider_knob) return true;
   if (name == "up" || name == "down")
     step_knob(*this, name == "up" ? 1 : -1, 1);
   else if (name == "pageup" || name == "pagedown")
@@ -471,7 +476,7 @@ bool Controls::slider_key(const std::string& name) {
 
 Money Controls::amount_offered() const {
   if (awaiting_ != Awaiting::bid && awaiting_ != Awaiting::kavra_join) return 0;
-  return read_amount(t.vis.bet_amount_text);
+  return read_amount(table.vis.bet_amount_text);
 }
 
 bool Controls::look_offered() const {
@@ -479,12 +484,12 @@ bool Controls::look_offered() const {
 }
 
 void Controls::player_look() {
-  if (look_offered()) h.narisovat_1_igrok_beryot_katy_so_stola();
+  if (look_offered()) hand.narisovat_1_igrok_beryot_katy_so_stola();
 }
 
 std::vector<int> Controls::playable_slots() const {
   if (awaiting_ != Awaiting::card) return {};
-  return t.round().playable_slots();
+  return table.round().playable_slots();
 }
 
 // The bot and the keyboard choose only what the slider could show: the amount nearest to x
@@ -495,7 +500,7 @@ void Controls::player_bet(Money x) {
     return;
   }
   if (awaiting_ != Awaiting::bid) return;
-  if (t.vis.slider_knob) {
+  if (table.vis.slider_knob) {
     // The amount shown before the knob moves (half the call when blind) is one choice too.
     int best = 0;
     Money best_gap = std::llabs(to_call_ - x);
@@ -531,9 +536,9 @@ void Controls::player_join_kavra(bool join) {
 
 void Controls::player_play_slot(int slot) {
   if (awaiting_ != Awaiting::card) return;
-  auto slots = t.round().playable_slots();
+  auto slots = table.round().playable_slots();
   bool playable = std::find(slots.begin(), slots.end(), slot) != slots.end();
-  t.round().nazhatie_na_kartu_igroka_1(slot);
+  table.round().nazhatie_na_kartu_igroka_1(slot);
   if (playable) {
     awaiting_ = Awaiting::nothing;
     remove_keys();

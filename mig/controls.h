@@ -16,7 +16,7 @@ class Hand;
 
 class Controls {
  public:
-  explicit Controls(Hand& hand);
+  explicit Controls(Hand& owner);
 
   // Player one's decisions, as the hand exposes them.
   Awaiting awaiting() const { return awaiting_; }
@@ -42,8 +42,8 @@ class Controls {
   // its end and its face stand still and go on from there.
   void set_clock_paused(bool paused);
 
-  Hand& h;
-  Table& t;
+  Hand& hand;
+  Table& table;
   Awaiting awaiting_ = Awaiting::nothing;
   Money to_call_ = 0;
   int slider_position_ = 0;  // 0: the knob not moved, the first amount shown

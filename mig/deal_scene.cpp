@@ -17,16 +17,16 @@ namespace kavra::mig {
 
 using engine::ImageSource;
 
-DealScene::DealScene(Hand& hand) : h(hand), t(hand.t) {}
+DealScene::DealScene(Hand& owner) : hand(owner), table(owner.table) {}
 
 // The deal as one chain of beats. Each beat visits seats in the cycle 1..6; seats that do
 // not play are passed over in the same beat but still count as visits, so the trump comes
 // at the 18th visit. A card flies for one beat and is laid at the next, after the card of
 // that beat has left the deck; one more beat lays the last.
 void DealScene::otrisovat_razda4u_kart() {
-  t.hide_recap();  // the recap of the hand before stands until this deal starts
+  table.hide_recap();  // the recap of the hand before stands until this deal starts
   auto deal = std::make_shared<DealVisits>();
-  engine::Timeline beats(h.scope);
+  engine::Timeline beats(hand.scope);
   for (int beat = 1; beat <= kDealVisits; ++beat)
     beats.wait(timing::zaderzhka_razda4i_kart).call([this, deal] { deal_beat(*deal); });
   beats.wait(timing::zaderzhka_razda4i_kart).call([this, deal] { land(deal->in_flight); });
@@ -40,7 +40,7 @@ void DealScene::deal_beat(DealVisits& d) {
     int seat = d.next_seat % 6 + 1;
     d.next_seat = seat;
     bool last = d.visits == kDealVisits;
-    if (!t.is_active(seat)) {
+    if (!table.is_active(seat)) {
       if (last) trump_sequence();
       continue;
     }
@@ -51,7 +51,7 @@ void DealScene::deal_beat(DealVisits& d) {
     }
     Obj flying = flying_card_back();
     engine::sound_play("razda4i_kart");
-    h.scope.tween(
+    hand.scope.tween(
         flying,
         {.time = timing::zaderzhka_razda4i_kart, .x = geo::seat_x(seat), .y = geo::seat_y(seat)});
     d.in_flight = {flying, seat, slot};
@@ -70,25 +70,25 @@ void DealScene::land(Flight& f) {
 
 // A face-down card in flight from the deck, smaller with blind bets.
 Obj DealScene::flying_card_back() {
-  Obj flying =
-      engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
-                        t.stavki_vslepuyu ? 175.0f : 218.0f, t.stavki_vslepuyu ? 95.0f : 124.0f);
-  if (!t.stavki_vslepuyu) flying.set_rotation(-5);
-  t.vis.flying_backs.push_back(flying);
+  Obj flying = engine::new_image(ImageSource::frame("picture", "krv"), geo::deck_x, geo::deck_y,
+                                 table.stavki_vslepuyu ? 175.0f : 218.0f,
+                                 table.stavki_vslepuyu ? 95.0f : 124.0f);
+  if (!table.stavki_vslepuyu) flying.set_rotation(-5);
+  table.vis.flying_backs.push_back(flying);
   return flying;
 }
 
 void DealScene::lay_dealt_card(int seat, int slot) {
-  if (t.stavki_vslepuyu) {
-    Obj back = t.new_card_back(geo::seat_x(seat) + geo::blind_dx[seat],
-                               geo::seat_y(seat) + geo::blind_dy[seat], geo::blind_back_w,
-                               geo::blind_back_h);
+  if (table.stavki_vslepuyu) {
+    Obj back = table.new_card_back(geo::seat_x(seat) + geo::blind_dx[seat],
+                                   geo::seat_y(seat) + geo::blind_dy[seat], geo::blind_back_w,
+                                   geo::blind_back_h);
     back.set_rotation(geo::slot_rotation[slot]);
     back.set_name("card " + dll::card_key(seat, slot));
-    t.vis.kdi[slot][seat] = back;
+    table.vis.kdi[slot][seat] = back;
     return;
   }
-  Obj card = t.vis.kdi[slot][seat];
+  Obj card = table.vis.kdi[slot][seat];
   if (seat == 1) {
     card.set_pos(geo::own_x[slot], geo::own_y(slot));
     card.set_rotation(geo::own_rotation[slot]);
@@ -103,16 +103,16 @@ void DealScene::lay_dealt_card(int seat, int slot) {
 // and lands face up in the middle, grows, is named, shrinks and turns its way under the
 // deck. Phase 4 is set by the last step, at its fixed time, whatever became of the cards.
 void DealScene::trump_sequence() {
-  if (!t.kozyr) return;
-  dll::CardCode trump = *t.kozyr;
-  float w = t.stavki_vslepuyu ? 100 : 150, height = t.stavki_vslepuyu ? 156 : 208, r = 10;
-  Obj big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, height, r, t.type_kart_rus);
+  if (!table.kozyr) return;
+  dll::CardCode trump = *table.kozyr;
+  float w = table.stavki_vslepuyu ? 100 : 150, height = table.stavki_vslepuyu ? 156 : 208, r = 10;
+  Obj big = dll::polu4it_zakruglyonnuyu_kartinku_karty(trump, w, height, r, table.type_kart_rus);
   big.set_pos(geo::cx, engine::kCanvasH + 400);
   big.set_name("trump");
-  t.vis.big_trump = big;
+  table.vis.big_trump = big;
   auto flying = std::make_shared<Obj>();
 
-  engine::Timeline(h.scope)
+  engine::Timeline(hand.scope)
       .wait(timing::trump_turn_delay)
       .call([this, flying] { *flying = flying_card_back(); })
       .tween([flying] { return *flying; },
@@ -133,7 +133,7 @@ void DealScene::trump_sequence() {
       .also(big, {.time = timing::trump_shrink, .x_scale = 0.7f, .y_scale = 0.7f})
       .call([this, big] {
         // It turns in six steps on its way under the deck.
-        engine::Timeline turn(h.scope);
+        engine::Timeline turn(hand.scope);
         turn.wait(timing::trump_turn_first);
         for (int i = 0; i < 6; ++i) {
           if (i > 0) turn.wait(timing::trump_turn_step);
@@ -151,28 +151,28 @@ void DealScene::trump_sequence() {
 // The trump's name at the top right, the six on stage under an ace, and the small trump
 // face that will lie under the deck.
 void DealScene::name_trump(const dll::CardCode& trump) {
-  t.show_trump_name(trump);
+  table.show_trump_name(trump);
   if (dll::card_rank(trump) == dll::kAceRank)
-    t.pokazat_nadpis_vverhu(dll::tr(dll::kSixOnStage, t.ui_lang));
-  Obj small = t.new_small_trump(trump, t.stavki_vslepuyu);
+    table.pokazat_nadpis_vverhu(dll::tr(dll::kSixOnStage, table.ui_lang));
+  Obj small = table.new_small_trump(trump, table.stavki_vslepuyu);
   small.set_pos(geo::small_trump_x, engine::kCanvasH + 400);
   small.set_visible(false);
-  t.vis.small_trump = small;
+  table.vis.small_trump = small;
 }
 
 void DealScene::trump_under_deck() {
-  t.vis.big_trump.remove();
-  t.vis.big_trump = {};
+  table.vis.big_trump.remove();
+  table.vis.big_trump = {};
   engine::sound_play("hlopok_kart");
-  Obj small = t.vis.small_trump;
+  Obj small = table.vis.small_trump;
   small.set_pos(geo::small_trump_x, geo::small_trump_y);
   small.set_visible(true);
   small.to_front();
-  t.vis.deck_image.to_front();
-  for (int slot = 1; slot <= 3; ++slot) t.vis.kdi[slot][1].to_front();
-  Obj caption = t.vis.nadpis_vverhu;
-  h.scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
-  t.pereklu4atel = Phase::trump_laid;
+  table.vis.deck_image.to_front();
+  for (int slot = 1; slot <= 3; ++slot) table.vis.kdi[slot][1].to_front();
+  Obj caption = table.vis.nadpis_vverhu;
+  hand.scope.after(timing::trump_caption_shown, [caption]() mutable { caption.remove(); });
+  table.pereklu4atel = Phase::trump_laid;
 }
 
 }  // namespace kavra::mig

@@ -13,7 +13,7 @@ class Hand;
 
 class DealScene {
  public:
-  explicit DealScene(Hand& hand);
+  explicit DealScene(Hand& owner);
 
   void otrisovat_razda4u_kart();
 
@@ -38,8 +38,8 @@ class DealScene {
   void name_trump(const dll::CardCode& trump);
   void trump_under_deck();
 
-  Hand& h;
-  Table& t;
+  Hand& hand;
+  Table& table;
 };
 
 }  // namespace kavra::mig

@@ -21,11 +21,11 @@ using engine::llog;
 
 void Hand::narisovat_igrok_sbrosil_karty(int n) {
   if (n < 1 || n > 6) return;
-  ++t.folds;
+  ++table.folds;
   bool any_flew = false;
-  bool blind_unseen = t.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n];
+  bool blind_unseen = table.stavki_vslepuyu && !igrok_posmotrel_svoi_karty[n];
   for (int slot = 1; slot <= 3; ++slot) {
-    Obj card = t.vis.kdi[slot][n];
+    Obj card = table.vis.kdi[slot][n];
     if (!card) continue;
     if (n == 1) {
       if (blind_unseen) {
@@ -42,11 +42,11 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
                        .x = geo::deck_x,
                        .y = geo::deck_y,
                        .on_complete = [card]() mutable { card.remove(); }});
-    t.vis.kdi[slot][n] = {};
+    table.vis.kdi[slot][n] = {};
   }
   if (any_flew) scope.after(timing::fold_slap, [] { engine::sound_play("hlopok_kart"); });
 
-  t.dim_seat(n);
+  table.dim_seat(n);
 
   // The award follows a fold of the three cards still held: a played card no longer counts.
   const auto& dealt = karty_igroka[n];
@@ -56,29 +56,29 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
     // Settled at the fold: a payout that follows at once (his clock folding him with one
     // opponent left) must find the award already out of the bank. The coin shows it later.
     Money award = three_sevens_award();
-    t.money.bank -= award;
-    t.money.s4ot_igrokov[n] += award;
-    if (n == 1) t.store_balance_of_player_one();
+    table.money.bank -= award;
+    table.money.s4ot_igrokov[n] += award;
+    if (n == 1) table.store_balance_of_player_one();
     llog("И", n, " получил премию за три семёрки: ", award);
-    t.pokazat_nadpis_vverhu(dll::tr(dll::kThreeSevensAward, t.ui_lang));
-    Obj caption = t.vis.nadpis_vverhu;
+    table.pokazat_nadpis_vverhu(dll::tr(dll::kThreeSevensAward, table.ui_lang));
+    Obj caption = table.vis.nadpis_vverhu;
     scope.after(timing::award_coin, [this, n, award, caption] {
-      t.brosit_monetu_v_igroka(n, award);
+      table.brosit_monetu_v_igroka(n, award);
       scope.after(timing::award_caption_shown, [caption]() mutable { caption.remove(); });
     });
   }
 
-  if (n != 1 && t.money.s4ot_igrokov[n] < t.min_reserve()) {
+  if (n != 1 && table.money.s4ot_igrokov[n] < table.min_reserve()) {
     int seconds = dll::rand(1, 8).value_or(1);
     // The table's timer: the player may leave after the hand is over.
-    Table* table = &t;
-    t.scope.after(static_cast<std::int64_t>(seconds) * timing::departure_unit, [table, n] {
-      if (table->t_mesto_igroka_pustoe[n] || table->money.s4ot_igrokov[n] >= table->min_reserve())
+    Table* owner = &table;
+    table.scope.after(static_cast<std::int64_t>(seconds) * timing::departure_unit, [owner, n] {
+      if (owner->t_mesto_igroka_pustoe[n] || owner->money.s4ot_igrokov[n] >= owner->min_reserve())
         return;
       llog("И", n, " вышел из игры, т.к. у него было недостаточно средств ",
-           table->money.s4ot_igrokov[n]);
-      table->vacate_seat(n);
-      table->remove_seat_images(n);
+           owner->money.s4ot_igrokov[n]);
+      owner->vacate_seat(n);
+      owner->remove_seat_images(n);
     });
   }
 }
@@ -91,10 +91,10 @@ void Hand::narisovat_igrok_sbrosil_karty(int n) {
 Money Hand::three_sevens_award() const {
   Money reserved = 0;
   if (!torgi_okon4eny)
-    for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
+    for (int seat : dll::vernut_t_akt_igrokov(table.t_sbrosil_karty, table.t_mesto_igroka_pustoe))
       reserved += bidding.coins_bet[seat];
-  Money free = std::max<Money>(t.money.bank - reserved, 0);
-  return std::clamp<Money>((t.max_koli4_igrokov - 1) * t.min_stavka, 0, free);
+  Money free = std::max<Money>(table.money.bank - reserved, 0);
+  return std::clamp<Money>((table.max_koli4_igrokov - 1) * table.min_stavka, 0, free);
 }
 
 void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
@@ -104,7 +104,7 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
     return;
   }
   for (int slot = 1; slot <= 3; ++slot) {
-    Obj card = t.vis.kdi[slot][seat];
+    Obj card = table.vis.kdi[slot][seat];
     if (!card) continue;
     scope.tween(card, {.time = timing::zaderzhka_pereme6eniya_kart,
                        .x = geo::seat_x(seat) + geo::look_dx[slot],
@@ -116,16 +116,16 @@ void Hand::narisovat_igrok_beryot_katy_so_stola(int seat) {
 }
 
 void Hand::vse_igroki_berut_karty() {
-  for (int seat : dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe))
+  for (int seat : dll::vernut_t_akt_igrokov(table.t_sbrosil_karty, table.t_mesto_igroka_pustoe))
     if (seat != 1 && !igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
 }
 
 void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
-  if (igrok_posmotrel_svoi_karty[1] || t.t_sbrosil_karty[1]) return;
+  if (igrok_posmotrel_svoi_karty[1] || table.t_sbrosil_karty[1]) return;
   llog("И1 посмотрел свои карты");
   igrok_posmotrel_svoi_karty[1] = true;
   for (int slot = 1; slot <= 3; ++slot) {
-    Obj back = t.vis.kdi[slot][1];
+    Obj back = table.vis.kdi[slot][1];
     if (back) {
       back.clear_listeners();
       scope.tween(back, {.time = timing::zaderzhka_pereme6eniya_kart,
@@ -138,8 +138,8 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
     if (karty_igroka[1].size() < static_cast<std::size_t>(slot)) continue;
     const dll::CardCode& code = karty_igroka[1][slot - 1];
     if (code == "00") continue;
-    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(code, geo::own_card_w, geo::own_card_h,
-                                                          geo::own_card_radius, t.type_kart_rus);
+    Obj face = dll::polu4it_zakruglyonnuyu_kartinku_karty(
+        code, geo::own_card_w, geo::own_card_h, geo::own_card_radius, table.type_kart_rus);
     face.set_pos(geo::own_x[slot], geo::own_y(slot));
     face.set_rotation(geo::own_rotation[slot]);
     face.set_name("card " + dll::card_key(1, slot));
@@ -148,12 +148,12 @@ void Hand::narisovat_1_igrok_beryot_katy_so_stola() {
       face.set_visible(true);
       face.to_front();
     });
-    t.vis.kdi[slot][1] = face;
+    table.vis.kdi[slot][1] = face;
   }
-  if (t.vis.slider_track || t.vis.bet_amount_text) {
-    Money call = t.max_tek_stavka - t.t_uveli4iv6ih_stavk_igr[1].value_or(0);
-    if (call <= 0) call = t.min_stavka;
-    controls.pokazat_polzunok(call, t.money.s4ot_igrokov[1]);
+  if (table.vis.slider_track || table.vis.bet_amount_text) {
+    Money call = table.max_tek_stavka - table.t_uveli4iv6ih_stavk_igr[1].value_or(0);
+    if (call <= 0) call = table.min_stavka;
+    controls.pokazat_polzunok(call, table.money.s4ot_igrokov[1]);
   }
   scope.after(timing::look_along_after_player_one, [this] { vse_igroki_berut_karty(); });
 }

@@ -38,7 +38,7 @@ namespace kavra::mig {
 
 class Hand {
  public:
-  explicit Hand(Table& t);
+  explicit Hand(Table& owner);
   ~Hand();
   Hand(const Hand&) = delete;
   Hand& operator=(const Hand&) = delete;
@@ -90,7 +90,7 @@ class Hand {
   // The arrival at a table in progress, on the first hand of a visit.
   void imitaciya_prisoedineniya();
 
-  Table& t;
+  Table& table;
 
   // Per-hand locals.
   int igrok_kotoryy_hodit_pervym = 1;

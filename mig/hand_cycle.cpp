@@ -20,38 +20,39 @@ using engine::llog;
 void Hand::start_bidding_poll() {
   scope.poll(
       timing::bidding_start_poll, timing::bidding_start_poll_times,
-      [this] { return t.pereklu4atel == Phase::trump_laid; },
+      [this] { return table.pereklu4atel == Phase::trump_laid; },
       [this](const engine::TimerTick& tick) {
         engine::Timer self = tick.timer;
         self.cancel();
-        t.pereklu4atel = Phase::bidding;
+        table.pereklu4atel = Phase::bidding;
         bidding.torgi();
-        t.turn_light(igrok_kotoryy_hodit_pervym);
+        table.turn_light(igrok_kotoryy_hodit_pervym);
       });
 }
 
 void Hand::torgi_zaver6ilis() {
-  if (t.pereklu4atel != Phase::bidding_over) return;
-  t.pereklu4atel = Phase::trick_rounds;
-  llog("Банк = ", t.money.bank);
-  auto active = dll::vernut_t_akt_igrokov(t.t_sbrosil_karty, t.t_mesto_igroka_pustoe);
-  if (t.stavki_vslepuyu)
+  if (table.pereklu4atel != Phase::bidding_over) return;
+  table.pereklu4atel = Phase::trick_rounds;
+  llog("Банк = ", table.money.bank);
+  auto active = dll::vernut_t_akt_igrokov(table.t_sbrosil_karty, table.t_mesto_igroka_pustoe);
+  if (table.stavki_vslepuyu)
     for (int seat : active)
       if (!igrok_posmotrel_svoi_karty[seat]) narisovat_igrok_beryot_katy_so_stola(seat);
   scope.after(timing::bet_labels_after_bidding, [this] {
-    for (auto& label : t.vis.text_stavki_igroka) label.remove();
+    for (auto& label : table.vis.text_stavki_igroka) label.remove();
   });
-  t.t_pobeditelei = {};
+  table.t_pobeditelei = {};
 
   std::vector<int> in;
   for (int seat : active)
-    if (t.t_uveli4iv6ih_stavk_igr[seat] || (t.is_kavra && t.money.s4ot_igrokov[seat] == 0))
+    if (table.t_uveli4iv6ih_stavk_igr[seat] ||
+        (table.is_kavra && table.money.s4ot_igrokov[seat] == 0))
       in.push_back(seat);
   llog("Игроков осталось в игре: ", static_cast<int>(in.size()));
-  if (active.size() < 3) t.money.komissia_banka = 0;
+  if (active.size() < 3) table.money.komissia_banka = 0;
   for (int seat : active)
     llog("Стоимость карт И", seat, " = ",
-         dll::pos4etat_stoimost_kart_igroka(karty_igroka[seat], t.kozyr.value_or("")));
+         dll::pos4etat_stoimost_kart_igroka(karty_igroka[seat], table.kozyr.value_or("")));
 
   if (in.size() < 2) {
     llog("ИГРА ЗАКОНЧЕНА на этапе торгов");
@@ -63,26 +64,26 @@ void Hand::torgi_zaver6ilis() {
       if (!active.empty()) {
         winner = active.back();
       } else {
-        t.money.pribyl_casino += t.money.bank;
-        for (Money side : t.money.t_bankov) t.money.pribyl_casino += side;
-        t.money.bank = 0;
-        t.money.t_bankov.clear();
-        t.money.spisok_sredstv_v_bankah.clear();
-        t.is_kavra = false;
-        t.o4istit_stol();
+        table.money.pribyl_casino += table.money.bank;
+        for (Money side : table.money.t_bankov) table.money.pribyl_casino += side;
+        table.money.bank = 0;
+        table.money.t_bankov.clear();
+        table.money.spisok_sredstv_v_bankah.clear();
+        table.is_kavra = false;
+        table.o4istit_stol();
         return;
       }
     }
     llog("Выиграл игрок ", winner);
-    t.posledniy_kto_uveli4il_stavku = winner;
-    Money stake = t.t_uveli4iv6ih_stavk_igr[winner].value_or(0);
-    t.t_uveli4iv6ih_stavk_igr[winner] = stake;
+    table.posledniy_kto_uveli4il_stavku = winner;
+    Money stake = table.t_uveli4iv6ih_stavk_igr[winner].value_or(0);
+    table.t_uveli4iv6ih_stavk_igr[winner] = stake;
     if (stake > 0) llog("Игроку ", winner, " вернулись ", stake, " монет.");
-    t.t_pobeditelei[1] = winner;
+    table.t_pobeditelei[1] = winner;
     end_with_payout(1);
     return;
   }
-  scope.after(t.stavki_vslepuyu ? timing::round_one_blind : 0, [this] { start_round(1); });
+  scope.after(table.stavki_vslepuyu ? timing::round_one_blind : 0, [this] { start_round(1); });
 }
 
 void Hand::start_round(int no_raunda) {
@@ -95,36 +96,36 @@ void Hand::start_round(int no_raunda) {
 
 void Hand::start_round_only(int no_raunda, bool arrival_scene) {
   tricks_played = true;
-  pr::Round& round = t.reload_round();
+  pr::Round& round = table.reload_round();
   pr::RoundArgs a;
   a.no_raunda = no_raunda;
-  a.t_pobeditelei = &t.t_pobeditelei;
-  a.posledniy_kto_uveli4il_stavku = t.posledniy_kto_uveli4il_stavku;
-  a.tabl_kart_igrokov = &t.tabl_kart_igrokov;
-  a.t_sbrosil_karty = &t.t_sbrosil_karty;
-  a.t_mesto_igroka_pustoe = &t.t_mesto_igroka_pustoe;
-  a.max_koli4_igrokov = t.max_koli4_igrokov;
-  a.text_stavki_igroka = &t.vis.text_stavki_igroka;
-  a.kartinka_karty = &t.vis.kartinka_karty;
-  a.kdi = &t.vis.kdi;
-  a.kozyr = t.kozyr.value_or("");
-  a.foto = &t.vis.foto;
-  a.nadpis_vverhu = &t.vis.nadpis_vverhu;
-  a.text_zvyozdo4ka_nad_igrokom = &t.vis.text_zvyozdo4ka_nad_igrokom;
-  a.type_kart_rus = t.type_kart_rus;
+  a.t_pobeditelei = &table.t_pobeditelei;
+  a.posledniy_kto_uveli4il_stavku = table.posledniy_kto_uveli4il_stavku;
+  a.tabl_kart_igrokov = &table.tabl_kart_igrokov;
+  a.t_sbrosil_karty = &table.t_sbrosil_karty;
+  a.t_mesto_igroka_pustoe = &table.t_mesto_igroka_pustoe;
+  a.max_koli4_igrokov = table.max_koli4_igrokov;
+  a.text_stavki_igroka = &table.vis.text_stavki_igroka;
+  a.kartinka_karty = &table.vis.kartinka_karty;
+  a.kdi = &table.vis.kdi;
+  a.kozyr = table.kozyr.value_or("");
+  a.foto = &table.vis.foto;
+  a.nadpis_vverhu = &table.vis.nadpis_vverhu;
+  a.text_zvyozdo4ka_nad_igrokom = &table.vis.text_zvyozdo4ka_nad_igrokom;
+  a.type_kart_rus = table.type_kart_rus;
   a.pokazat_4asy = scope.guard([this] {
     controls.awaiting_ = Awaiting::card;
     controls.pokazat_4asy();
     // His cards show only their upper parts: the ring goes round what he sees of them.
-    t.guide.moment(GuideCard::trick_round, geo::cx, engine::kCanvasH - kGuideOwnCardsRise);
+    table.guide.moment(GuideCard::trick_round, geo::cx, engine::kCanvasH - kGuideOwnCardsRise);
   });
   a.zaderzhka_pereme6eniya_kart = timing::zaderzhka_pereme6eniya_kart;
-  a.ui_lang = t.ui_lang;
+  a.ui_lang = table.ui_lang;
   a.karty_igroka = &karty_igroka;
   a.zaderzhka_mezhdu_hodami_igrokov = timing::zaderzhka_mezhdu_hodami_igrokov;
-  a.s4ot_igrokov = &t.money.s4ot_igrokov;
+  a.s4ot_igrokov = &table.money.s4ot_igrokov;
   a.six_on_stage_caption = !arrival_scene;
-  a.table_scope = &t.scope;
+  a.table_scope = &table.scope;
   round.play_round(a);
 }
 
@@ -135,11 +136,11 @@ void Hand::start_round_only(int no_raunda, bool arrival_scene) {
 // hand out.
 void Hand::watch_round_end(int no_raunda) {
   auto over = [this, no_raunda] {
-    const auto& w = t.t_pobeditelei;
-    return t.round().get_igra_okon4ena() || (no_raunda == 2 && w[2] > 0 && w[1] == w[2]);
+    const auto& w = table.t_pobeditelei;
+    return table.round().get_igra_okon4ena() || (no_raunda == 2 && w[2] > 0 && w[1] == w[2]);
   };
   auto won = [this, no_raunda] {
-    return t.t_pobeditelei[no_raunda] > 0 && t.pereklu4atel == Phase::trick_rounds;
+    return table.t_pobeditelei[no_raunda] > 0 && table.pereklu4atel == Phase::trick_rounds;
   };
   const bool first = no_raunda == 1;
   scope.poll(
@@ -154,7 +155,7 @@ void Hand::watch_round_end(int no_raunda) {
           end_with_payout(no_raunda);
           return;
         }
-        if (no_raunda == 1) dll::d_pokazat_karty(&t.tabl_kart_igrokov, t.t_sbrosil_karty);
+        if (no_raunda == 1) dll::d_pokazat_karty(&table.tabl_kart_igrokov, table.t_sbrosil_karty);
         llog("РАУНД ", no_raunda + 1);
         start_round(no_raunda + 1);
       });
@@ -163,9 +164,9 @@ void Hand::watch_round_end(int no_raunda) {
 // Poll C, after round 3: a payout when its winner won round 1 or 2, else a Kavra.
 void Hand::watch_last_round_end(int times) {
   scope.poll(
-      timing::after_round_three_poll, times, [this] { return t.t_pobeditelei[3] > 0; },
+      timing::after_round_three_poll, times, [this] { return table.t_pobeditelei[3] > 0; },
       [this](const engine::TimerTick& tick) {
-        const auto& w = t.t_pobeditelei;
+        const auto& w = table.t_pobeditelei;
         engine::Timer self = tick.timer;
         self.cancel();
         if (w[3] == w[1] || w[3] == w[2]) {
@@ -178,33 +179,33 @@ void Hand::watch_last_round_end(int times) {
 }
 
 void Hand::kavra_transition() {
-  const auto& w = t.t_pobeditelei;
+  const auto& w = table.t_pobeditelei;
   llog("Три разных победителя: И", w[1], ", И", w[2], ", И", w[3], " - KAVRA");
-  t.is_kavra = true;
-  ++t.kavras;
+  table.is_kavra = true;
+  ++table.kavras;
   HandRecap r = recap_now();
   r.kavra = true;
-  r.bank = t.money.bank;
-  for (Money side : t.money.t_bankov) r.bank += side;
-  t.statistics.kavra(!t.t_sbrosil_karty[1]);
-  t.o4istit_stol();
-  t.end_of_hand_recap(r);
+  r.bank = table.money.bank;
+  for (Money side : table.money.t_bankov) r.bank += side;
+  table.statistics.kavra(!table.t_sbrosil_karty[1]);
+  table.o4istit_stol();
+  table.end_of_hand_recap(r);
 }
 
 HandRecap Hand::recap_now() const {
   HandRecap r;
   r.in_bidding = !tricks_played;
-  if (tricks_played) r.rounds = t.t_pobeditelei;
+  if (tricks_played) r.rounds = table.t_pobeditelei;
   r.dealt_in = !karty_igroka[1].empty();
-  r.folded = t.t_sbrosil_karty[1];
-  r.change = t.money.s4ot_igrokov[1] - t.balance_at_hand_start;
+  r.folded = table.t_sbrosil_karty[1];
+  r.change = table.money.s4ot_igrokov[1] - table.balance_at_hand_start;
   return r;
 }
 
 namespace {
 
-void clear_round_objects(Table& t) {
-  TableImages& v = t.vis;
+void clear_round_objects(Table& table) {
+  TableImages& v = table.vis;
   v.text_s40t_1_go_igroka.remove();
   v.trump_name.remove();
   v.deck_image.remove();
@@ -214,23 +215,23 @@ void clear_round_objects(Table& t) {
   v.slider_knob.remove();
   v.fold_button.remove();
   v.bet_button.remove();
-  t.max_tek_stavka = 0;
-  t.t_uveli4iv6ih_stavk_igr = {};
-  if (!t.is_kavra) {
-    t.stake_of_player_one = 0;
-    t.remove_bank_amount();
-    t.money.bank = 0;
-    t.money.t_bankov.clear();
-    t.money.spisok_sredstv_v_bankah.clear();
+  table.max_tek_stavka = 0;
+  table.t_uveli4iv6ih_stavk_igr = {};
+  if (!table.is_kavra) {
+    table.stake_of_player_one = 0;
+    table.remove_bank_amount();
+    table.money.bank = 0;
+    table.money.t_bankov.clear();
+    table.money.spisok_sredstv_v_bankah.clear();
   }
-  t.pereklu4atel = Phase::start;
-  t.igr = 1;
-  t.kozyr.reset();
-  t.posledniy_kto_uveli4il_stavku = 0;
-  t.remove_hand_images();
+  table.pereklu4atel = Phase::start;
+  table.igr = 1;
+  table.kozyr.reset();
+  table.posledniy_kto_uveli4il_stavku = 0;
+  table.remove_hand_images();
   for (auto& label : v.text_stavki_igroka) label.remove();
   v.big_trump.remove();
-  t.t_sbrosil_karty.fill(false);
+  table.t_sbrosil_karty.fill(false);
 }
 
 }  // namespace

@@ -15,52 +15,52 @@ namespace kavra::mig {
 using engine::llog;
 
 void Hand::end_with_payout(int round) {
-  auto p = dll::settle_payout(round, t.t_pobeditelei, t.money, t.t_sbrosil_karty, t.t_id_igroka,
-                              t.t_mesto_igroka_pustoe);
-  t.is_kavra = false;
-  t.statistics.settled(t.money.s4ot_igrokov[1], p.money.s4ot_igrokov[1], p.pobeditel == 1);
-  t.money = p.money;
-  t.stake_of_player_one = 0;
-  t.store_balance_of_player_one();
+  auto p = dll::settle_payout(round, table.t_pobeditelei, table.money, table.t_sbrosil_karty,
+                              table.t_id_igroka, table.t_mesto_igroka_pustoe);
+  table.is_kavra = false;
+  table.statistics.settled(table.money.s4ot_igrokov[1], p.money.s4ot_igrokov[1], p.pobeditel == 1);
+  table.money = p.money;
+  table.stake_of_player_one = 0;
+  table.store_balance_of_player_one();
   if (p.pobeditel == 0) {
     llog("ОШИБКА поиска победителя!");
-    t.o4istit_stol();
+    table.o4istit_stol();
     return;
   }
-  ++t.payouts;
-  int last_raiser = t.posledniy_kto_uveli4il_stavku;
-  if (last_raiser >= 1 && last_raiser <= 6) t.vis.text_stavki_igroka[last_raiser].remove();
+  ++table.payouts;
+  int last_raiser = table.posledniy_kto_uveli4il_stavku;
+  if (last_raiser >= 1 && last_raiser <= 6) table.vis.text_stavki_igroka[last_raiser].remove();
   for (const auto& r : p.vozvraty) {
-    t.brosit_monetu_v_igroka(r.seat, r.amount);
-    t.show_note(r.seat, Table::Note::side_bank_back, r.amount);
+    table.brosit_monetu_v_igroka(r.seat, r.amount);
+    table.show_note(r.seat, Table::Note::side_bank_back, r.amount);
   }
   perenesti_bank_pobeditelyu(p.pobeditel, p.vyigry6);
-  t.remove_top_caption();
-  t.remove_bank_amount();
+  table.remove_top_caption();
+  table.remove_bank_amount();
   HandRecap recap = recap_now();
   recap.rounds[round] = p.pobeditel;
   recap.winner = p.pobeditel;
   recap.bank = p.bank_with_gain;
   recap.commission = p.komissia;
   recap.won = p.vyigry6;
-  t.end_of_hand_recap(recap);
-  t.guide.moment(GuideCard::payout, geo::seat_x(p.pobeditel), geo::seat_y(p.pobeditel),
-                 {std::to_string(p.komissia)});
+  table.end_of_hand_recap(recap);
+  table.guide.moment(GuideCard::payout, geo::seat_x(p.pobeditel), geo::seat_y(p.pobeditel),
+                     {std::to_string(p.komissia)});
 
   scope.after(timing::bank_picture_removal, [this] {
-    t.vis.kartinka_banka.remove();
-    t.vis.kartinka_banka = {};
+    table.vis.kartinka_banka.remove();
+    table.vis.kartinka_banka = {};
   });
-  scope.after(timing::clearing_after_payout, [this] { t.o4istit_stol(); });
+  scope.after(timing::clearing_after_payout, [this] { table.o4istit_stol(); });
 }
 
 // The bank transfer display. The money has moved already; this only shows it: the bank
 // image flies to the winner, who shows his new balance and his gain, while the cards left
 // on the table are swept to the discard point.
 void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
-  for (auto& label : t.vis.text_stavki_igroka) label.remove();
-  t.show_bank_picture();
-  Obj bank_image = t.vis.kartinka_banka;
+  for (auto& label : table.vis.text_stavki_igroka) label.remove();
+  table.show_bank_picture();
+  Obj bank_image = table.vis.kartinka_banka;
   bank_image.to_front();
   engine::sound_play("perenos_banka");
   engine::Timeline(scope)
@@ -68,20 +68,20 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
                           .x = geo::seat_x(winner),
                           .y = geo::seat_y(winner)})
       .call([this, winner, shown_gain] {
-        t.vis.text_s40t_1_go_igroka.set_text(std::to_string(t.money.s4ot_igrokov[1]));
+        table.vis.text_s40t_1_go_igroka.set_text(std::to_string(table.money.s4ot_igrokov[1]));
         if (winner == 1) {
-          float x = geo::own_star_x_for(t.money.s4ot_igrokov[1]);
-          for (auto& [r, star] : t.vis.text_zvyozdo4ka_nad_igrokom)
-            if (t.t_pobeditelei[r] == 1) star.set_x(x);
+          float x = geo::own_star_x_for(table.money.s4ot_igrokov[1]);
+          for (auto& [r, star] : table.vis.text_zvyozdo4ka_nad_igrokom)
+            if (table.t_pobeditelei[r] == 1) star.set_x(x);
         }
-        t.refresh_balance(winner);
-        t.show_label(winner, "+" + std::to_string(shown_gain), 0);
+        table.refresh_balance(winner);
+        table.show_label(winner, "+" + std::to_string(shown_gain), 0);
       })
       .wait(timing::label_shown)
       .call([this, winner, shown_gain] {
-        for (auto& label : t.vis.text_stavki_igroka) label.remove();
+        for (auto& label : table.vis.text_stavki_igroka) label.remove();
         // The gain stays readable past the clearing, as a caption of its own.
-        t.show_note(winner, Table::Note::won, shown_gain);
+        table.show_note(winner, Table::Note::won, shown_gain);
       })
       .start();
 
@@ -89,7 +89,7 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
   engine::Timeline sweep(scope);
   if (winner == 1) {
     for (int slot = 1; slot <= 3; ++slot)
-      if (Obj own = t.vis.kdi[slot][1])
+      if (Obj own = table.vis.kdi[slot][1])
         sweep.also(own, {.time = timing::zaderzhka_pereme6eniya_kart, .y = own.y() + 200});
     sweep.wait(timing::own_cards_swept_after);
     for (int slot = 1; slot <= 3; ++slot) sweep.call([this, slot] { sweep_slot(slot); });
@@ -106,8 +106,8 @@ void Hand::perenesti_bank_pobeditelyu(int winner, Money shown_gain) {
 // one card slap per lock.
 void Hand::sweep_slot(int slot) {
   for (int seat = 1; seat <= 6; ++seat) {
-    Obj card = t.vis.kdi[slot][seat];
-    t.vis.kdi[slot][seat] = {};
+    Obj card = table.vis.kdi[slot][seat];
+    table.vis.kdi[slot][seat] = {};
     if (!card) continue;
     engine::Tween tw{
         .time = timing::zaderzhka_pereme6eniya_kart, .x = geo::discard_x, .y = geo::discard_y};

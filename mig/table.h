@@ -73,28 +73,19 @@ class Table {
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
+  // The game's names for its steps and its state, transliterated as the game has them.
   void reinicial();
   void igra();  // one hand
   void o4istit_stol();
   void udalit_vse_avatary_i_stol();
-  void remove_hand_images();
-
   bool get_mozhno_uzhe_povtoryat() const { return mozhno_uzhe_povtoryat; }
   void set_mozhno_uzhe_povtoryat(bool v) { mozhno_uzhe_povtoryat = v; }
   Money get_s4ot_1_igroka() const { return money.s4ot_igrokov[1]; }
   // Replaces player one's balance; ignored below 100000 (the top-up's sizes).
   void set_s4ot_1_igroka(Money amount);
-
-  Hand* hand() const { return hand_.get(); }
-  pr::Round& round();         // the round module that is current
-  pr::Round& reload_round();  // a fresh round module, as before every trick round
-
+  Money budzhet() const;
   // Drawing of the table.
   void pokazat_nadpis_vverhu(const std::string& text);
-  void remove_top_caption();
-  void show_table_number(int n);  // the top caption, for its time
-  // The turn light on a seat for the pause between two moves; nothing for no seat.
-  void turn_light(int seat);
   void pokazat_stol_kolodu_kart_i_s4et_1go_igroka();
   void pokazat_avatary_igrokov_i_ih_podlozhki();
   void pokazat_s4eta_igrokov(int seat);
@@ -104,6 +95,45 @@ class Table {
   void brosit_monetu_v_bank(int seat);
   void brosit_monetu_v_igroka(int seat, Money amount);
   void pokazat_text_stavki_igroka(int seat, bool red, Money amount);
+  void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
+  // Module state.
+  Seats<bool> t_mesto_igroka_pustoe{};
+  Seats<bool> t_sbrosil_karty{};
+  Seats<int> t_id_igroka{};
+  dll::Winners t_pobeditelei{};
+  Money min_stavka = 0;
+  Money dnevnoi_oborot = 0;
+  bool is_kavra = false;
+  int max_koli4_igrokov = 6;
+  bool stavki_vslepuyu = false;
+  int type_kart_rus = 0;
+  int ui_lang = 0;
+  bool mozhno_uzhe_povtoryat = true;
+  int otigrannyh_igr = -1;
+  Phase pereklu4atel = Phase::start;
+  int igr = 1;
+  std::optional<dll::CardCode> kozyr;
+  dll::CardMap tabl_kart_igrokov;
+  Money max_tek_stavka = 0;
+  Seats<std::optional<Money>> t_uveli4iv6ih_stavk_igr{};
+  int posledniy_kto_uveli4il_stavku = 0;
+  std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
+  std::map<int, int> nomera_fotografiy_igrokov;
+  // `mas`: the picture numbers in use at this table, each drawn once.
+  std::set<int> mas;
+  TableImages vis;
+
+  // The table's own helpers.
+  void remove_hand_images();
+  Hand* hand() const { return hand_.get(); }
+  pr::Round& round();         // the round module that is current
+  pr::Round& reload_round();  // a fresh round module, as before every trick round
+
+  // Drawing of the table.
+  void remove_top_caption();
+  void show_table_number(int n);  // the top caption, for its time
+  // The turn light on a seat for the pause between two moves; nothing for no seat.
+  void turn_light(int seat);
   void show_label(int seat, const std::string& text, std::int64_t ms);  // "+100", "I pass"
   void dim_seat(int seat);         // dims a seat that sits out or folded
   void refresh_balance(int seat);  // the seat's balance label (and player one's full balance)
@@ -134,7 +164,6 @@ class Table {
   // Three minimum bets: an opponent who folds below it leaves, and a Kavra loser must keep
   // more than it after his fee.
   Money min_reserve() const { return 3 * min_stavka; }
-  void skachat_kartinku_mesta(int seat);  // fetches a seat's missing picture
 
   // What the start of a hand leaves on the stage: the back arrow, the top caption, the bank
   // picture, and whatever asks player one something (a question, a guide card, the recap).
@@ -158,12 +187,10 @@ class Table {
 
   // A seat becomes empty: its player takes his balance with him.
   void vacate_seat(int seat);
-  Money budzhet() const;
   bool is_active(int seat) const {
     return dll::is_active(t_sbrosil_karty, t_mesto_igroka_pustoe, seat);
   }
 
-  // Module state.
   // Balances, banks, contributions, commission and house profit: handed whole to the rules
   // that move money and assigned back whole from their results, with player one's balance
   // stored (store_balance_of_player_one) in the same step.
@@ -174,33 +201,7 @@ class Table {
   Money stake_of_player_one = 0;
   Money balance_at_hand_start = 0;  // player one's, for the recap's change in coins
   std::optional<HandRecap> last_recap;
-  Seats<bool> t_mesto_igroka_pustoe{};
-  Seats<bool> t_sbrosil_karty{};
-  Seats<int> t_id_igroka{};
-  dll::Winners t_pobeditelei{};
-  Money min_stavka = 0;
-  Money dnevnoi_oborot = 0;
-  bool is_kavra = false;
-  int max_koli4_igrokov = 6;
-  bool stavki_vslepuyu = false;
-  int type_kart_rus = 0;
-  int ui_lang = 0;
-  bool mozhno_uzhe_povtoryat = true;
-  int otigrannyh_igr = -1;
-  Phase pereklu4atel = Phase::start;
-  int igr = 1;
-  std::optional<dll::CardCode> kozyr;
-  dll::CardMap tabl_kart_igrokov;
-  Money max_tek_stavka = 0;
-  Seats<std::optional<Money>> t_uveli4iv6ih_stavk_igr{};
-  int posledniy_kto_uveli4il_stavku = 0;
-  std::optional<std::vector<int>> t_i_NE_sbr_karty_za_predydu6uju_igru_dlya_kavra;
-  std::map<int, int> nomera_fotografiy_igrokov;
-  // `mas`: the picture numbers in use at this table, each drawn once.
-  std::set<int> mas;
   dll::OpponentPictures pictures;  // which picture files exist, looked up once a visit
-
-  TableImages vis;
   Guide guide{*this};
 
   // The books of the visit, for the simulator and the log: money that newcomers brought,

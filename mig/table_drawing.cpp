@@ -178,7 +178,7 @@ void Table::pokazat_avatary_igrokov_i_ih_podlozhki() {
 void Table::skachat_kartinku_mesta(int seat) {
   int id = t_id_igroka[seat];
   int nomer = nomera_fotografiy_igrokov[id];
-  std::uintmax_t room = dll::picture_store_room();
+  std::uintmax_t room = pictures.store_room();
   dll::skachat_kartinku(nomer, room, scope.guard([this, seat, id, nomer](bool stored) {
     if (!stored) return;
     pictures.mark_downloaded(nomer);

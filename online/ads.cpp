@@ -148,43 +148,75 @@ void set_bol6e_ne_pokazyvat_formu_soglasiya_admob() {
   state().can_show_consent_form = false;
 }
 
-bool admob_rewarded_loaded() {
-  return admob() && admob()->is_loaded(kRewardedVideo);
+namespace {
+
+// What sets one service apart, but for its loading of a rewarded ad.
+template <class Service>
+struct ServiceFacts {
+  std::unique_ptr<Service> AdServices::*service;
+  std::string State::*phase;
+  const char* rewarded;            // the rewarded kind or placement itself
+  const char* interstitial;        // the setting that holds the interstitial's
+  const char* interstitial_shown;  // the setting that names the event of its view
+};
+
+// Handed out only while the services are set up, so it reaches its service unchecked.
+template <class Service>
+class ServiceAds : public AdService {
+ public:
+  explicit ServiceAds(const ServiceFacts<Service>& facts) : facts_(facts) {}
+  std::string phase() const override { return state().*facts_.phase; }
+  void set_phase(const std::string& p) override { state().*facts_.phase = p; }
+  bool rewarded_loaded() const override { return service().is_loaded(facts_.rewarded); }
+  void show_rewarded() override { service().show(facts_.rewarded); }
+  bool interstitial_loaded() const override {
+    return service().is_loaded(value_of(facts_.interstitial));
+  }
+  void show_interstitial() override {
+    service().show(value_of(facts_.interstitial));
+    otpravit_sobytie_iz_nastroek(facts_.interstitial_shown);
+  }
+
+ protected:
+  Service& service() const { return *(state().services.*facts_.service); }
+
+ private:
+  ServiceFacts<Service> facts_;
+};
+
+class FirstAds final : public ServiceAds<FirstAdService> {
+ public:
+  FirstAds()
+      : ServiceAds({&AdServices::first, &State::admob_faza, kRewardedVideo,
+                    setting::admob_kind_interstitial, setting::event_admob_interstitial_shown}) {}
+  // Loaded under the enciphered kind, shown and asked for as "rewardedVideo".
+  void load_rewarded(bool) override {
+    service().load(value_of(setting::admob_kind_rewarded), value_of(setting::admob_unit_rewarded),
+                   kMaxContentRating);
+  }
+};
+
+class SecondAds final : public ServiceAds<SecondAdService> {
+ public:
+  SecondAds()
+      : ServiceAds({&AdServices::second, &State::unity_faza, kRewardedPlacement,
+                    setting::unity_placement_interstitial,
+                    setting::event_unity_interstitial_shown}) {}
+  void load_rewarded(bool first_load) override {
+    service().load(first_load ? value_of(setting::unity_placement_rewarded_first)
+                              : std::string(kRewardedPlacement));
+  }
+};
+
+}  // namespace
+
+AdService* first_ads() {
+  static FirstAds ads;
+  return admob() ? &ads : nullptr;
 }
-void admob_load_rewarded() {
-  if (admob())
-    admob()->load(value_of(setting::admob_kind_rewarded), value_of(setting::admob_unit_rewarded),
-                  kMaxContentRating);
-}
-void admob_show_rewarded() {
-  if (admob()) admob()->show(kRewardedVideo);
-}
-bool admob_interstitial_loaded() {
-  return admob() && admob()->is_loaded(value_of(setting::admob_kind_interstitial));
-}
-void admob_show_interstitial() {
-  if (!admob()) return;
-  admob()->show(value_of(setting::admob_kind_interstitial));
-  otpravit_sobytie_iz_nastroek(setting::event_admob_interstitial_shown);
-}
-bool unity_rewarded_loaded() {
-  return unity_ads() && unity_ads()->is_loaded(kRewardedPlacement);
-}
-void unity_load_rewarded(bool first_load) {
-  if (unity_ads())
-    unity_ads()->load(first_load ? value_of(setting::unity_placement_rewarded_first)
-                                 : std::string(kRewardedPlacement));
-}
-void unity_show_rewarded() {
-  if (unity_ads()) unity_ads()->show(kRewardedPlacement);
-}
-bool unity_interstitial_loaded() {
-  return unity_ads() && unity_ads()->is_loaded(value_of(setting::unity_placement_interstitial));
-}
-void unity_show_interstitial() {
-  if (!unity_ads()) return;
-  unity_ads()->show(value_of(setting::unity_placement_interstitial));
-  otpravit_sobytie_iz_nastroek(setting::event_unity_interstitial_shown);
+AdService* second_ads() {
+  static SecondAds ads;
+  return unity_ads() ? &ads : nullptr;
 }
 void pokazat_formu_soglasiya_esli_gotova() {
   if (!admob() || !get_gotovnost_pokaza_formy_soglasiya_admob()) return;

@@ -6,8 +6,8 @@
 // "not set up"; tests install a provider of fakes that play the phases.
 //
 // For the shell: the top-up reads and writes the phases, loads and shows rewarded ads and
-// the consent form; leaving the table shows an interstitial; events go through
-// otpravit_sobytie_analitiki.
+// the consent form through the two AdService objects; leaving the table shows an
+// interstitial; events go through otpravit_sobytie_analitiki.
 #pragma once
 
 #include <functional>
@@ -94,19 +94,34 @@ void set_unity_faza(const std::optional<std::string>& faza);
 bool get_gotovnost_pokaza_formy_soglasiya_admob();
 void set_bol6e_ne_pokazyvat_formu_soglasiya_admob();
 
-// The operations of the top-up and the table's exit, with their kinds and placements. Each
-// does nothing (or answers false) when its service is not set up.
-bool admob_rewarded_loaded();      // kind "rewardedVideo"
-void admob_load_rewarded();        // the enciphered kind and ad unit, rating "MA"
-void admob_show_rewarded();        // kind "rewardedVideo"
-bool admob_interstitial_loaded();  // the enciphered interstitial kind
-void admob_show_interstitial();    // and its analytics event
-bool unity_rewarded_loaded();      // placement "Rewarded_Android"
-// The top-up's first load uses the enciphered placement, every reload "Rewarded_Android".
-void unity_load_rewarded(bool first_load);
-void unity_show_rewarded();
-bool unity_interstitial_loaded();  // the enciphered interstitial placement
-void unity_show_interstitial();    // and its analytics event
+// One advertising service as the top-up screen and the table's exit see it, with its own
+// kinds and placements. Phases are the service's texts: "" before initialisation, "init",
+// "loading", "reward" (first service) or "completed" (second service) after a rewarded
+// view, "paid" once credited; they are the ones get/set_admob_faza and
+// get/set_unity_faza read and write.
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual std::string phase() const = 0;
+  virtual void set_phase(const std::string& phase) = 0;
+  virtual bool rewarded_loaded() const = 0;
+  // The top-up's first load of a window, or a reload after a view (the second service
+  // loads another placement then).
+  virtual void load_rewarded(bool first_load) = 0;
+  virtual void show_rewarded() = 0;
+  virtual bool interstitial_loaded() const = 0;
+  // Shows it and sends its analytics event.
+  virtual void show_interstitial() = 0;
+};
+
+// The two services as the shell uses them; absent when not set up.
+//   first:  rewarded kind "rewardedVideo", loaded with the enciphered kind and ad unit and
+//           rating "MA"; the enciphered interstitial kind.
+//   second: rewarded placement "Rewarded_Android", the first load of the top-up with the
+//           enciphered placement; the enciphered interstitial placement.
+AdService* first_ads();
+AdService* second_ads();
+
 // Shows the consent form when it is ready, clearing the flag first, so it shows once.
 void pokazat_formu_soglasiya_esli_gotova();
 

@@ -3,12 +3,15 @@
 // so every seat has a picture (and a turn light) offline. Which file exists is looked up
 // once per number and kept for the table visit, since every hand redraws every seat: the
 // visit's own downloads say when they land, and a picture that the start-up's download of
-// all pictures brings meanwhile shows from the next visit on.
+// all pictures brings meanwhile shows from the next visit on. The shipped portraits do not
+// change while the game runs: each is read once per run.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kavra::dll {
@@ -35,6 +38,10 @@ class OpponentPictures {
   bool downloaded(int n);
   // A download of picture n has just been stored in the data directory.
   void mark_downloaded(int n);
+  // What the store's budget still allows (picture_store_room): looked at in the directory
+  // once per visit, as the start-up's fill of the store looks once per run, since every
+  // newcomer asks; the visit's own downloads are taken off as they are stored.
+  std::uintmax_t store_room();
 
  private:
   struct Known {
@@ -43,8 +50,10 @@ class OpponentPictures {
   };
   const Known& known(int n);
 
-  FileExists exists_;
+  FileExists exists_;           // a file in the data directory
+  FileExists portrait_exists_;  // a shipped portrait
   std::map<int, Known> known_;
+  std::optional<std::uintmax_t> room_;
 };
 
 }  // namespace kavra::dll

@@ -5,16 +5,15 @@
 //                                     polu4it_gorod_i_stranu(); polu4it_URL_bazy_kartinok();
 //                                     polu4it_koli4estko_kartinok_is_dns();
 //                                     polu4it_nomer_poslednei_dostupnoi_versii_igry();
-//   5000 ms after start:              mnt::ska4at_vse_avatary() (mnt/pictures.h)
+//   5000 ms after start:              mnt::ska4at_vse_avatary() (mnt/picture_store.h)
 //   Update prompt:                    reads PDV (stored by the version fetch) and
 //                                     engine::version_code()
 //   Developer's message:              polu4it_soob6eniye_razrabot4ika(klyu4_ustroystva(),
 //                                                                    scope.guard(show));
 //   Feedback, log, receipts, errors:  send_mail(text, notify, subject, done)
-//   Top-up and table exit:            admob() (absent: not set up), get/set_admob_faza,
-//                                     get/set_unity_faza, admob_/unity_rewarded_loaded,
-//                                     _load_rewarded, _show_rewarded, _interstitial_loaded,
-//                                     _show_interstitial, pokazat_formu_soglasiya_esli_gotova
+//   Top-up and table exit:            first_ads(), second_ads() (absent: not set up), each
+//                                     with its phase, rewarded and interstitial ads;
+//                                     pokazat_formu_soglasiya_esli_gotova
 //   Analytics:                        otpravit_sobytie_analitiki(name, value), or
 //                                     otpravit_sobytie_iz_nastroek(setting::event_...)
 #pragma once

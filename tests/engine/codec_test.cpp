@@ -3,7 +3,9 @@
 #include "engine/codec.h"
 
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
+#include <array>
 #include <string>
 
 namespace kavra::engine {
@@ -23,6 +25,27 @@ TEST(Digest, KnownAnswers) {
   EXPECT_EQ(md5_hex(""), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(md5_hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(md5_hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
+}
+
+// Texts up to 55 bytes are padded into one block by hand: the known answers on both sides
+// of that bound, and every length around it against OpenSSL's own one-shot digest.
+TEST(Digest, OneBlockTextsGiveTheSameDigests) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"11700000000", "7dd3c8dda09021e8277a82726106e98c828439f58f4b038bdbe80bef6e751b9e"},
+      {"184467440737095516159223372036854775807",
+       "14615bca72ec02a964655ce3e5e09ab53e57b0dfe397696e21754c3614a1462c"},
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+  };
+  for (const auto& [text, hex] : cases) EXPECT_EQ(sha256_hex(text), hex) << text.size();
+  for (std::size_t n = 0; n <= 130; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('0' + (i * 7 + n) % 75);
+    std::array<unsigned char, 32> want{};
+    ::SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), want.data());
+    EXPECT_EQ(sha256(text), want) << n;
+  }
 }
 
 TEST(Base64, Rfc4648Vectors) {

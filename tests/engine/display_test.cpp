@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/input.h"
@@ -102,6 +103,33 @@ TEST_F(DisplayTest, RemoveAllExceptKeepsTheNamedObjects) {
   EXPECT_TRUE(keep.exists());
   EXPECT_TRUE(inner.exists());
   EXPECT_EQ(stage().children().size(), 2u);
+}
+
+// Where nobody watches the paint order is not kept: a removal moves the last sibling into
+// the gap. Whatever the order of removals, the objects left are the ones not removed, and
+// a group's removal still takes its children.
+TEST_F(DisplayTest, WhereNobodyWatchesRemovalsLeaveTheSameObjects) {
+  RuntimeOptions o = kavra::testing::asset_runtime_options();
+  o.animate = false;
+  runtime_start(o);
+  std::vector<Obj> objs;
+  for (int i = 0; i < 12; ++i) objs.push_back(new_rect(static_cast<float>(i), 0, 1, 1));
+  Obj g = new_group();
+  Obj inner = new_rect(0, 0, 1, 1, g);
+  Obj other = new_rect(1, 0, 1, 1, g);
+  for (int i : {3, 0, 11, 5, 10, 4}) objs[static_cast<std::size_t>(i)].remove();
+  inner.remove();
+  std::vector<float> left;
+  for (const Obj& c : stage().children())
+    if (c.kind() == Kind::rect) left.push_back(c.x());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<float>{1, 2, 6, 7, 8, 9}));
+  EXPECT_EQ(g.children().size(), 1u);
+  g.remove();
+  EXPECT_FALSE(other.exists());
+  EXPECT_EQ(stage().children().size(), 6u);
+  for (Obj& o2 : objs) o2.remove();
+  EXPECT_TRUE(stage().children().empty());
 }
 
 }  // namespace

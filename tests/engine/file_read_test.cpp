@@ -73,6 +73,26 @@ TEST_F(FileReadTest, OnlySmallRegularFilesAreRead) {
     EXPECT_EQ(r.why.empty(), c.refusal == FileRefusal::none) << c.what;
   }
   EXPECT_EQ(read_bounded_file(dir_ / "small", 64).bytes, "width 1600\n");
+  for (const Case& c : cases) {
+    FileHead h = read_bounded_head(c.path, 64, 4);
+    EXPECT_EQ(h.read.refusal, c.refusal) << c.what;
+    EXPECT_EQ(h.read.bytes.has_value(), c.refusal == FileRefusal::none) << c.what;
+  }
+}
+
+TEST_F(FileReadTest, AHeadIsTheFirstBytesAndSaysWhetherItIsAll) {
+  fs::path p = write("text", "width 1600\n");
+  struct Case {
+    std::size_t head;
+    const char* bytes;
+    bool whole;
+  } cases[] = {{4, "widt", false}, {11, "width 1600\n", true}, {100, "width 1600\n", true}};
+  for (const Case& c : cases) {
+    FileHead h = read_bounded_head(p, 64, c.head);
+    EXPECT_EQ(h.read.bytes, c.bytes) << c.head;
+    EXPECT_EQ(h.whole, c.whole) << c.head;
+  }
+  EXPECT_TRUE(read_bounded_head(write("empty", ""), 64, 4).whole);
 }
 
 // The install's id: a FIFO or a huge file named device_id neither hangs the start nor is

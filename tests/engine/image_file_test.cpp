@@ -125,5 +125,34 @@ TEST_F(DataFiles, PictureFilesAreReadOnlyWhenTheyPass) {
   EXPECT_FALSE(read_image_file(data / "missing.png"));
 }
 
+// The size is read from the file's first bytes; a JPEG whose frame header lies past them,
+// or a file that does not pass, gives what the whole file gives.
+TEST_F(DataFiles, TheSizeFromTheHeadIsTheSizeOfTheWholeFile) {
+  fs::path data = dir_ / "data";
+  const std::pair<const char*, std::string> cases[] = {
+      {"png", png_header(350, 350) + std::string(20000, '\0')},
+      {"png, short", png_header(60, 240)},
+      {"png, refused", png_header(65535, 65535) + std::string(9000, '\0')},
+      {"jpeg", jpeg(2220, 1080)},
+      {"jpeg, frame past the head", jpeg(350, 350, 60000)},
+      {"jpeg, refused past the head", jpeg(100, 1700, 60000)},
+      {"jpeg, no frame", jpeg(350, 350, 60000).substr(0, 50000)},
+      {"neither", std::string(9000, 'x')},
+      {"empty", ""},
+  };
+  for (const auto& [name, bytes] : cases) {
+    write(data / name, bytes);
+    auto whole = read_image_header(bytes).size;
+    auto size = image_file_size(data / name);
+    ASSERT_EQ(size.has_value(), whole.has_value()) << name;
+    if (size) {
+      EXPECT_EQ(size->w, whole->w) << name;
+      EXPECT_EQ(size->h, whole->h) << name;
+    }
+    EXPECT_FALSE(image_file_size(data / name, bytes.size() > 0 ? bytes.size() - 1 : 0))
+        << name << ": bounded size";
+  }
+}
+
 }  // namespace
 }  // namespace kavra::engine

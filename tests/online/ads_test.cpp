@@ -258,26 +258,28 @@ TEST_F(AdsTest, NoInterstitialWithoutTheFirstServiceOrOnThisDesktop) {
 }
 
 TEST_F(AdsTest, TheShellsOperationsUseTheirKindsAndPlacements) {
-  // Not set up: every operation is harmless and nothing is loaded.
-  dll::admob_load_rewarded();
-  dll::unity_show_interstitial();
+  // Not set up: neither service is there, and the consent form is harmless.
+  EXPECT_FALSE(dll::first_ads() || dll::second_ads());
   dll::pokazat_formu_soglasiya_esli_gotova();
-  EXPECT_FALSE(dll::admob_rewarded_loaded() || dll::unity_rewarded_loaded() ||
-               dll::admob_interstitial_loaded() || dll::unity_interstitial_loaded());
   configure();
   dll::nastroit_reklamu_i_analitiku();
+  ASSERT_TRUE(dll::first_ads() && dll::second_ads());
+  dll::AdService& first = *dll::first_ads();
+  dll::AdService& second = *dll::second_ads();
+  EXPECT_FALSE(first.rewarded_loaded() || second.rewarded_loaded() || first.interstitial_loaded() ||
+               second.interstitial_loaded());
   rec.calls.clear();
   rec.loaded = {"first rewardedVideo", "second Rewarded_Android", "first interstitial",
                 "second Interstitial_Android"};
-  EXPECT_TRUE(dll::admob_rewarded_loaded() && dll::unity_rewarded_loaded() &&
-              dll::admob_interstitial_loaded() && dll::unity_interstitial_loaded());
-  dll::admob_load_rewarded();
-  dll::admob_show_rewarded();
-  dll::unity_load_rewarded(true);
-  dll::unity_load_rewarded(false);
-  dll::unity_show_rewarded();
-  dll::admob_show_interstitial();
-  dll::unity_show_interstitial();
+  EXPECT_TRUE(first.rewarded_loaded() && second.rewarded_loaded() && first.interstitial_loaded() &&
+              second.interstitial_loaded());
+  first.load_rewarded(true);
+  first.show_rewarded();
+  second.load_rewarded(true);
+  second.load_rewarded(false);
+  second.show_rewarded();
+  first.show_interstitial();
+  second.show_interstitial();
   dll::pokazat_formu_soglasiya_esli_gotova();  // not ready: not shown
   rec.first_listener({"loaded", "ump"});
   dll::pokazat_formu_soglasiya_esli_gotova();
@@ -288,6 +290,24 @@ TEST_F(AdsTest, TheShellsOperationsUseTheirKindsAndPlacements) {
                            "second show Rewarded_Android", "first show interstitial",
                            "second show Interstitial_Android", "first show consent form"}));
   EXPECT_EQ(rec.events, (decltype(rec.events){{"ev_admob_shown", "ok"}, {"ev_unity_shown", "ok"}}));
+}
+
+// The phases the objects read and write are the ones the game's getters and setters hold.
+TEST_F(AdsTest, TheServicesPhasesAreTheGamesPhases) {
+  configure();
+  dll::nastroit_reklamu_i_analitiku();
+  ASSERT_TRUE(dll::first_ads() && dll::second_ads());
+  rec.first_listener({"init", ""});
+  rec.second_listener("completed");
+  EXPECT_EQ(dll::first_ads()->phase(), "init");
+  EXPECT_EQ(dll::second_ads()->phase(), "completed");
+  dll::first_ads()->set_phase("loading");
+  dll::second_ads()->set_phase("paid");
+  EXPECT_EQ(dll::get_admob_faza(), "loading");
+  EXPECT_EQ(dll::get_unity_faza(), "paid");
+  dll::sbrosit_reklamu();
+  EXPECT_FALSE(dll::first_ads() || dll::second_ads());
+  EXPECT_EQ(dll::get_admob_faza(), "");
 }
 
 TEST_F(AdsTest, EveryHandSendsGameStarted) {

@@ -1,5 +1,6 @@
 // Which file a seat shows for picture n: the downloaded one in the data directory before
-// the shipped portrait, nothing when neither exists, and each looked up once per visit.
+// the shipped portrait, nothing when neither exists; a download looked up once per visit, a
+// portrait once per run.
 #include "online/opponent_picture_files.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <map>
 
 #include "engine/runtime.h"
+#include "online/picture_download.h"
 #include "tests/support/picture_bytes.h"
 
 namespace kavra::dll {
@@ -94,6 +96,35 @@ TEST_F(OpponentPicturesTest, EachFileIsLookedUpOnceAndADownloadReplacesThePortra
   EXPECT_EQ(pictures.file(3), (data / "p3.png").string());
   EXPECT_TRUE(pictures.downloaded(3));
   EXPECT_EQ(lookups.size(), 10u);
+}
+
+// The shipped portraits do not change while the game runs: a later visit knows them
+// without reading them again, while the data directory is looked at afresh each visit.
+TEST_F(OpponentPicturesTest, AShippedPortraitIsReadOncePerRunADownloadOncePerVisit) {
+  touch(res / "p9.png");
+  EXPECT_EQ(OpponentPictures().file(9), (res / "p9.png").string());
+  fs::remove(res / "p9.png");
+  EXPECT_EQ(OpponentPictures().file(9), (res / "p9.png").string()) << "read again";
+  touch(data / "p9.png");
+  OpponentPictures next_visit;
+  EXPECT_EQ(next_visit.file(9), (data / "p9.png").string());
+  EXPECT_TRUE(next_visit.downloaded(9));
+}
+
+// Every newcomer asks what the store may still take: the directory is looked at once per
+// visit, and what the visit itself stores is taken off.
+TEST_F(OpponentPicturesTest, TheStoreIsLookedAtOncePerVisitAndItsOwnDownloadsTakenOff) {
+  touch(data / "p1.png", std::string(1000, 'x'));
+  OpponentPictures visit;
+  EXPECT_EQ(visit.store_room(), kPictureStoreBudget - 1000);
+  touch(data / "p2.png", std::string(300, 'x'));  // not by this visit: seen by the next
+  EXPECT_EQ(visit.store_room(), kPictureStoreBudget - 1000);
+  touch(data / "p3.png", testing::png_header(350, 350) + std::string(476, 'x'));
+  visit.mark_downloaded(3);
+  const std::uintmax_t third = fs::file_size(data / "p3.png");
+  EXPECT_EQ(visit.store_room(), kPictureStoreBudget - 1000 - third);
+  EXPECT_EQ(OpponentPictures().store_room(), picture_store_room());
+  EXPECT_EQ(picture_store_room(), kPictureStoreBudget - 1000 - 300 - third);
 }
 
 }  // namespace

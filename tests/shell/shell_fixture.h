@@ -25,7 +25,7 @@
 
 namespace kavra::testing {
 
-struct FakeAds : main::AdService {
+struct FakeAds : dll::AdService {
   std::string phase_;
   bool rewarded = false, interstitial = false;
   int rewarded_shown = 0, rewarded_loads = 0, interstitials_shown = 0;
@@ -85,8 +85,8 @@ struct FakeOnline : main::Online {
   std::function<void(std::optional<std::string>)> pending_message;
   void analytics(const std::string& event, const std::string&) override { events.push_back(event); }
   bool ads_set_up() const override { return ads; }
-  main::AdService* first_ads() override { return ads ? &first : nullptr; }
-  main::AdService* second_ads() override { return ads ? &second : nullptr; }
+  dll::AdService* first_ads() override { return ads ? &first : nullptr; }
+  dll::AdService* second_ads() override { return ads ? &second : nullptr; }
   bool consent_form_ready() const override { return false; }
   void show_consent_form() override {}
 };

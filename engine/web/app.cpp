@@ -34,6 +34,7 @@
 #include "engine/system.h"
 #include "engine/transition.h"
 #include "engine/web/page.h"
+#include "engine/web/page_clock.h"
 #include "engine/web/storage.h"
 
 extern "C" void kavra_web_keep();
@@ -213,6 +214,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   page.settings = options.desktop_settings;
   offer_page_chooser();
   if (start) start();
+  use_page_clock();
   storage_check();
 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -46,7 +46,11 @@ Module.kavraWake = function () {
   // Taken after SDL's own handlers have queued the event (a turn runs after this one).
   window.addEventListener(name, function () { setTimeout(Module.kavraWake, 0); }, { passive: true });
 });
-document.addEventListener('visibilitychange', function () { setTimeout(Module.kavraWake, 0); });
+// The game's clock stands still while the page is hidden (page_clock.h).
+document.addEventListener('visibilitychange', function () {
+  if (Module.calledRun) Module.ccall('kavra_web_visible', null, ['number'], [document.hidden ? 0 : 1]);
+  setTimeout(Module.kavraWake, 0);
+});
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -145,7 +149,36 @@ Module.preRun.push(function () {
     reader.onerror = function () { done(''); };
     reader.readAsArrayBuffer(file.slice(0, PICK_READ_LIMIT));
   };
+  // A pick answers once: with the file, or with nothing when the chooser was cancelled, could
+  // not open (a browser shows it only soon after a tap or a key), or plainly is not open any
+  // more: the page got a tap or a key while it waited, or had the focus back for a second
+  // without an answer (browsers without the chooser's cancel event). Either way the game says
+  // it got no picture, and the next pick starts afresh.
   var input = null;
+  var waiting = null;  // the pick out: { since, blurred, reading, timer }
+  var answer = function (path) {
+    if (!waiting) return;
+    clearTimeout(waiting.timer);
+    waiting = null;
+    Module.ccall('kavra_web_picked', null, ['string'], [path]);
+  };
+  var notOpen = function () {
+    if (waiting && !waiting.reading) answer('');
+  };
+  window.addEventListener('pointerdown', function () {
+    if (waiting && performance.now() - waiting.since > 300) notOpen();
+  }, true);
+  window.addEventListener('keydown', function () {
+    if (waiting && performance.now() - waiting.since > 300) notOpen();
+  }, true);
+  window.addEventListener('blur', function () {
+    if (waiting) waiting.blurred = true;
+  });
+  window.addEventListener('focus', function () {
+    if (!waiting || !waiting.blurred) return;
+    clearTimeout(waiting.timer);
+    waiting.timer = setTimeout(notOpen, 1000);
+  });
   Module.kavraPick = function () {
     if (!input) {
       input = document.createElement('input');
@@ -156,19 +189,31 @@ Module.preRun.push(function () {
       input.addEventListener('change', function () {
         var file = input.files && input.files[0];
         input.value = '';
-        if (!file) { Module.ccall('kavra_web_picked', null, ['string'], ['']); return; }
-        keep(file, function (path) { Module.ccall('kavra_web_picked', null, ['string'], [path]); });
+        if (!file || !waiting) { answer(''); return; }
+        waiting.reading = true;
+        keep(file, answer);
       });
-      input.addEventListener('cancel', function () {
-        Module.ccall('kavra_web_picked', null, ['string'], ['']);
-      });
+      input.addEventListener('cancel', function () { answer(''); });
+    }
+    // An earlier pick left waiting is over: the game has let it go.
+    Module.kavraPickClosed();
+    waiting = { since: performance.now(), blurred: false, reading: false, timer: 0 };
+    if (navigator.userActivation && !navigator.userActivation.isActive) {
+      console.warn('file chooser: not opened without a tap or a key just before');
+      waiting.timer = setTimeout(notOpen, 0);
+      return 1;
     }
     try {
       input.click();
       return 1;
     } catch (e) {
+      waiting = null;
       return 0;
     }
+  };
+  Module.kavraPickClosed = function () {
+    if (waiting) clearTimeout(waiting.timer);
+    waiting = null;
   };
   document.addEventListener('dragover', function (e) { e.preventDefault(); });
   document.addEventListener('drop', function (e) {

@@ -492,3 +492,125 @@ test('a write back to IndexedDB that fails is told once, and tried again at the 
   assert.deepEqual(errors, []);
   await ctx.close();
 });
+
+// A page whose visibility and time the test moves: headless Chromium keeps a page visible
+// and its clock real, so the tab switch and the hour are made by hand, as the browser makes
+// them (the visibility the page reads, its event, and both clocks moved on).
+async function openMovablePage(width, height) {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.setDefaultTimeout(STEP_MS);
+  await page.setViewport({ width, height });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    const realNow = performance.now.bind(performance);
+    const realDate = Date.now;
+    let shift = 0;
+    let hidden = false;
+    performance.now = () => realNow() + shift;
+    Date.now = () => realDate() + shift;
+    Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+    Object.defineProperty(Document.prototype, 'visibilityState',
+      { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+    window.kavraAway = (away) => {
+      hidden = away;
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    window.kavraTimePasses = (ms) => { shift += ms; };
+  });
+  await page.goto(base + `?seed=${SEED}&log=1`, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.kavraPainted !== undefined);
+  return { page, ctx, errors };
+}
+
+const count = (text, line) => (text.match(new RegExp(line, 'g')) || []).length;
+
+test('an hour in a background tab: the game takes up where it was, nothing run twice, no burst of timers', async () => {
+  const { page, ctx, errors } = await openMovablePage(CANVAS_W, CANVAS_H);
+  await stored(page);
+  await tap(page, 1110, 450);  // Play: a hand is under way at the table
+  await new Promise((r) => setTimeout(r, 6000));
+  await page.evaluate(() => window.kavraAway(true));
+  await new Promise((r) => setTimeout(r, 300));
+  const atHide = await readInPage(page, '/tmp/kavra.log');
+  const prefsAtHide = await prefs(page);
+  await page.evaluate(() => window.kavraTimePasses(3600 * 1000));
+  // The browser would hardly run the page meanwhile; this one runs it as usual, and still
+  // nothing of the game moves: no line is added to its log, nothing is stored.
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal(await readInPage(page, '/tmp/kavra.log'), atHide, 'the game stands still while the page is away');
+  assert.deepEqual(await prefs(page), prefsAtHide, 'nothing stored while the page is away');
+  await page.evaluate(() => window.kavraAway(false));
+  await page.waitForFunction(() => /снова видна после 36[0-9]{2} с/.test(
+    Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' })));
+  await new Promise((r) => setTimeout(r, 4000));
+  const after = (await readInPage(page, '/tmp/kavra.log')).slice(atHide.length);
+  await shot(page, 'back-after-an-hour.png');
+  assert.ok(after.split('\n').length > 3, 'the hand goes on after the page is back');
+  assert.ok(count(after, '-----Начало ИГРЫ-----') <= 1, 'no burst of hands');
+  assert.ok(count(after, 'Истечение таймера!') <= 1, 'no burst of his clocks');
+  const hands = Number((await prefs(page)).KSI || 0) - Number(prefsAtHide.KSI || 0);
+  assert.ok(hands <= 1, `hands counted since: ${hands}`);
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+// The pick the page could not answer with a file: each is told as the desktop tells a
+// cancelled pick ("did not get a picture"), and the next pick works.
+const LOST_PICKS = [
+  { what: 'the player cancels the chooser',
+    lose: async (page) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), tap(page, 2010, 290)]);
+      await chooser.cancel();
+    } },
+  { what: 'the browser opens no chooser and says nothing (blocked)',
+    lose: async (page) => {
+      await page.evaluate(() => {
+        window.kavraClick = HTMLInputElement.prototype.click;
+        HTMLInputElement.prototype.click = function () {};
+      });
+      await tap(page, 2010, 290);
+      await new Promise((r) => setTimeout(r, 1500));
+      await page.keyboard.press('Shift');  // the page has the player's keys: no chooser is up
+      await page.evaluate(() => { HTMLInputElement.prototype.click = window.kavraClick; });
+    } },
+  { what: 'the browser refuses a chooser not right after a tap or a key',
+    lose: async (page) => {
+      // As the browser refuses it: without the activation of a tap, a click opens nothing.
+      await page.evaluate(() => {
+        Object.defineProperty(navigator, 'userActivation',
+          { value: { isActive: false, hasBeenActive: true }, configurable: true });
+        window.kavraClick = HTMLInputElement.prototype.click;
+        HTMLInputElement.prototype.click = function () {};
+      });
+      await tap(page, 2010, 290);
+      await new Promise((r) => setTimeout(r, 500));
+      await page.evaluate(() => {
+        delete navigator.userActivation;
+        HTMLInputElement.prototype.click = window.kavraClick;
+      });
+    } },
+];
+
+for (const [i, lost] of LOST_PICKS.entries()) {
+  test(`a pick that gets no file (${lost.what}) is told, and a new pick works`, async () => {
+    const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
+    await openUiSettings(page);
+    await lost.lose(page);
+    await page.waitForFunction(() => Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' })
+      .includes('Выбор файла: картинки нет'));
+    await new Promise((r) => setTimeout(r, 700));
+    await shot(page, `pick-lost-${i}.png`);
+    assert.deepEqual(await avatarFiles(page), [], 'no picture kept');
+    await page.keyboard.press('Enter');  // the message put away
+    await new Promise((r) => setTimeout(r, 700));
+    const picture = path.join(nativeBuild, 'assets', 'p3.png');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), tap(page, 2010, 290)]);
+    await chooser.accept([picture]);
+    await page.waitForFunction(() => Module.FS.readdir('/data/kavra').some((n) => n.startsWith('avatar_')));
+    await shot(page, `pick-after-lost-${i}.png`);
+    assert.deepEqual(errors, []);
+    await ctx.close();
+  });
+}

@@ -94,15 +94,18 @@ bool open_renderer(Page& p) {
 }
 
 // The output may have changed size (the page, the phone turned, fullscreen): the view
-// follows it. A page that lost its pixels (canvas.js) gets the whole frame again.
-bool follow_output(Page& p) {
+// follows it. A page that lost its pixels (canvas.js) gets the whole frame again. Only
+// after a window event or when the page says so: a turn asks the page for nothing more.
+bool follow_output(Page& p, bool window_event) {
+  bool stale = EM_ASM_INT({ return Module.kavraCanvasStale ? Module.kavraCanvasStale() : 0; }) != 0;
+  if (p.renderer && !stale && !window_event) return true;
   int w = 0, h = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(p.win, &w, &h);
   output_size(&ow, &oh);
   if (!p.renderer || ow != p.pixels->w || oh != p.pixels->h) return open_renderer(p);
   p.window_w = w;
   p.window_h = h;
-  if (EM_ASM_INT({ return Module.kavraCanvasStale ? Module.kavraCanvasStale() : 0; }) != 0) {
+  if (stale) {
     p.renderer->set_view(p.view);
     mark_scene_dirty();
   }
@@ -158,12 +161,16 @@ void rest_sound(Page& p) {
 
 void turn() {
   Page& p = *g_page;
+  bool window_event = false;
   if (!p.first) {
     SDL_Event ev;
     p.pointer.window_w = p.window_w;
     p.pointer.window_h = p.window_h;
     while (SDL_PollEvent(&ev))
-      if (!deliver_input(ev, p.pointer) && ev.type == SDL_WINDOWEVENT) mark_scene_dirty();
+      if (!deliver_input(ev, p.pointer) && ev.type == SDL_WINDOWEVENT) {
+        window_event = true;
+        mark_scene_dirty();
+      }
     follow_text_input();
     pump();
     rest_sound(p);
@@ -174,7 +181,7 @@ void turn() {
     }
   }
   // Without pixels to draw into the game goes on; the picture comes back with them.
-  bool drawable = follow_output(p);
+  bool drawable = follow_output(p, window_event);
   bool sprite_due = p.next_sprite_frame && now_ms() >= *p.next_sprite_frame;
   if (drawable && (p.first || scene_dirty() || sprite_due || transitions_alive() > 0)) {
     clear_scene_dirty();

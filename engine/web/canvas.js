@@ -33,12 +33,13 @@
   // The game's surface as the page's image, read where it lies in the game's memory (a
   // view, not a copy); made again when the memory grew or the surface is another.
   var image = null;
+  var imageOf = { buffer: null, pixels: 0, w: 0, h: 0 };
   function surface() {
-    var data = image && image.data;
-    if (!data || data.buffer !== HEAPU8.buffer || data.byteOffset !== state.pixels ||
-        image.width !== state.w || image.height !== state.h) {
+    if (!image || imageOf.buffer !== HEAPU8.buffer || imageOf.pixels !== state.pixels ||
+        imageOf.w !== state.w || imageOf.h !== state.h) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, state.pixels, state.w * state.h * 4),
                             state.w, state.h);
+      imageOf = { buffer: HEAPU8.buffer, pixels: state.pixels, w: state.w, h: state.h };
     }
     return image;
   }

@@ -1,7 +1,7 @@
 // The page's side of the browser platform, run before the game starts: the data folder
 // on IndexedDB (read in before main, written back after each change), the photo picker as
 // the page's file chooser and drop, and the few words the page says itself.
-/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency, _emscripten_set_main_loop_timing */
 // A seed and a log from the address, for tests and developers: ?seed=42&log=1. Read
 // before the runtime takes its arguments.
 (function () {
@@ -33,11 +33,13 @@ window.addEventListener('keydown', function (e) {
 // Between turns the game's loop rests until its next timer is due, up to a second
 // (app.cpp says when: Module.kavraResting). What comes from outside wakes it at once: input,
 // a new size, the page shown again; the game's own code wakes it for an answer or a file.
-// Waking is pausing emscripten's loop and resuming it, which drops the pending rest.
+// Waking is pausing emscripten's loop and resuming it with no rest, which drops the pending
+// one (a resumed loop would otherwise wait out the rest it had).
 Module.kavraWake = function () {
   if (!Module.kavraResting || !Module.pauseMainLoop) return;
   Module.kavraResting = false;
   Module.pauseMainLoop();
+  _emscripten_set_main_loop_timing(0, 0);  // EM_TIMING_SETTIMEOUT, at once
   Module.resumeMainLoop();
 };
 ['pointerdown', 'pointerup', 'pointermove', 'mousedown', 'mouseup', 'mousemove', 'wheel',

@@ -125,7 +125,20 @@ async function main() {
     const menuFrom = sample(atMenu);
     await sleep(10000);
     console.log(`the main menu at rest: ${cpu(menuFrom, sample(atMenu))}`);
+    // The tap on Play comes while the loop rests: how long until it shows on the page.
+    await page.evaluate(() => {
+      const before = Module.kavraCanvas.frames;
+      window.kavraTapAnswered = new Promise((resolve) => {
+        window.addEventListener('pointerdown', () => {
+          const at = performance.now();
+          const look = () => (Module.kavraCanvas.frames !== before
+            ? resolve(performance.now() - at) : requestAnimationFrame(look));
+          look();
+        }, { capture: true, once: true });
+      });
+    });
     await page.mouse.click(1110, 450);  // Play; then his clock is let run out
+    console.log(`a tap on the resting main menu -> its frame on the page: ${Math.round(await page.evaluate(() => window.kavraTapAnswered))} ms`);
     const t0 = Date.now();
     const samples = [];
     let expired = null;

@@ -544,12 +544,19 @@ test('an hour in a background tab: the game takes up where it was, nothing run t
   await page.evaluate(() => window.kavraAway(false));
   await page.waitForFunction(() => /снова видна после 36[0-9]{2} с/.test(
     Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' })));
-  await new Promise((r) => setTimeout(r, 4000));
-  const after = (await readInPage(page, '/tmp/kavra.log')).slice(atHide.length);
+  // What was due at once when it came back, and no more: not an hour of the game's timers.
+  await new Promise((r) => setTimeout(r, 2000));
+  const back = await readInPage(page, '/tmp/kavra.log');
+  const burst = back.slice(atHide.length);
+  assert.ok(count(burst, '-----Начало ИГРЫ-----') <= 1, 'no burst of hands');
+  assert.ok(count(burst, 'Истечение таймера!') <= 1, 'no burst of his clocks');
+  // And the hand goes on (a guide card he has not put away would hold it: Enter does).
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((known) => {
+    const log = Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' });
+    return log.length > known && log.slice(known).split('\n').length > 3;
+  }, { polling: 250 }, back.length);
   await shot(page, 'back-after-an-hour.png');
-  assert.ok(after.split('\n').length > 3, 'the hand goes on after the page is back');
-  assert.ok(count(after, '-----Начало ИГРЫ-----') <= 1, 'no burst of hands');
-  assert.ok(count(after, 'Истечение таймера!') <= 1, 'no burst of his clocks');
   const hands = Number((await prefs(page)).KSI || 0) - Number(prefsAtHide.KSI || 0);
   assert.ok(hands <= 1, `hands counted since: ${hands}`);
   assert.deepEqual(errors, []);

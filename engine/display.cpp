@@ -23,6 +23,7 @@ std::shared_ptr<Node>& stage_ptr() {
 std::uint64_t g_version = 1;
 std::uint64_t g_drawn_version = 0;
 TextMeasure g_measure;
+PicturePrefetcher g_prefetcher;
 
 void touch_scene() {
   ++g_version;
@@ -315,9 +316,10 @@ void Obj::to_front() {
   Node* n = live(node_);
   if (!n || !n->parent) return;
   auto& sib = n->parent->children;
-  // What is brought to the front is most often near it already: look from the end.
+  // What is brought to the front is most often near it already: look from the end. One
+  // already there changes nothing, and nothing is drawn again for it.
   auto found = std::find_if(sib.rbegin(), sib.rend(), [n](auto& c) { return c.get() == n; });
-  if (found == sib.rend()) return;
+  if (found == sib.rend() || found == sib.rbegin()) return;
   auto it = std::next(found).base();
   std::rotate(it, it + 1, sib.end());
   touch_scene();
@@ -581,6 +583,14 @@ std::uint64_t animation_signature() {
   };
   walk(stage_node());
   return sig;
+}
+
+void set_picture_prefetcher(PicturePrefetcher p) {
+  g_prefetcher = std::move(p);
+}
+
+void prefetch_picture(const ImageSource& src, float w, float h) {
+  if (g_prefetcher) g_prefetcher(src, w, h);
 }
 
 void set_text_measure(TextMeasure m) {

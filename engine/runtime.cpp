@@ -46,6 +46,7 @@ void runtime_start(const RuntimeOptions& options) {
   reset_input();
   widget_detail::forget_notices();
   widget_detail::forget_switch_signs();
+  widget_detail::forget_scene_overlays();
   audio_reset_counts();
   g_options = options;
   if (options.virtual_clock) {
@@ -72,6 +73,7 @@ void runtime_stop() {
   loop().clear();
   reset_stage();
   reset_input();
+  widget_detail::forget_scene_overlays();
   set_clock(nullptr);
 }
 

@@ -163,6 +163,12 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
 
 Controls::Controls(Hand& owner) : hand(owner), table(owner.table) {}
 
+// His clock's sheet is large: decoded ahead, it neither costs his turn its time nor stands
+// missing for its first frames.
+void Controls::expect_turn_clock() {
+  engine::prefetch_picture(engine::ImageSource::frame("small_clock", "1"), kClockSize, kClockSize);
+}
+
 Money allin_amount(Money bal, Money dnevnoi_oborot) {
   Money half = dnevnoi_oborot / 2;
   return bal > half ? half : bal;

@@ -36,6 +36,7 @@ class Controls {
   void pokazat_polzunok(Money first_amount, Money balance);
   void remove_controls();
   void pokazat_4asy();
+  static void expect_turn_clock();  // asks for the clock's pictures ahead of his turn
   void nazhatie_na_sinuu_knopku();
   void nazhatie_na_krasnuyu_knopku();
   // While something asks him first (a guide card, a question), his clock waits: its ticks,

@@ -25,6 +25,9 @@ DealScene::DealScene(Hand& owner) : hand(owner), table(owner.table) {}
 // that beat has left the deck; one more beat lays the last.
 void DealScene::otrisovat_razda4u_kart() {
   table.hide_recap();  // the recap of the hand before stands until this deal starts
+  // Decoded while the cards fly, the clock's sheet is ready when his turn comes; a hand he
+  // sits out leaves it for later.
+  if (table.is_active(1)) Controls::expect_turn_clock();
   auto deal = std::make_shared<DealVisits>();
   engine::Timeline beats(hand.scope);
   for (int beat = 1; beat <= kDealVisits; ++beat)

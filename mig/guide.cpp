@@ -207,6 +207,7 @@ void Guide::dismiss() {
   keys_ = 0;
   group_.remove();
   group_ = {};
+  t.keep_overlays_on_top();
   t.hold_clock(false);
   if (waiting_.empty()) return;
   Pending next = waiting_.front();

@@ -9,7 +9,7 @@
 #include "dll/table_geometry.h"
 #include "dll/table_texts.h"
 #include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/widgets/widgets.h"
 #include "mig/table.h"
 #include "mig/timings.h"
 
@@ -65,7 +65,6 @@ constexpr float kButtonX = 2065, kButtonY = 125, kButtonW = 270, kButtonH = 66, 
 // A note stands on the side of its seat's bet label away from the recap: below it for the
 // top seats, above it for the bottom ones.
 constexpr float kNoteSize = 40, kNoteGap = 60;
-constexpr std::int64_t kOverlayLook = 100;
 // Rendered texts come out a little wider than measured: a line keeps this much in hand.
 constexpr float kLineRoom = 0.92f;
 constexpr engine::Color kPanel{0.03f, 0.07f, 0.12f, 0.88f};
@@ -162,35 +161,14 @@ void Table::show_recap() {
 }
 
 void Table::keep_overlays_on_top() {
-  raise_overlays();
-  // Nobody watches a simulation: nothing needs to stay on top there.
-  if (overlays_.active() || !engine::runtime_options().animate) return;
-  overlays_ = scope.every(kOverlayLook, 0, [this](const engine::TimerTick& tick) {
-    if (!vis.recap && !guide.is_open()) {
-      engine::Timer self = tick.timer;
-      self.cancel();
-      return;
-    }
-    raise_overlays();
-  });
-}
-
-void Table::raise_overlays() {
-  std::vector<Obj> wanted;
   // The way to the bonus stays above a guide card: out of coins, he is one tap from it.
-  for (const Obj& o : {vis.recap, guide.object(), vis.bonus_button})
-    if (o) wanted.push_back(o);
-  std::vector<Obj> top;  // the stage's children from the top down, alerts passed over
-  auto kids = engine::stage().children();
-  for (auto it = kids.rbegin(); it != kids.rend() && top.size() < wanted.size(); ++it)
-    if (it->name() != "alert") top.insert(top.begin(), *it);
-  if (top == wanted) return;
-  for (Obj& o : wanted) o.to_front();
+  engine::set_scene_overlays({vis.recap, guide.object(), vis.bonus_button});
 }
 
 void Table::hide_recap() {
   vis.recap.remove();
   vis.recap = {};
+  keep_overlays_on_top();
 }
 
 // With blind bets the bank holds money while the bets count double: the top counted bet

@@ -155,7 +155,7 @@ class Table {
   void hide_recap();
   // The recap and a guide card stay above what the hand draws after them (a newcomer's
   // seat, a coin), the card above the recap, the way to the bonus above the card and the
-  // alerts above all: looked at every tenth of a second while the recap or a card is up.
+  // alerts above all: the engine's overlays, set again whenever one is shown or hidden.
   void keep_overlays_on_top();
   int picture_number(int seat);                           // the picture number of a seat's player
   Obj new_card_back(float x, float y, float w, float h);  // an opponent's card, face down
@@ -221,8 +221,6 @@ class Table {
   Obj coin_for_flight(int seat, float x, float y);  // the seat's coin, ready to fly from (x, y)
   engine::SoundLock coin_sound_;
   int clock_holds_ = 0;
-  engine::Timer overlays_;
-  void raise_overlays();
   std::unique_ptr<Hand> hand_;
   std::unique_ptr<pr::Round> round_;
 

@@ -276,7 +276,7 @@ void Table::show_insufficient_funds() {
                                   if (on_bonus_wanted) on_bonus_wanted();
                                 });
   vis.bonus_button = button;
-  if (guide.is_open()) keep_overlays_on_top();
+  keep_overlays_on_top();
 }
 
 // A button of the table: a dark face with a yellow edge and a caption that shrinks to fit.

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <malloc.h>
 #include <poll.h>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -303,7 +303,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // take its stakes) that nobody sees.
   init_headless();
   set_muted(ds.muted);
-  offer_portal_chooser();
   std::vector<SourceSize> backgrounds;  // the first frame waits for these pictures only
   auto build_first_scene = [&] {
     if (start) start();
@@ -389,8 +388,18 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                          ds.muted = muted();
                          write_desktop_settings(options.desktop_settings, ds);
                        }});
+  // What the game expects to draw soon is decoded ahead at the window's scale.
+  set_picture_prefetcher([&out](const ImageSource& src, float w, float h) {
+    auto px = [&out](float v) {
+      return std::max(1, static_cast<int>(std::lround(v * out.view.scale)));
+    };
+    prefetch_sources({{src, px(w), px(h)}});
+  });
   struct Unhook {
-    ~Unhook() { set_window_switches({}); }
+    ~Unhook() {
+      set_window_switches({});
+      set_picture_prefetcher({});
+    }
   } unhook;
 
   FrameTrace trace;
@@ -455,8 +464,10 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are
-      // handed over then.
+      // handed over then. The desktop's file chooser is asked for then too: without a
+      // session bus, looking for one forks a launcher, and the first screen picks no file.
       open_audio();
+      offer_portal_chooser();
       first = false;
     }
   }

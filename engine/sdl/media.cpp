@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "engine/audio.h"
 #include "engine/input.h"
@@ -26,6 +27,50 @@ namespace {
 
 std::map<std::string, Mix_Chunk*> g_chunks;
 bool g_audio_open = false;
+
+// The calls of SDL_mixer the game makes. On the desktop the library is loaded when the sound
+// device opens, after the first frame: it brings about a dozen libraries of its own (MIDI,
+// trackers, JACK, GLib), whose loading and start-up would otherwise come before the first
+// frame. The page links it.
+struct Mixer {
+  int (*open)(int, Uint16, int, int) = nullptr;
+  Mix_Chunk* (*load)(SDL_RWops*, int) = nullptr;
+  void (*free_chunk)(Mix_Chunk*) = nullptr;
+  int (*play)(int, Mix_Chunk*, int, int) = nullptr;
+  int (*halt)(int) = nullptr;
+  void (*close)() = nullptr;
+};
+Mixer g_mix;
+
+#ifdef __EMSCRIPTEN__
+bool load_mixer() {
+  g_mix = {Mix_OpenAudio,        Mix_LoadWAV_RW,  Mix_FreeChunk,
+           Mix_PlayChannelTimed, Mix_HaltChannel, Mix_CloseAudio};
+  return true;
+}
+#else
+bool load_mixer() {
+  if (g_mix.open) return true;
+  void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    SDL_SetError("SDL_mixer: %s", dlerror());
+    return false;
+  }
+  Mixer m;
+  auto get = [lib](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
+    return fn != nullptr;
+  };
+  if (!get(m.open, "Mix_OpenAudio") || !get(m.load, "Mix_LoadWAV_RW") ||
+      !get(m.free_chunk, "Mix_FreeChunk") || !get(m.play, "Mix_PlayChannelTimed") ||
+      !get(m.halt, "Mix_HaltChannel") || !get(m.close, "Mix_CloseAudio")) {
+    SDL_SetError("SDL_mixer: %s", "a call is missing");
+    return false;
+  }
+  g_mix = m;  // the library stays loaded for the rest of the run
+  return true;
+}
+#endif
 
 std::string preferred_language() {
   SDL_Locale* locales = SDL_GetPreferredLocales();
@@ -175,8 +220,8 @@ void open_audio() {
 #ifndef __EMSCRIPTEN__
   quiet_alsa();
 #endif
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (!load_mixer() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      g_mix.open(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     llog("Звук недоступен: ", SDL_GetError());
     // Shut, or SDL's device watch keeps polling for sound cards all game long.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -184,28 +229,28 @@ void open_audio() {
   }
   g_audio_open = true;
   set_audio_backend(AudioBackend{[](const std::string& key, const std::string& path) {
-                                   Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+                                   Mix_Chunk* c = g_mix.load(SDL_RWFromFile(path.c_str(), "rb"), 1);
                                    if (!c) return false;
                                    if (g_chunks.count(key) && g_chunks[key])
-                                     Mix_FreeChunk(g_chunks[key]);
+                                     g_mix.free_chunk(g_chunks[key]);
                                    g_chunks[key] = c;
                                    return true;
                                  },
                                  [](const std::string& key) {
                                    auto it = g_chunks.find(key);
                                    if (it != g_chunks.end() && it->second)
-                                     Mix_PlayChannel(-1, it->second, 0);
+                                     g_mix.play(-1, it->second, 0, -1);
                                  }});
 }
 
 void close_audio() {
   if (!g_audio_open) return;
   set_audio_backend({});
-  Mix_HaltChannel(-1);
+  g_mix.halt(-1);
   for (auto& [k, c] : g_chunks)
-    if (c) Mix_FreeChunk(c);
+    if (c) g_mix.free_chunk(c);
   g_chunks.clear();
-  Mix_CloseAudio();
+  g_mix.close();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_audio_open = false;
 }

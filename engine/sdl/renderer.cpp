@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -36,14 +38,48 @@ constexpr std::size_t kTrimAfterBytes = 4u << 20;
 // Flat pictures kept for turning: the cards in flight at once.
 constexpr std::size_t kFlatLimit = 8;
 
-std::string f2(float v) {
-  return std::to_string(std::lround(v * 100));
+// The parts of a picture's key, appended in place.
+void put(std::string& key, long v) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  key.append(digits, end);
 }
-std::string color_key(Color c) {
-  return f2(c.r) + "," + f2(c.g) + "," + f2(c.b) + "," + f2(c.a);
+// Numbers to a hundredth, joined by commas.
+void put_f2(std::string& key, std::initializer_list<float> values) {
+  const char* sep = "";
+  for (float v : values) {
+    key += sep;
+    put(key, std::lround(v * 100));
+    sep = ",";
+  }
 }
-std::string source_key(const ImageSource& s) {
-  return s.atlas + "|" + s.name;
+void put_size(std::string& key, int w, int h) {
+  put(key, w);
+  key += 'x';
+  put(key, h);
+}
+void put_color(std::string& key, Color c) {
+  put_f2(key, {c.r, c.g, c.b, c.a});
+}
+void put_source(std::string& key, const ImageSource& s) {
+  key += s.atlas;
+  key += '|';
+  key += s.name;
+}
+
+// Whether every pixel of a 32-bit surface has full alpha; looked at once, when its texture
+// is made, and most pictures with a transparent corner answer at their first pixel.
+bool fully_opaque(SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4) return false;
+  Uint32 a = s->format->Amask;
+  if (a == 0) return true;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & a) != a) return false;
+  }
+  return true;
 }
 
 struct Decomposed {
@@ -139,7 +175,7 @@ void Renderer::set_view(View v) {
   if (rescaled) drop_cache();
 }
 
-void Renderer::forget(std::unordered_map<std::string, Entry>::iterator it) {
+void Renderer::forget(Cache::iterator it) {
   if (it->second.tex) SDL_DestroyTexture(it->second.tex);
   std::size_t bytes = static_cast<std::size_t>(it->second.w) * it->second.h * 4;
   cache_bytes_ -= bytes;
@@ -172,34 +208,24 @@ void Renderer::evict() {
   }
 }
 
-SDL_Texture* Renderer::texture_for(const std::string& key,
-                                   const std::function<SDL_Surface*()>& make, int* w, int* h,
-                                   bool passing) {
-  auto it = cache_.find(key);
-  if (it != cache_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.lru);
-    it->second.used = frame_;
-    *w = it->second.w;
-    *h = it->second.h;
-    return it->second.tex;
-  }
+Renderer::Cache::iterator Renderer::make_texture(const std::string& key,
+                                                 const std::function<SDL_Surface*()>& make,
+                                                 bool passing) {
   SDL_Surface* s = make();
   Entry e;
   if (s) {
     e.tex = SDL_CreateTextureFromSurface(r_, s);
     e.w = s->w;
     e.h = s->h;
+    e.opaque = fully_opaque(s);
     SDL_FreeSurface(s);
   }
   e.used = frame_;
   if (passing) passing_.push_back(key);
   lru_.push_front(key);
   e.lru = lru_.begin();
-  cache_[key] = e;
   cache_bytes_ += static_cast<std::size_t>(e.w) * e.h * 4;
-  *w = e.w;
-  *h = e.h;
-  return e.tex;
+  return cache_.insert_or_assign(key, e).first;
 }
 
 bool Renderer::Draw::same_look(const Draw& o) const {
@@ -310,69 +336,6 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   d.order = draws_.size();
   d.alpha = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255);
   d.blend = n.blend == BlendMode::multiply ? SDL_BLENDMODE_MUL : SDL_BLENDMODE_BLEND;
-  std::function<SDL_Surface*()> make;
-  std::optional<SourceSize> picture;  // what the raster is made from
-  switch (n.kind) {
-    case Kind::image:
-    case Kind::sprite: {
-      ImageSource src = n.kind == Kind::sprite
-                            ? ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)))
-                            : n.fill_image.value_or(ImageSource{});
-      if (auto next = next_sprite_frame_of(n))
-        f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
-      d.key = "img|" + source_key(src) + "|" + std::to_string(pw) + "x" + std::to_string(ph);
-      picture = SourceSize{src, pw, ph};
-      make = [src, pw, ph]() -> SDL_Surface* {
-        SDL_Rect region;
-        SDL_Surface* s = source_surface(src, &region, pw, ph);
-        SDL_Surface* out = s ? scaled_region(s, region, pw, ph) : nullptr;
-        source_used(src);
-        return out;
-      };
-      break;
-    }
-    case Kind::text: {
-      int px = std::max(1, static_cast<int>(std::lround(n.font_size * std::fabs(t.sy) * scale)));
-      d.key = "txt|" + std::to_string(px) + "|" + n.text;
-      std::string text = n.text;
-      make = [text, px] { return rasterise_text(text, px); };
-      d.tint = {static_cast<Uint8>(n.fill.r * 255), static_cast<Uint8>(n.fill.g * 255),
-                static_cast<Uint8>(n.fill.b * 255), 255};
-      break;
-    }
-    default: {
-      ShapeDesc shape;
-      shape.kind = n.kind;
-      shape.w = pw;
-      shape.h = ph;
-      float k = scale * std::fabs(t.sx);
-      shape.radius = n.radius * k;
-      shape.fill = n.fill;
-      shape.image = n.fill_image;
-      shape.fill_scale_x = n.fill_scale_x;
-      shape.fill_scale_y = n.fill_scale_y;
-      shape.stroke = n.stroke;
-      shape.stroke_width = n.stroke_width * k;
-      for (auto& v : n.vertices) shape.vertices.push_back({v.x * k, v.y * std::fabs(t.sy) * scale});
-      d.key = "shp|" + std::to_string(static_cast<int>(n.kind)) + "|" + std::to_string(pw) + "x" +
-              std::to_string(ph) + "|" + f2(shape.radius) + "|" +
-              (shape.image ? source_key(*shape.image) : color_key(shape.fill)) + "|" +
-              f2(shape.fill_scale_x) + "," + f2(shape.fill_scale_y) + "|" +
-              color_key(shape.stroke) + "|" + f2(shape.stroke_width);
-      if (n.kind == Kind::polygon)
-        for (auto& v : shape.vertices) d.key += "|" + f2(v.x) + "," + f2(v.y);
-      if (shape.image)
-        picture = SourceSize{*shape.image,
-                             std::max(1, static_cast<int>(std::lround(pw * shape.fill_scale_x))),
-                             std::max(1, static_cast<int>(std::lround(ph * shape.fill_scale_y)))};
-      make = [shape] {
-        SDL_Surface* out = rasterise_shape(shape);
-        if (shape.image) source_used(*shape.image);
-        return out;
-      };
-      break;
-    }
-  }
   d.flip = static_cast<SDL_RendererFlip>((t.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) |
                                          (t.sy < 0 ? SDL_FLIP_VERTICAL : 0));
   bool turned = std::fabs(t.angle) >= 0.01f;
@@ -380,28 +343,161 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   bool prerotated = prerotate_ && turned && d.flip == SDL_FLIP_NONE && n.kind != Kind::text;
   // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
   float angle = std::round(t.angle * 10.0f) / 10.0f;
+  const int frame = n.kind == Kind::sprite ? sprite_frame_of(n) : 0;
+  if (n.kind == Kind::sprite)
+    if (auto next = next_sprite_frame_of(n))
+      f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
+  const float k = scale * std::fabs(t.sx);  // a shape's sizes, canvas to pixels
+  // A vertex's height in pixels, multiplied in the order the shape is rasterised with.
+  auto vertex_y = [&](const Point& v) { return v.y * std::fabs(t.sy) * scale; };
+  const int text_px =
+      std::max(1, static_cast<int>(std::lround(n.font_size * std::fabs(t.sy) * scale)));
+
+  // The picture's key, written into one buffer: a frame at rest makes no strings, and only
+  // a picture not cached yet gets its maker.
+  std::string& key = key_;
+  key.clear();
+  switch (n.kind) {
+    case Kind::image:
+    case Kind::sprite:
+      key += "img|";
+      if (n.kind == Kind::sprite) {
+        key += n.sheet;
+        key += '|';
+        put(key, frame);
+      } else if (n.fill_image) {
+        put_source(key, *n.fill_image);
+      } else {
+        key += '|';
+      }
+      key += '|';
+      put_size(key, pw, ph);
+      break;
+    case Kind::text:
+      key += "txt|";
+      put(key, text_px);
+      key += '|';
+      key += n.text;
+      d.tint = {static_cast<Uint8>(n.fill.r * 255), static_cast<Uint8>(n.fill.g * 255),
+                static_cast<Uint8>(n.fill.b * 255), 255};
+      break;
+    default:
+      key += "shp|";
+      put(key, static_cast<int>(n.kind));
+      key += '|';
+      put_size(key, pw, ph);
+      key += '|';
+      put_f2(key, {n.radius * k});
+      key += '|';
+      if (n.fill_image)
+        put_source(key, *n.fill_image);
+      else
+        put_color(key, n.fill);
+      key += '|';
+      put_f2(key, {n.fill_scale_x, n.fill_scale_y});
+      key += '|';
+      put_color(key, n.stroke);
+      key += '|';
+      put_f2(key, {n.stroke_width * k});
+      if (n.kind == Kind::polygon)
+        for (auto& v : n.vertices) {
+          key += '|';
+          put_f2(key, {v.x * k, vertex_y(v)});
+        }
+      break;
+  }
+  const std::size_t flat_length = key.size();
   if (prerotated) {
-    // A card turning in flight needs a new angle every frame, but its flat picture once.
-    std::string flat_key = d.key;
-    d.key += "|rot" + std::to_string(static_cast<int>(std::lround(angle * 10)));
-    make = [this, make, flat_key, angle]() -> SDL_Surface* {
-      return rotated_copy(flat_surface(flat_key, make), angle);
-    };
+    key += "|rot";
+    put(key, static_cast<int>(std::lround(angle * 10)));
   }
-  if (n.blend == BlendMode::multiply) {
-    // Multiplying adds the colour of a texel in proportion to its alpha, so the colour must
-    // be premultiplied: a transparent texel's left-over colour would brighten the table.
-    d.key += "|pm";
-    make = [make]() -> SDL_Surface* {
-      SDL_Surface* s = make();
-      premultiply_alpha(s);
-      return s;
-    };
+  if (n.blend == BlendMode::multiply) key += "|pm";
+
+  auto found = cache_.find(key);
+  if (found == cache_.end()) {
+    std::function<SDL_Surface*()> make;
+    std::optional<SourceSize> picture;  // what the raster is made from
+    switch (n.kind) {
+      case Kind::image:
+      case Kind::sprite: {
+        ImageSource src = n.kind == Kind::sprite
+                              ? ImageSource::frame(n.sheet, std::to_string(frame))
+                              : n.fill_image.value_or(ImageSource{});
+        picture = SourceSize{src, pw, ph};
+        make = [src, pw, ph]() -> SDL_Surface* {
+          SDL_Rect region;
+          SDL_Surface* s = source_surface(src, &region, pw, ph);
+          SDL_Surface* out = nullptr;
+          if (s && region.x == 0 && region.y == 0 && region.w == pw && region.h == ph &&
+              s->w == pw && s->h == ph) {
+            // Decoded at the size it is drawn (a picture under the whole canvas): the texture
+            // is made from the kept picture itself, not from a copy of it.
+            ++s->refcount;
+            out = s;
+          } else if (s) {
+            out = scaled_region(s, region, pw, ph);
+          }
+          source_used(src);
+          return out;
+        };
+        break;
+      }
+      case Kind::text: {
+        std::string text = n.text;
+        make = [text, px = text_px] { return rasterise_text(text, px); };
+        break;
+      }
+      default: {
+        ShapeDesc shape;
+        shape.kind = n.kind;
+        shape.w = pw;
+        shape.h = ph;
+        shape.radius = n.radius * k;
+        shape.fill = n.fill;
+        shape.image = n.fill_image;
+        shape.fill_scale_x = n.fill_scale_x;
+        shape.fill_scale_y = n.fill_scale_y;
+        shape.stroke = n.stroke;
+        shape.stroke_width = n.stroke_width * k;
+        for (auto& v : n.vertices) shape.vertices.push_back({v.x * k, vertex_y(v)});
+        if (shape.image)
+          picture = SourceSize{*shape.image,
+                               std::max(1, static_cast<int>(std::lround(pw * shape.fill_scale_x))),
+                               std::max(1, static_cast<int>(std::lround(ph * shape.fill_scale_y)))};
+        make = [shape] {
+          SDL_Surface* out = rasterise_shape(shape);
+          if (shape.image) source_used(*shape.image);
+          return out;
+        };
+        break;
+      }
+    }
+    if (prerotated) {
+      // A card turning in flight needs a new angle every frame, but its flat picture once.
+      make = [this, make, flat_key = key.substr(0, flat_length), angle]() -> SDL_Surface* {
+        return rotated_copy(flat_surface(flat_key, make), angle);
+      };
+    }
+    if (n.blend == BlendMode::multiply) {
+      // Multiplying adds the colour of a texel in proportion to its alpha, so the colour must
+      // be premultiplied: a transparent texel's left-over colour would brighten the table.
+      make = [make]() -> SDL_Surface* {
+        SDL_Surface* s = make();
+        premultiply_alpha(s);
+        return s;
+      };
+    }
+    if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h)) return;
+    found = make_texture(key, make, n.kind == Kind::sprite || prerotated);
+  } else {
+    lru_.splice(lru_.begin(), lru_, found->second.lru);
+    found->second.used = frame_;
   }
-  if (picture && !waits_ && !cache_.count(d.key) &&
-      !source_ready(picture->source, picture->w, picture->h))
-    return;
-  d.tex = texture_for(d.key, make, &d.tw, &d.th, n.kind == Kind::sprite || prerotated);
+  d.key = &found->first;
+  d.tex = found->second.tex;
+  d.tw = found->second.w;
+  d.th = found->second.h;
+  d.opaque = found->second.opaque;
   if (!d.tex) return;
   if (prerotated) {
     // The turned box is centred where the object's centre goes after the turn about its anchor.
@@ -449,7 +545,10 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
 }
 
 void Renderer::paint(const Draw& d) {
-  SDL_SetTextureBlendMode(d.tex, d.blend);
+  // An opaque picture at full strength covers what is under it whatever the blending, and
+  // copying it is much cheaper than blending it: the table's picture under every change.
+  bool covers = d.opaque && d.alpha == 255 && d.blend == SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(d.tex, covers ? SDL_BLENDMODE_NONE : d.blend);
   SDL_SetTextureAlphaMod(d.tex, d.alpha);
   SDL_SetTextureColorMod(d.tex, d.tint.r, d.tint.g, d.tint.b);
   if (d.extends) paint_surroundings(d);

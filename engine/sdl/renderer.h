@@ -62,15 +62,17 @@ class Renderer {
   struct Entry {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;     // every pixel covers what lies under it
     std::uint64_t used = 0;  // the frame that last drew it
     std::list<std::string>::iterator lru;
   };
   // One object as this frame draws it; frames are compared object by object.
   struct Draw {
     const Node* node = nullptr;
-    std::string key;
+    const std::string* key = nullptr;  // its cache entry's, alive while the frame is compared
     SDL_Texture* tex = nullptr;
     int tw = 0, th = 0;
+    bool opaque = false;
     SDL_FRect dst{};
     double angle = 0;  // turned by the renderer (only where turning is cheap)
     SDL_FPoint centre{};
@@ -84,10 +86,12 @@ class Renderer {
     bool same_look(const Draw& o) const;
   };
 
-  // `passing`: a picture shown for a moment (a sprite's frame, a flying card at one angle),
-  // let go as soon as a frame no longer draws it.
-  SDL_Texture* texture_for(const std::string& key, const std::function<SDL_Surface*()>& make,
-                           int* w, int* h, bool passing = false);
+  using Cache = std::unordered_map<std::string, Entry>;
+  // Makes and caches the texture of a picture not cached yet. `passing`: a picture shown for
+  // a moment (a sprite's frame, a flying card at one angle), let go as soon as a frame no
+  // longer draws it.
+  Cache::iterator make_texture(const std::string& key, const std::function<SDL_Surface*()>& make,
+                               bool passing);
   void collect(const Node& n, float parent_alpha, Frame* f);
   void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);
@@ -96,7 +100,7 @@ class Renderer {
   // The unturned picture of a turned one, kept for its next angle (do not free).
   SDL_Surface* flat_surface(const std::string& key, const std::function<SDL_Surface*()>& make);
   void evict();
-  void forget(std::unordered_map<std::string, Entry>::iterator it);
+  void forget(Cache::iterator it);
   void drop_cache();
 
   SDL_Renderer* r_;
@@ -105,7 +109,8 @@ class Renderer {
   // picture made once instead.
   bool prerotate_ = false;
   bool waits_ = true;
-  std::unordered_map<std::string, Entry> cache_;
+  Cache cache_;
+  std::string key_;  // the key being written, kept for its room
   std::list<std::string> lru_;
   std::list<std::pair<std::string, SDL_Surface*>> flats_;
   std::size_t cache_bytes_ = 0;

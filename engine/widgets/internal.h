@@ -23,8 +23,9 @@ void activity_upkeep(std::vector<Obj>& layers);
 void alert_upkeep(std::vector<Obj>& layers);
 void switch_signs_upkeep(std::vector<Obj>& layers);
 
-// A fresh runtime starts with no notice pending and no toast or muted sign.
+// A fresh runtime starts with no notice pending, no toast or muted sign and no overlay.
 void forget_notices();
 void forget_switch_signs();
+void forget_scene_overlays();
 
 }  // namespace kavra::engine::widget_detail

@@ -62,6 +62,16 @@ void show_notice(const NoticeTexts& title, const NoticeTexts& message, int lang,
                  const std::string& detail = "");
 bool notice_showing();  // one is up and not yet answered
 
+// Scene overlays ------------------------------------------------------------------------
+//
+// What a screen shows above everything it draws later (the table's recap, a guide card, the
+// way to the bonus), under the native widgets: objects on the stage, lowest first. The
+// screen sets the whole list when it shows or hides one; a removed object drops out by
+// itself. The widgets' upkeep keeps them on top once a frame and moves nothing while their
+// order holds, so a scene at rest is never drawn again for them. Paint order is not kept
+// when nobody watches (a simulation), and neither is the list.
+void set_scene_overlays(const std::vector<Obj>& overlays);
+
 // Toasts and the muted sign -------------------------------------------------------------
 //
 // A toast is one line in a dark band near the top of the canvas that goes by itself after

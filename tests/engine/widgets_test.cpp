@@ -535,5 +535,46 @@ TEST_F(WidgetsTest, ActivityIndicatorKeepsTurningAndGoesWithTheStage) {
   EXPECT_FALSE(activity_indicator_showing());
 }
 
+// A screen's overlays stay above what it draws later, in the order given and under the
+// alerts; once in order they are left alone, so a scene at rest is not drawn again.
+TEST_F(WidgetsTest, SceneOverlaysStayOnTopAndAreLeftAloneWhileInOrder) {
+  Obj low = new_rect(100, 100, 50, 50), high = new_rect(200, 100, 50, 50);
+  Obj under = new_rect(300, 100, 50, 50);
+  set_scene_overlays({low, high});
+  advance(0);
+  new_rect(400, 100, 50, 50);  // drawn after the overlays
+  AlertHandle a = show_alert("Error", "Something", {"OK"}, [](int) {});
+  new_rect(500, 100, 50, 50);  // and after the alert
+  advance(16);
+  auto top = [] {
+    std::vector<Obj> kids = stage().children();
+    return std::vector<Obj>(kids.end() - 3, kids.end());
+  };
+  EXPECT_EQ(top(), (std::vector<Obj>{low, high, alert_object(a)}));
+
+  clear_scene_dirty();
+  advance(1000);
+  EXPECT_FALSE(scene_dirty()) << "nothing changed, nothing to draw";
+
+  // A removed overlay drops out; the list given again replaces the old one.
+  high.remove();
+  set_scene_overlays({under});
+  cancel_alert(a);
+  advance(16);
+  EXPECT_EQ(stage().children().back(), under);
+  EXPECT_TRUE(low.exists());
+}
+
+// Bringing forward what is already in front changes nothing to draw.
+TEST_F(WidgetsTest, BringingTheTopObjectForwardDrawsNothingAgain) {
+  Obj below = new_rect(100, 100, 50, 50), top = new_rect(200, 100, 50, 50);
+  clear_scene_dirty();
+  top.to_front();
+  EXPECT_FALSE(scene_dirty());
+  below.to_front();
+  EXPECT_TRUE(scene_dirty());
+  EXPECT_EQ(stage().children().back(), below);
+}
+
 }  // namespace
 }  // namespace kavra::engine

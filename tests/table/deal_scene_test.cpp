@@ -75,6 +75,27 @@ TEST_P(DealScene, DealsThreeCardsToEveryActiveSeatAndReachesPhase4OnTime) {
 
 INSTANTIATE_TEST_SUITE_P(BlindBets, DealScene, ::testing::Bool());
 
+// His clock's large sheet is asked for as the deal starts, seconds before his turn shows it;
+// a hand he sits out asks for nothing.
+TEST_F(TableTest, TheDealAsksForHisClockAheadOfHisTurn) {
+  for (bool sits_out : {false, true}) {
+    SCOPED_TRACE(sits_out ? "sits out" : "dealt in");
+    start(false);
+    if (sits_out) table->money.s4ot_igrokov[1] = 3 * table->min_stavka - 1;
+    std::vector<engine::ImageSource> asked;
+    engine::set_picture_prefetcher(
+        [&](const engine::ImageSource& src, float, float) { asked.push_back(src); });
+    play_hand();
+    engine::advance(4000);  // fees, the deal, then the first cards in flight
+    engine::set_picture_prefetcher({});
+    bool clock_asked = std::find(asked.begin(), asked.end(),
+                                 engine::ImageSource::frame("small_clock", "1")) != asked.end();
+    EXPECT_EQ(clock_asked, !sits_out);
+    EXPECT_FALSE(engine::find_named("turn clock")) << "asked for before it is drawn";
+    TearDown();
+  }
+}
+
 TEST_F(TableTest, DealingTwiceInOneHandChangesNothing) {
   start(false);
   play_hand();

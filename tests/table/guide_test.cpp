@@ -73,6 +73,36 @@ TEST_F(GuideTest, TheBiddingCardHoldsHisClockUntilEnter) {
   EXPECT_EQ(awaited(), Awaiting::nothing) << "then his 15 seconds ran out";
 }
 
+// What the table draws after them goes under them: the recap under the card, the card under
+// the way to the bonus.
+TEST_F(GuideTest, TheCardAndTheRecapStayAboveWhatTheTableDrawsLater) {
+  start(false);
+  table->guide.enabled = true;
+  play_hand();
+  ASSERT_TRUE(until_card(GuideCard::bidding));
+  table->end_of_hand_recap(mig::HandRecap{});
+  table->show_label(3, "+100", 2000);
+  engine::advance(16);
+  auto top = [](std::size_t n) {
+    std::vector<engine::Obj> kids = engine::stage().children();
+    return std::vector<engine::Obj>(kids.end() - static_cast<long>(n), kids.end());
+  };
+  engine::Obj recap = engine::find_named("recap"), card = engine::find_named("guide card");
+  ASSERT_TRUE(recap && card);
+  EXPECT_EQ(top(2), (std::vector<engine::Obj>{recap, card}));
+
+  table->on_bonus_wanted = [] {};
+  table->show_insufficient_funds();
+  table->show_label(4, "+200", 2000);
+  engine::advance(16);
+  EXPECT_EQ(top(3), (std::vector<engine::Obj>{recap, card, engine::find_named("bonus button")}));
+
+  table->guide.dismiss();
+  table->show_label(5, "+300", 2000);
+  engine::advance(16);
+  EXPECT_EQ(top(2), (std::vector<engine::Obj>{recap, engine::find_named("bonus button")}));
+}
+
 // Each card comes once: after it has been seen, no later moment of its kind and no later
 // visit brings it back; the stored value holds one bit a card.
 TEST_F(GuideTest, EachCardComesOnceAndStaysSeenAcrossVisits) {

@@ -120,9 +120,10 @@ function(kavra_web_page target)
   set(web ${PROJECT_SOURCE_DIR}/engine/web)
   configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${web}/pre.js;${web}/library.js;${packed}/.packed;${fonts}/cjk.ttf;${fonts}/DejaVuSans.ttf")
+    LINK_DEPENDS "${web}/pre.js;${web}/canvas.js;${web}/library.js;${packed}/.packed;${fonts}/cjk.ttf;${fonts}/DejaVuSans.ttf")
   target_link_options(${target} PRIVATE
     "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--pre-js ${web}/canvas.js"
     "SHELL:--preload-file ${packed}@/assets"
     "SHELL:--exclude-file ${packed}/.packed"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
@@ -130,7 +131,6 @@ function(kavra_web_page target)
     -lidbfs.js
     -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
     "SHELL:--js-library ${web}/library.js"

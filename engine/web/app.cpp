@@ -1,8 +1,10 @@
 // The page around the scene: the canvas fills the page at any size and shows the canvas
 // centred over all of it (the same letterbox-and-bleed drawing as the desktop window),
 // mouse and fingers are touches, M mutes; F11 or Alt+Enter is the page's own (pre.js). The
-// browser owns the loop: each turn runs from emscripten_set_main_loop, waits with a
-// time-out while nothing moves and a frame at a time while something does.
+// scene is drawn as the desktop's software window draws it, into pixels that keep the last
+// frame, and only the rectangles that changed go to the page (canvas.js). The browser owns
+// the loop: each turn runs from emscripten_set_main_loop, waits with a time-out while
+// nothing moves and a frame at a time while something does.
 #include "engine/sdl/app.h"
 
 #include <SDL.h>
@@ -32,6 +34,7 @@
 #include "engine/system.h"
 #include "engine/transition.h"
 #include "engine/web/page.h"
+#include "engine/web/page_clock.h"
 #include "engine/web/storage.h"
 
 extern "C" void kavra_web_keep();
@@ -43,15 +46,17 @@ namespace {
 // What one page holds for the whole run: the browser calls turn() until the page closes.
 struct Page {
   SDL_Window* win = nullptr;
+  SDL_Surface* pixels = nullptr;  // the frame, RGBA in memory order as the page takes it
   SDL_Renderer* sr = nullptr;
   std::unique_ptr<Renderer> renderer;
   View view;
-  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+  int window_w = 0, window_h = 0;
   bool first = true;
   PointerMapping pointer;
   bool muted = false;
-  bool fast = true;  // the loop runs on animation frames
-  bool context_lost = false, context_back = false;
+  bool fast = true;        // the loop runs on animation frames
+  double sound_heard = 0;  // page ms when a sound last played
+  bool sound_resting = false;
   std::optional<std::int64_t> next_sprite_frame;
   Scope keys;
   std::filesystem::path settings;
@@ -59,20 +64,62 @@ struct Page {
 
 Page* g_page = nullptr;
 
+// The canvas's size in device pixels: the page's size times the device pixel ratio.
+void output_size(int* w, int* h) {
+  *w = 0;
+  *h = 0;
+  emscripten_get_canvas_element_size("#canvas", w, h);
+  if (*w <= 0 || *h <= 0) SDL_GetWindowSize(g_page->win, w, h);
+}
+
+// The frame's pixels and the renderer drawing into them, made anew for each size of the
+// page (a new size is a new surface, so its textures are made again).
+bool open_renderer(Page& p) {
+  p.renderer.reset();
+  if (p.sr) SDL_DestroyRenderer(p.sr);
+  p.sr = nullptr;
+  if (p.pixels) SDL_FreeSurface(p.pixels);
+  int w = 0, h = 0;
+  output_size(&w, &h);
+  p.pixels = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                            SDL_PIXELFORMAT_ABGR8888);
+  if (!p.pixels) return false;
+  p.sr = SDL_CreateSoftwareRenderer(p.pixels);
+  if (!p.sr) return false;
+  SDL_GetWindowSize(p.win, &p.window_w, &p.window_h);
+  p.view = View::fit(p.pixels->w, p.pixels->h);
+  p.renderer = std::make_unique<Renderer>(p.sr, p.view);
+  mark_scene_dirty();
+  return true;
+}
+
 // The output may have changed size (the page, the phone turned, fullscreen): the view
-// follows it.
-void follow_output(Page& p) {
+// follows it. A page that lost its pixels (canvas.js) gets the whole frame again. Only
+// after a window event or when the page says so: a turn asks the page for nothing more.
+bool follow_output(Page& p, bool window_event) {
+  bool stale = EM_ASM_INT({ return Module.kavraCanvasStale ? Module.kavraCanvasStale() : 0; }) != 0;
+  if (p.renderer && !stale && !window_event) return true;
   int w = 0, h = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(p.win, &w, &h);
-  SDL_GetRendererOutputSize(p.sr, &ow, &oh);
-  if (w == p.window_w && h == p.window_h && ow == p.output_w && oh == p.output_h) return;
+  output_size(&ow, &oh);
+  if (!p.renderer || ow != p.pixels->w || oh != p.pixels->h) return open_renderer(p);
   p.window_w = w;
   p.window_h = h;
-  p.output_w = ow;
-  p.output_h = oh;
-  p.view = View::fit(ow, oh);
-  p.renderer->set_view(p.view);
-  mark_scene_dirty();
+  if (stale) {
+    p.renderer->set_view(p.view);
+    mark_scene_dirty();
+  }
+  return true;
+}
+
+// Shows the rectangles drawn; false when the page has no canvas to show them on.
+bool show(const Page& p, const std::vector<SDL_Rect>& rects) {
+  static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "the page reads x, y, w, h in a row");
+  // clang-format off
+  return EM_ASM_INT({ return Module.kavraShow ? Module.kavraShow($0, $1, $2, $3, $4) : 0; },
+                    p.pixels->pixels, p.pixels->w, p.pixels->h, rects.data(),
+                    static_cast<int>(rects.size())) != 0;
+  // clang-format on
 }
 
 Point to_canvas(const Page& p, float x, float y) {
@@ -82,82 +129,66 @@ Point to_canvas(const Page& p, float x, float y) {
 }
 
 // How long the page may rest before the next turn: until the next timer or sprite frame,
-// at most 50 ms so that input waits no longer than that.
+// at most a second. Whatever comes from outside meanwhile (a key, a touch, a new size, an
+// answer, a picked file) wakes it at once (wake_page).
 int rest_ms(const Page& p) {
-  int timeout = 50;
-  if (auto due = loop().next_due())
-    timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 50));
-  if (p.next_sprite_frame)
-    timeout = std::min(timeout, static_cast<int>(std::clamp<std::int64_t>(
-                                    *p.next_sprite_frame - now_ms(), 0, 50)));
-  return timeout;
+  constexpr std::int64_t kLongest = 1000;
+  std::int64_t timeout = kLongest;
+  if (auto due = loop().next_due()) timeout = std::min(timeout, *due - now_ms());
+  if (p.next_sprite_frame) timeout = std::min(timeout, *p.next_sprite_frame - now_ms());
+  return static_cast<int>(std::clamp<std::int64_t>(timeout, 0, kLongest));
 }
 
-// The drawing target and everything drawn into it, made anew after the browser took the
-// WebGL context away and gave it back: the game itself never noticed.
-bool open_renderer(Page& p) {
-  p.renderer.reset();
-  if (p.sr) SDL_DestroyRenderer(p.sr);
-  p.sr = SDL_CreateRenderer(p.win, -1, SDL_RENDERER_ACCELERATED);
-  if (!p.sr) return false;
-  SDL_GetRendererOutputSize(p.sr, &p.output_w, &p.output_h);
-  p.view = View::fit(p.output_w, p.output_h);
-  p.renderer = std::make_unique<Renderer>(p.sr, p.view);
-  mark_scene_dirty();
-  return true;
-}
-
-EM_BOOL on_context_lost(int, const void*, void*) {
-  llog("Страница: WebGL потерян, ждём его возвращения");
-  g_page->context_lost = true;
-  return EM_TRUE;  // asks the browser to give it back
-}
-
-EM_BOOL on_context_restored(int, const void*, void*) {
-  g_page->context_back = true;
-  return EM_TRUE;
+// The page's sound rests while nothing plays: a running audio context mixes silence, in
+// the page and in the browser's audio process, all the time. It wakes in the turn that
+// starts a sound, which then plays from its beginning.
+void rest_sound(Page& p) {
+  if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
+  double t = emscripten_get_now();
+  bool playing = Mix_Playing(-1) > 0;
+  if (playing) p.sound_heard = t;
+  bool rest = !playing && t - p.sound_heard > 2000;
+  if (rest == p.sound_resting) return;
+  p.sound_resting = rest;
+  // clang-format off
+  EM_ASM({
+    var audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (!audio) return;
+    (($0 ? audio.suspend() : audio.resume()) || Promise.resolve()).catch(function () {});
+  }, rest ? 1 : 0);
+  // clang-format on
 }
 
 void turn() {
   Page& p = *g_page;
-  if (p.context_back) {
-    p.context_back = false;
-    p.context_lost = !open_renderer(p);
-    llog(p.context_lost ? "Страница: WebGL не вернулся: " : "Страница: WebGL вернулся",
-         p.context_lost ? SDL_GetError() : "");
-  }
+  bool window_event = false;
   if (!p.first) {
     SDL_Event ev;
     p.pointer.window_w = p.window_w;
     p.pointer.window_h = p.window_h;
     while (SDL_PollEvent(&ev))
-      if (!deliver_input(ev, p.pointer) && ev.type == SDL_WINDOWEVENT) mark_scene_dirty();
+      if (!deliver_input(ev, p.pointer) && ev.type == SDL_WINDOWEVENT) {
+        window_event = true;
+        mark_scene_dirty();
+      }
     follow_text_input();
     pump();
+    rest_sound(p);
     // The game asked to leave (the main menu's arrow): a page cannot close its own tab.
     if (exit_requested()) {
       clear_exit_request();
       page_says("To leave the game, close this page; your progress is kept.", true);
     }
   }
-  if (p.context_lost) {
-    // The game goes on; the picture comes back with the context.
-    storage_sync_if_written();
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, rest_ms(p));
-    p.fast = false;
-    return;
-  }
-  follow_output(p);
+  // Without pixels to draw into the game goes on; the picture comes back with them.
+  bool drawable = follow_output(p, window_event);
   bool sprite_due = p.next_sprite_frame && now_ms() >= *p.next_sprite_frame;
-  if (p.first || scene_dirty() || sprite_due || transitions_alive() > 0) {
+  if (drawable && (p.first || scene_dirty() || sprite_due || transitions_alive() > 0)) {
     clear_scene_dirty();
-    // The canvas keeps its pixels (pre.js asks for that): only what changed is drawn.
+    // The pixels keep the last frame: only what changed is drawn, and only that is shown.
     Frame f = p.renderer->draw(true);
     p.next_sprite_frame = f.next_sprite_frame;
-    if (!f.rects.empty()) {
-      SDL_RenderPresent(p.sr);
-      if (p.first) page_painted();
-    }
+    if (!f.rects.empty() && show(p, f.rects) && p.first) page_painted();
   }
   if (p.first) {
     // Browsers start sound only after a touch or a key: the device opens now and plays from
@@ -174,6 +205,7 @@ void turn() {
     if (moving) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   }
   if (!p.fast) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, rest_ms(p));
+  page_rests(!p.fast);
 }
 
 }  // namespace
@@ -189,6 +221,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   page.settings = options.desktop_settings;
   offer_page_chooser();
   if (start) start();
+  use_page_clock();
   storage_check();
 
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -202,11 +235,14 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!page.win || !open_renderer(page)) {
     llog("Нет отрисовщика: ", SDL_GetError());
-    page_says("This browser cannot draw the game (no WebGL): " + std::string(SDL_GetError()));
+    page_says("This browser cannot draw the game: " + std::string(SDL_GetError()));
     return 1;
   }
-  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, on_context_lost);
-  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, on_context_restored);
+  if (EM_ASM_INT({ return Module.kavraShow ? 1 : 0; }) == 0) {
+    llog("Нет отрисовщика: холст страницы без 2D");
+    page_says("This browser cannot draw the game (no 2D canvas).");
+    return 1;
+  }
   page.keys.on_key([](const KeyEvent& e) {
     if (!e.down) return false;
     // The page itself toggles fullscreen in the key's handler (pre.js).

@@ -42,6 +42,7 @@ struct Transfer {
   std::vector<std::string> header_text;
   std::vector<const char*> header_ptrs;
   emscripten_fetch_t* fetch = nullptr;
+  double started_ms = 0;  // page time when the request went out
   bool too_large = false;
 };
 
@@ -73,7 +74,7 @@ void abort_in_page(emscripten_fetch_t* fetch) {
 }
 
 // Ends a transfer: its record is closed (after the page's request is stopped) and its
-// answer queued for the loop.
+// answer queued for the loop, which is woken for it.
 void finish(std::uint64_t id, NetResponse response) {
   auto it = g_transfers.find(id);
   if (it == g_transfers.end()) return;
@@ -85,6 +86,10 @@ void finish(std::uint64_t id, NetResponse response) {
     emscripten_fetch_close(t->fetch);
   }
   g_done.push_back(Done{id, std::move(response)});
+  // A page resting between turns takes the answer now (pre.js).
+  EM_ASM({
+    if (Module.kavraWake) Module.kavraWake();
+  });
 }
 
 Transfer* transfer_of(emscripten_fetch_t* fetch) {
@@ -142,9 +147,16 @@ void on_error(emscripten_fetch_t* fetch) {
     answered(fetch);
     return;
   }
-  finish(t->id, t->too_large
-                    ? error_response(NetFailure::too_large, "answer too large")
-                    : error_response(NetFailure::broken, "no answer (connection or time-out)"));
+  // The page does not say why a request failed; one that failed at its time limit is the
+  // browser's time-out, as the desktop tells it.
+  bool timed_out =
+      emscripten_get_now() - t->started_ms + 1 >= static_cast<double>(t->request.timeout_ms);
+  if (t->too_large)
+    finish(t->id, error_response(NetFailure::too_large, "answer too large"));
+  else if (timed_out)
+    finish(t->id, error_response(NetFailure::timeout, "no answer within the time limit"));
+  else
+    finish(t->id, error_response(NetFailure::broken, "no answer (connection closed)"));
 }
 
 void on_progress(emscripten_fetch_t* fetch) {
@@ -182,6 +194,7 @@ bool start(Transfer& t) {
     attr.requestData = body.data();
     attr.requestDataSize = body.size();
   }
+  t.started_ms = emscripten_get_now();
   t.fetch = emscripten_fetch(&attr, rq.url.c_str());
   return t.fetch != nullptr;
 }

@@ -37,6 +37,16 @@ void page_painted() {
   });
 }
 
+void page_rests(bool resting) {
+  EM_ASM({ Module.kavraResting = $0 ? true : false; }, resting ? 1 : 0);
+}
+
+void wake_page() {
+  EM_ASM({
+    if (Module.kavraWake) Module.kavraWake();
+  });
+}
+
 void offer_page_chooser() {
   set_system_chooser(SystemChooser{
       [](const PickTexts&) {
@@ -44,8 +54,12 @@ void offer_page_chooser() {
         llog("Выбор файла: страница не открыла окно выбора");
         return false;
       },
-      // The browser's chooser cannot be closed from the page; its late answer finds no pick.
-      [] {}});
+      // The browser's chooser cannot be closed from the page; its late answer is dropped.
+      [] {
+        EM_ASM({
+          if (Module.kavraPickClosed) Module.kavraPickClosed();
+        });
+      }});
 }
 
 }  // namespace kavra::engine::sdl
@@ -55,11 +69,16 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void kavra_web_picked(const char* path) {
   std::optional<std::filesystem::path> picked;
-  if (path && *path) picked = std::filesystem::path(path);
+  if (path && *path)
+    picked = std::filesystem::path(path);
+  else
+    kavra::engine::llog("Выбор файла: картинки нет (выбор отменён или окно не открылось)");
   kavra::engine::deliver_pick(std::move(picked));
+  kavra::engine::sdl::wake_page();
 }
 
 EMSCRIPTEN_KEEPALIVE void kavra_web_dropped(const char* path) {
   if (path && *path) kavra::engine::deliver_dropped_file(path);
+  kavra::engine::sdl::wake_page();
 }
 }

@@ -1,7 +1,7 @@
 // The page's side of the browser platform, run before the game starts: the data folder
 // on IndexedDB (read in before main, written back after each change), the photo picker as
 // the page's file chooser and drop, and the few words the page says itself.
-/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency, _emscripten_set_main_loop_timing */
 // A seed and a log from the address, for tests and developers: ?seed=42&log=1. Read
 // before the runtime takes its arguments.
 (function () {
@@ -9,20 +9,6 @@
   Module.arguments = Module.arguments || [];
   if (/^[0-9]{1,12}$/.test(query.get('seed') || '')) Module.arguments.push('--seed', query.get('seed'));
   if (query.get('log') === '1') Module.arguments.push('--log', '/tmp/kavra.log');
-})();
-
-// The canvas keeps its pixels between frames, so that a frame draws only what changed, as
-// the desktop's software path does: a clock ticking over the table repaints the clock, not
-// the page. SDL's own request for a context then gets this one.
-(function () {
-  var canvas = Module.canvas;
-  if (!canvas || !canvas.getContext) return;
-  try {
-    canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false,
-                                 preserveDrawingBuffer: true });
-  } catch (e) {
-    // no WebGL: SDL says so when it asks
-  }
 })();
 
 // F11 or Alt+Enter: fullscreen on and off through the Fullscreen API, inside the key's own
@@ -43,6 +29,30 @@ window.addEventListener('keydown', function (e) {
     }
   });
 }, true);
+
+// Between turns the game's loop rests until its next timer is due, up to a second
+// (app.cpp says when: Module.kavraResting). What comes from outside wakes it at once: input,
+// a new size, the page shown again; the game's own code wakes it for an answer or a file.
+// Waking is pausing emscripten's loop and resuming it with no rest, which drops the pending
+// one (a resumed loop would otherwise wait out the rest it had).
+Module.kavraWake = function () {
+  if (!Module.kavraResting || !Module.pauseMainLoop) return;
+  Module.kavraResting = false;
+  Module.pauseMainLoop();
+  _emscripten_set_main_loop_timing(0, 0);  // EM_TIMING_SETTIMEOUT, at once
+  Module.resumeMainLoop();
+};
+['pointerdown', 'pointerup', 'pointermove', 'mousedown', 'mouseup', 'mousemove', 'wheel',
+ 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'keydown', 'keyup', 'resize',
+ 'focus', 'blur'].forEach(function (name) {
+  // Taken after SDL's own handlers have queued the event (a turn runs after this one).
+  window.addEventListener(name, function () { setTimeout(Module.kavraWake, 0); }, { passive: true });
+});
+// The game's clock stands still while the page is hidden (page_clock.h).
+document.addEventListener('visibilitychange', function () {
+  if (Module.calledRun) Module.ccall('kavra_web_visible', null, ['number'], [document.hidden ? 0 : 1]);
+  setTimeout(Module.kavraWake, 0);
+});
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -141,7 +151,36 @@ Module.preRun.push(function () {
     reader.onerror = function () { done(''); };
     reader.readAsArrayBuffer(file.slice(0, PICK_READ_LIMIT));
   };
+  // A pick answers once: with the file, or with nothing when the chooser was cancelled, could
+  // not open (a browser shows it only soon after a tap or a key), or plainly is not open any
+  // more: the page got a tap or a key while it waited, or had the focus back for a second
+  // without an answer (browsers without the chooser's cancel event). Either way the game says
+  // it got no picture, and the next pick starts afresh.
   var input = null;
+  var waiting = null;  // the pick out: { since, blurred, reading, timer }
+  var answer = function (path) {
+    if (!waiting) return;
+    clearTimeout(waiting.timer);
+    waiting = null;
+    Module.ccall('kavra_web_picked', null, ['string'], [path]);
+  };
+  var notOpen = function () {
+    if (waiting && !waiting.reading) answer('');
+  };
+  window.addEventListener('pointerdown', function () {
+    if (waiting && performance.now() - waiting.since > 300) notOpen();
+  }, true);
+  window.addEventListener('keydown', function () {
+    if (waiting && performance.now() - waiting.since > 300) notOpen();
+  }, true);
+  window.addEventListener('blur', function () {
+    if (waiting) waiting.blurred = true;
+  });
+  window.addEventListener('focus', function () {
+    if (!waiting || !waiting.blurred) return;
+    clearTimeout(waiting.timer);
+    waiting.timer = setTimeout(notOpen, 1000);
+  });
   Module.kavraPick = function () {
     if (!input) {
       input = document.createElement('input');
@@ -152,19 +191,31 @@ Module.preRun.push(function () {
       input.addEventListener('change', function () {
         var file = input.files && input.files[0];
         input.value = '';
-        if (!file) { Module.ccall('kavra_web_picked', null, ['string'], ['']); return; }
-        keep(file, function (path) { Module.ccall('kavra_web_picked', null, ['string'], [path]); });
+        if (!file || !waiting) { answer(''); return; }
+        waiting.reading = true;
+        keep(file, answer);
       });
-      input.addEventListener('cancel', function () {
-        Module.ccall('kavra_web_picked', null, ['string'], ['']);
-      });
+      input.addEventListener('cancel', function () { answer(''); });
+    }
+    // An earlier pick left waiting is over: the game has let it go.
+    Module.kavraPickClosed();
+    waiting = { since: performance.now(), blurred: false, reading: false, timer: 0 };
+    if (navigator.userActivation && !navigator.userActivation.isActive) {
+      console.warn('file chooser: not opened without a tap or a key just before');
+      waiting.timer = setTimeout(notOpen, 0);
+      return 1;
     }
     try {
       input.click();
       return 1;
     } catch (e) {
+      waiting = null;
       return 0;
     }
+  };
+  Module.kavraPickClosed = function () {
+    if (waiting) clearTimeout(waiting.timer);
+    waiting = null;
   };
   document.addEventListener('dragover', function (e) { e.preventDefault(); });
   document.addEventListener('drop', function (e) {

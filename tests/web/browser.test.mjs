@@ -30,8 +30,7 @@ const STEP_MS = 60000;
 let server;
 let base;
 let browser;
-let services;
-let servicesDir;
+const running = [];  // local services started and not yet stopped
 
 function launch() {
   return puppeteer.launch({
@@ -53,8 +52,10 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
-  if (services) services.kill();
-  if (servicesDir) fs.rmSync(servicesDir, { recursive: true, force: true });
+  for (const started of running) {
+    started.proc.kill();
+    fs.rmSync(started.dir, { recursive: true, force: true });
+  }
 });
 
 // A fresh profile (an empty IndexedDB) for each page unless one is given.
@@ -246,16 +247,18 @@ test('page shapes: 16:9, 4:3 and a phone in landscape fill the page; upright it 
   await ctx.close();
 });
 
-// The local services, started from the native build; the page gets their configuration
-// beside it, as tools/web.sh does.
-async function startServices() {
-  servicesDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavra-services-'));
-  services = spawn(path.join(nativeBuild, 'tools/kavra_local_services'),
-    ['--port', '0', '--data', path.join(servicesDir, 'data')], { stdio: ['pipe', 'pipe', 'ignore'] });
-  const config = await new Promise((resolve, reject) => {
+// The local services, started from the native build (`args` for a hostile mode); the
+// page gets their configuration beside it, as tools/web.sh does.
+async function startServices(args = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavra-services-'));
+  const proc = spawn(path.join(nativeBuild, 'tools/kavra_local_services'),
+    ['--port', '0', '--data', path.join(dir, 'data'), ...args], { stdio: ['pipe', 'pipe', 'ignore'] });
+  const started = { proc, dir, data: path.join(dir, 'data') };
+  running.push(started);
+  started.config = await new Promise((resolve, reject) => {
     let out = '';
     const timer = setTimeout(() => reject(new Error('the local services did not start')), STEP_MS);
-    services.stdout.on('data', (d) => {
+    proc.stdout.on('data', (d) => {
       out += d;
       const m = out.match(/KAVRA_ONLINE_CONFIG=(\S+)/);
       if (m) {
@@ -264,11 +267,18 @@ async function startServices() {
       }
     });
   });
-  return config;
+  return started;
 }
 
-test('online features against the local services', async () => {
-  const config = await startServices();
+function stopServices(started) {
+  started.proc.kill();
+  fs.rmSync(started.dir, { recursive: true, force: true });
+  running.splice(running.indexOf(started), 1);
+}
+
+// Runs `body` with `base` pointing at a copy of the page that carries this online
+// configuration.
+async function withOnlinePage(config, body) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kavra-page-'));
   for (const f of fs.readdirSync(web)) {
     if (fs.statSync(path.join(web, f)).isFile()) fs.symlinkSync(path.join(web, f), path.join(dir, f));
@@ -279,44 +289,129 @@ test('online features against the local services', async () => {
   const saved = base;
   base = `http://127.0.0.1:${online.address().port}/`;
   try {
-    const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
-    // The opponents' pictures come from the picture store into the data directory.
-    await page.waitForFunction(() => {
-      try {
-        return Module.FS.readdir('/data/kavra').some((n) => /^p[0-9]+\.png$/.test(n));
-      } catch (e) {
-        return false;
-      }
-    });
-    const log = await readInPage(page, '/tmp/kavra.log');
-    await shot(page, 'online.png');
-    assert.doesNotMatch(log || '', /конфигурация сетевых служб пуста/i);
-    assert.deepEqual(errors, []);
-    await ctx.close();
+    await body();
   } finally {
     base = saved;
     online.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+async function storedPictures(page) {
+  return page.evaluate(() => {
+    try {
+      return Module.FS.readdir('/data/kavra').filter((n) => /^p[0-9]/.test(n));
+    } catch (e) {
+      return [];
+    }
+  });
+}
+
+test('online features against the local services', async () => {
+  const services = await startServices();
+  try {
+    await withOnlinePage(services.config, async () => {
+      const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
+      // The opponents' pictures come from the picture store into the data directory.
+      await page.waitForFunction(() => {
+        try {
+          return Module.FS.readdir('/data/kavra').some((n) => /^p[0-9]+\.png$/.test(n));
+        } catch (e) {
+          return false;
+        }
+      });
+      const log = await readInPage(page, '/tmp/kavra.log');
+      await shot(page, 'online.png');
+      assert.doesNotMatch(log || '', /конфигурация сетевых служб пуста/i);
+      assert.deepEqual(errors, []);
+      await ctx.close();
+    });
+  } finally {
+    stopServices(services);
+  }
 });
 
-test('a lost WebGL context: the game goes on and the picture comes back', async () => {
+// The picture store answering badly: each answer fails its request with the failure's own
+// kind, as on the desktop, nothing of it is kept in the data folder, and the game plays on.
+const BAD_ANSWERS = [
+  { what: 'an answer past its size limit', args: [], kind: /слишком большой ответ/,
+    // The store's own pictures made larger than a seat's picture may be.
+    prepare: (data) => {
+      for (const f of fs.readdirSync(path.join(data, 'pictures'))) {
+        fs.writeFileSync(path.join(data, 'pictures', f), Buffer.alloc(3 << 20, 7));
+      }
+    } },
+  { what: 'a picture too large to decode', args: ['--hostile', '/pictures=huge-png'], kind: /не картинка/ },
+  { what: 'an answer slower than the time limit', args: ['--hostile', '/pictures=trickle'], kind: /тайм-аут/ },
+  { what: 'an answer with status 500', args: ['--hostile', '/pictures=500'], kind: /статус 500/ },
+];
+
+for (const bad of BAD_ANSWERS) {
+  test(`the picture store sends ${bad.what}: the request fails, nothing is kept, the game goes on`, async () => {
+    const services = await startServices(bad.args);
+    try {
+      if (bad.prepare) bad.prepare(services.data);
+      await withOnlinePage(services.config, async () => {
+        const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
+        // A time-out takes the request's whole time limit (20 s).
+        await page.waitForFunction((kind) => {
+          try {
+            const log = Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' });
+            return new RegExp('Запрос не удался \\((' + kind + ')').test(log);
+          } catch (e) {
+            return false;
+          }
+        }, { timeout: 2 * STEP_MS, polling: 250 }, bad.kind.source);
+        assert.deepEqual(await storedPictures(page), [], 'nothing of the bad answer is kept');
+        // The services' message to players opens first: put away, then Play, and a hand starts.
+        if ((await readInPage(page, '/tmp/kavra.log') || '').includes('Получили новое сообщение')) {
+          await tap(page, 1110, 940);
+          await new Promise((r) => setTimeout(r, 1500));
+        }
+        await shot(page, `bad-${bad.args.join('') || 'large'}.png`.replace(/[^a-z0-9.-]/gi, '_'));
+        await tap(page, 1110, 450);
+        await page.waitForFunction(() => {
+          try {
+            return Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' }).includes('-----Начало ИГРЫ-----');
+          } catch (e) {
+            return false;
+          }
+        }, { polling: 250 });
+        assert.deepEqual(await storedPictures(page), [], 'nor later');
+        assert.deepEqual(errors, []);
+        await ctx.close();
+      });
+    } finally {
+      stopServices(services);
+    }
+  });
+}
+
+test('the canvas losing its pixels (a lost context, a new size): the picture comes back whole', async () => {
   const { page, ctx, errors } = await openPage(1280, 720);
   await new Promise((r) => setTimeout(r, 3000));
   const before = await shot(page, 'context-before.png');
+  // The browser takes a canvas's memory away and gives it back blank; setting its size
+  // blanks it the same way.
   await page.evaluate(() => {
-    window.kavraLoseContext = Module.ctx.getExtension('WEBGL_lose_context');
-    window.kavraLoseContext.loseContext();
+    const canvas = document.getElementById('canvas');
+    canvas.dispatchEvent(new Event('contextlost', { cancelable: true }));
+    canvas.width = canvas.width;
+    canvas.dispatchEvent(new Event('contextrestored'));
   });
-  await new Promise((r) => setTimeout(r, 500));
-  await page.evaluate(() => window.kavraLoseContext.restoreContext());
-  await new Promise((r) => setTimeout(r, 2000));
-  const afterShot = await shot(page, 'context-after.png');
-  const diff = await difference(page, before, afterShot);
-  console.log(`after the context came back: ${(diff.far * 100).toFixed(2)} % of pixels far apart`);
+  await new Promise((r) => setTimeout(r, 1000));
+  const afterLoss = await shot(page, 'context-after.png');
+  const diff = await difference(page, before, afterLoss);
+  console.log(`after the canvas came back: ${(diff.far * 100).toFixed(2)} % of pixels far apart`);
   assert.ok(diff.far < 0.03, `${(diff.far * 100).toFixed(2)} % of pixels differ`);
-  const log = await readInPage(page, '/tmp/kavra.log');
-  assert.match(log || '', /WebGL вернулся/);
+  await page.evaluate(() => {
+    document.getElementById('canvas').width = 10;
+    window.dispatchEvent(new Event('resize'));
+  });
+  await new Promise((r) => setTimeout(r, 1000));
+  const afterResize = await shot(page, 'resize-after.png');
+  const again = await difference(page, before, afterResize);
+  assert.ok(again.far < 0.03, `after a resize ${(again.far * 100).toFixed(2)} % of pixels differ`);
   assert.deepEqual(errors, []);
   await ctx.close();
 });
@@ -397,3 +492,132 @@ test('a write back to IndexedDB that fails is told once, and tried again at the 
   assert.deepEqual(errors, []);
   await ctx.close();
 });
+
+// A page whose visibility and time the test moves: headless Chromium keeps a page visible
+// and its clock real, so the tab switch and the hour are made by hand, as the browser makes
+// them (the visibility the page reads, its event, and both clocks moved on).
+async function openMovablePage(width, height) {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.setDefaultTimeout(STEP_MS);
+  await page.setViewport({ width, height });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.evaluateOnNewDocument(() => {
+    const realNow = performance.now.bind(performance);
+    const realDate = Date.now;
+    let shift = 0;
+    let hidden = false;
+    performance.now = () => realNow() + shift;
+    Date.now = () => realDate() + shift;
+    Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+    Object.defineProperty(Document.prototype, 'visibilityState',
+      { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+    window.kavraAway = (away) => {
+      hidden = away;
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    window.kavraTimePasses = (ms) => { shift += ms; };
+  });
+  await page.goto(base + `?seed=${SEED}&log=1`, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.kavraPainted !== undefined);
+  return { page, ctx, errors };
+}
+
+const count = (text, line) => (text.match(new RegExp(line, 'g')) || []).length;
+
+test('an hour in a background tab: the game takes up where it was, nothing run twice, no burst of timers', async () => {
+  const { page, ctx, errors } = await openMovablePage(CANVAS_W, CANVAS_H);
+  await stored(page);
+  await tap(page, 1110, 450);  // Play: a hand is under way at the table
+  await new Promise((r) => setTimeout(r, 6000));
+  await page.evaluate(() => window.kavraAway(true));
+  await new Promise((r) => setTimeout(r, 300));
+  const atHide = await readInPage(page, '/tmp/kavra.log');
+  const prefsAtHide = await prefs(page);
+  await page.evaluate(() => window.kavraTimePasses(3600 * 1000));
+  // The browser would hardly run the page meanwhile; this one runs it as usual, and still
+  // nothing of the game moves: no line is added to its log, nothing is stored.
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal(await readInPage(page, '/tmp/kavra.log'), atHide, 'the game stands still while the page is away');
+  assert.deepEqual(await prefs(page), prefsAtHide, 'nothing stored while the page is away');
+  await page.evaluate(() => window.kavraAway(false));
+  await page.waitForFunction(() => /снова видна после 36[0-9]{2} с/.test(
+    Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' })));
+  // What was due at once when it came back, and no more: not an hour of the game's timers.
+  await new Promise((r) => setTimeout(r, 2000));
+  const back = await readInPage(page, '/tmp/kavra.log');
+  const burst = back.slice(atHide.length);
+  assert.ok(count(burst, '-----Начало ИГРЫ-----') <= 1, 'no burst of hands');
+  assert.ok(count(burst, 'Истечение таймера!') <= 1, 'no burst of his clocks');
+  // And the hand goes on (a guide card he has not put away would hold it: Enter does).
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((known) => {
+    const log = Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' });
+    return log.length > known && log.slice(known).split('\n').length > 3;
+  }, { polling: 250 }, back.length);
+  await shot(page, 'back-after-an-hour.png');
+  const hands = Number((await prefs(page)).KSI || 0) - Number(prefsAtHide.KSI || 0);
+  assert.ok(hands <= 1, `hands counted since: ${hands}`);
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+// The pick the page could not answer with a file: each is told as the desktop tells a
+// cancelled pick ("did not get a picture"), and the next pick works.
+const LOST_PICKS = [
+  { what: 'the player cancels the chooser',
+    lose: async (page) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), tap(page, 2010, 290)]);
+      await chooser.cancel();
+    } },
+  { what: 'the browser opens no chooser and says nothing (blocked)',
+    lose: async (page) => {
+      await page.evaluate(() => {
+        window.kavraClick = HTMLInputElement.prototype.click;
+        HTMLInputElement.prototype.click = function () {};
+      });
+      await tap(page, 2010, 290);
+      await new Promise((r) => setTimeout(r, 1500));
+      await page.keyboard.press('Shift');  // the page has the player's keys: no chooser is up
+      await page.evaluate(() => { HTMLInputElement.prototype.click = window.kavraClick; });
+    } },
+  { what: 'the browser refuses a chooser not right after a tap or a key',
+    lose: async (page) => {
+      // As the browser refuses it: without the activation of a tap, a click opens nothing.
+      await page.evaluate(() => {
+        Object.defineProperty(navigator, 'userActivation',
+          { value: { isActive: false, hasBeenActive: true }, configurable: true });
+        window.kavraClick = HTMLInputElement.prototype.click;
+        HTMLInputElement.prototype.click = function () {};
+      });
+      await tap(page, 2010, 290);
+      await new Promise((r) => setTimeout(r, 500));
+      await page.evaluate(() => {
+        delete navigator.userActivation;
+        HTMLInputElement.prototype.click = window.kavraClick;
+      });
+    } },
+];
+
+for (const [i, lost] of LOST_PICKS.entries()) {
+  test(`a pick that gets no file (${lost.what}) is told, and a new pick works`, async () => {
+    const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
+    await openUiSettings(page);
+    await lost.lose(page);
+    await page.waitForFunction(() => Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' })
+      .includes('Выбор файла: картинки нет'));
+    await new Promise((r) => setTimeout(r, 700));
+    await shot(page, `pick-lost-${i}.png`);
+    assert.deepEqual(await avatarFiles(page), [], 'no picture kept');
+    await page.keyboard.press('Enter');  // the message put away
+    await new Promise((r) => setTimeout(r, 700));
+    const picture = path.join(nativeBuild, 'assets', 'p3.png');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), tap(page, 2010, 290)]);
+    await chooser.accept([picture]);
+    await page.waitForFunction(() => Module.FS.readdir('/data/kavra').some((n) => n.startsWith('avatar_')));
+    await shot(page, `pick-after-lost-${i}.png`);
+    assert.deepEqual(errors, []);
+    await ctx.close();
+  });
+}

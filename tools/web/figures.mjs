@@ -3,7 +3,9 @@
 // what is sent (Brotli and gzip, as tools/web/serve.js sends it), the time from navigation
 // to the first painted frame of the main menu (headless Chromium, best and median of five
 // fresh profiles), and the CPU of Chromium's whole process tree during the 10 s that end
-// 2.5 s before a clock of his runs out at the table (as the desktop figures take it).
+// 2.5 s before a clock of his runs out at the table (as the desktop figures take it), with
+// every guide card seen beforehand so that none holds his clock, and the share of each kind
+// of Chromium process in it.
 //   node tools/web/figures.mjs [build-web]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -35,32 +37,41 @@ function sizes() {
   console.log(`page + wasm + data: ${(raw / 1e6).toFixed(2)} MB, brotli ${(br / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB`);
 }
 
-// CPU ticks of a process and all its descendants.
+// CPU ticks of a process and all its descendants, in all and by the kind of process
+// (Chromium's --type: gpu-process, renderer, utility; the browser process without one).
 function treeTicks(root) {
-  const children = new Map();
+  const procs = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const ppid = Number(fields[1]);
-      const ticks = Number(fields[11]) + Number(fields[12]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push({ pid: Number(entry), ticks });
-      if (Number(entry) === root) children.set(-1, [{ pid: root, ticks }]);
+      const kind = (fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [])[1];
+      procs.set(Number(entry), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]),
+                                 kind: kind || 'browser' });
     } catch (e) {
       // gone meanwhile
     }
   }
-  let total = 0;
-  const walk = (list) => {
-    for (const p of list || []) {
-      total += p.ticks;
-      walk(children.get(p.pid));
-    }
+  const out = { total: 0, kinds: {} };
+  const walk = (pid) => {
+    const p = procs.get(pid);
+    if (!p) return;
+    out.total += p.ticks;
+    out.kinds[p.kind] = (out.kinds[p.kind] || 0) + p.ticks;
+    for (const [child, q] of procs) if (q.ppid === pid) walk(child);
   };
-  walk(children.get(-1));
-  return total;
+  walk(root);
+  return out;
+}
+
+// The share of a core between two samples, in all and by kind.
+function cpu(from, to) {
+  const seconds = (to.t - from.t) / 1000;
+  const share = (a, b) => ((b - a) / TICKS / seconds) * 100;
+  const kinds = Object.keys(to.ticks.kinds)
+    .map((k) => `${k} ${share(from.ticks.kinds[k] || 0, to.ticks.kinds[k]).toFixed(1)}`).join(', ');
+  return `${share(from.ticks.total, to.ticks.total).toFixed(2)} % of a core over ${seconds.toFixed(1)} s (${kinds})`;
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -89,26 +100,73 @@ async function main() {
     painted.sort((a, b) => a - b);
     console.log(`navigation -> main menu painted: best ${Math.round(painted[0])} ms, median ${Math.round(painted[2])} ms`);
 
+    const pid = browser.process().pid;
+    const sample = (t0) => ({ t: Date.now() - t0, ticks: treeTicks(pid) });
     const ctx = await browser.createBrowserContext();
     const page = await ctx.newPage();
     await page.setViewport({ width: CANVAS_W, height: CANVAS_H });
+    // Every guide card seen, stored as the game stores it; the game is held meanwhile so
+    // that it does not write its own preferences over these.
+    await page.goto(base, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.kavraPainted !== undefined, { timeout: 60000 });
+    await page.evaluate(() => {
+      Module.pauseMainLoop();
+      Module.FS.writeFile('/data/kavra/app.json', '{"app":{"rnd_id_sost":"1","GUIDE":"127"}}\n');
+    });
+    await page.waitForFunction(() => {
+      const s = Module.kavraStorage;
+      s.sync();  // again after a write that was out when the game was held
+      return !s.syncing && !s.dirty;
+    });
     await page.goto(base + '?log=1', { waitUntil: 'load' });
     await page.waitForFunction(() => window.kavraPainted !== undefined, { timeout: 60000 });
-    await sleep(1000);
+    await sleep(3000);
+    const atMenu = Date.now();
+    const menuFrom = sample(atMenu);
+    await sleep(10000);
+    console.log(`the main menu at rest: ${cpu(menuFrom, sample(atMenu))}`);
+    // The tap on Play comes while the loop rests: how long until it shows on the page.
+    await page.evaluate(() => {
+      const before = Module.kavraCanvas.frames;
+      window.kavraTapAnswered = new Promise((resolve) => {
+        window.addEventListener('pointerdown', () => {
+          const at = performance.now();
+          const look = () => (Module.kavraCanvas.frames !== before
+            ? resolve(performance.now() - at) : requestAnimationFrame(look));
+          look();
+        }, { capture: true, once: true });
+      });
+    });
     await page.mouse.click(1110, 450);  // Play; then his clock is let run out
-    const pid = browser.process().pid;
+    console.log(`a tap on the resting main menu -> its frame on the page: ${Math.round(await page.evaluate(() => window.kavraTapAnswered))} ms`);
     const t0 = Date.now();
     const samples = [];
     let expired = null;
+    let log = '';
     while (Date.now() - t0 < 120000 && expired === null) {
-      samples.push({ t: Date.now() - t0, ticks: treeTicks(pid) });
-      const log = await page.evaluate(() => {
+      const s = sample(t0);
+      // Only what the log gained since the last look is read, so that looking costs little.
+      const [news, shown] = await page.evaluate(() => {
+        let text = '';
         try {
-          return Module.FS.readFile('/tmp/kavra.log', { encoding: 'utf8' });
+          const size = Module.FS.stat('/tmp/kavra.log').size;
+          const from = window.kavraLogRead || 0;
+          if (size > from) {
+            const bytes = new Uint8Array(size - from);
+            const stream = Module.FS.open('/tmp/kavra.log', 'r');
+            Module.FS.read(stream, bytes, 0, bytes.length, from);
+            Module.FS.close(stream);
+            window.kavraLogRead = size;
+            text = new TextDecoder().decode(bytes);
+          }
         } catch (e) {
-          return '';
+          // not yet written
         }
+        const small = [...document.querySelectorAll('.kavra-patch')].map((c) => `${c.width}x${c.height}`);
+        return [text, { ...Module.kavraCanvas, small: small.join(' ') }];
       });
+      log += news;
+      samples.push({ ...s, shown });
       if (log.includes('Истечение таймера!') && Date.now() - t0 > 15000) expired = Date.now() - t0;
       await sleep(500);
     }
@@ -117,9 +175,10 @@ async function main() {
     } else {
       const from = samples.find((s) => s.t >= expired - 12500);
       const to = [...samples].reverse().find((s) => s.t <= expired - 2500);
+      console.log(`his clock, Chromium's process tree: ${cpu(from, to)}`);
       const seconds = (to.t - from.t) / 1000;
-      const percent = ((to.ticks - from.ticks) / TICKS / seconds) * 100;
-      console.log(`his clock, Chromium's process tree: ${percent.toFixed(2)} % of a core over ${seconds.toFixed(1)} s`);
+      const rate = (k) => ((to.shown[k] - from.shown[k]) / seconds).toFixed(1);
+      console.log(`  frames shown ${rate('frames')}/s: on the page's canvas ${rate('mainPuts')}/s, on small ones ${rate('patchPuts')}/s (${to.shown.small || 'none'})`);
     }
     await ctx.close();
   } finally {

@@ -15,7 +15,7 @@ import zlib from 'node:zlib';
 const here = path.dirname(new URL(import.meta.url).pathname);
 const require = createRequire(path.join(here, 'package.json'));
 const puppeteer = require('puppeteer-core');
-const { serve } = require(path.join(here, 'serve.js'));
+const { serve, brotli } = require(path.join(here, 'serve.js'));
 const dir = path.resolve(process.argv[2] || path.join(here, '../../build-web'));
 const CANVAS_W = 2220;
 const CANVAS_H = 1080;
@@ -27,7 +27,7 @@ function sizes() {
   let raw = 0;
   for (const name of ['index.html', 'kavra.js', 'kavra.wasm', 'kavra.data']) {
     const bytes = fs.readFileSync(path.join(dir, name));
-    const b = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }).length;
+    const b = brotli(bytes, name).length;
     const g = zlib.gzipSync(bytes, { level: 9 }).length;
     console.log(`${name.padEnd(12)} ${String(bytes.length).padStart(9)} B, brotli ${String(b).padStart(9)} B, gzip ${String(g).padStart(9)} B`);
     raw += bytes.length;

@@ -38,6 +38,16 @@ function parseArgs(argv) {
   return out;
 }
 
+// The code compresses a tenth better at quality 10, which takes seconds instead of a second
+// for its few megabytes: worth it once per server, made before it listens. The data file
+// is almost all pictures already compressed, and stays at 9.
+function brotli(raw, name) {
+  const quality = path.extname(name) === '.wasm' ? 10 : 9;
+  return zlib.brotliCompressSync(raw, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: quality, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length },
+  });
+}
+
 // One compressed copy per file and encoding, made again when the file changes.
 function makeCache() {
   const cache = new Map();
@@ -50,9 +60,7 @@ function makeCache() {
     const raw = fs.readFileSync(file);
     let body = raw;
     if (encoding === 'br') {
-      body = zlib.brotliCompressSync(raw, {
-        params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: raw.length },
-      });
+      body = brotli(raw, file);
     } else if (encoding === 'gzip') {
       body = zlib.gzipSync(raw, { level: 9 });
     }
@@ -114,6 +122,14 @@ function serve(options) {
     res.end(req.method === 'HEAD' ? undefined : body);
     if (!options.quiet) console.log(`${req.method} /${name} ${encoding} ${body.length}`);
   });
+  for (const name of fs.readdirSync(root)) {
+    if (path.extname(name) !== '.wasm') continue;
+    try {
+      compressed(path.join(root, name), 'br');
+    } catch (e) {
+      // served as 404 when asked for, as any file that cannot be read
+    }
+  }
   server.listen(options.port, '127.0.0.1', () => {
     console.log(`serving http://127.0.0.1:${server.address().port}/`);
   });
@@ -131,4 +147,4 @@ if (require.main === module) {
   serve(options);
 }
 
-module.exports = { serve, chooseEncoding };
+module.exports = { serve, chooseEncoding, brotli };

@@ -3,7 +3,8 @@
 # display of 1920 x 1080 with no GPU and no window manager, runs the benchmark binary's
 # figure table on it (five runs of the real game, medians) and takes the display down. Each
 # run taps Play and lets the clocks run at the table for a minute, or for `seconds` (600
-# for the high-water mark over ten minutes).
+# for the high-water mark over ten minutes); `seconds` "start" measures the start alone
+# (the first frame and the menu's memory, a few seconds a run).
 # Usage: tools/window-figures.sh [build-dir] [runs] [seconds]   (default build-bench, 5, 60)
 # KAVRA_FIGURES_GAME=path/to/kavra measures another build of the game (its assets beside it).
 set -euo pipefail

@@ -190,7 +190,8 @@ std::pair<double, double> one_second_bins(const std::vector<Sample>& s, double f
 }
 
 // One run of the game: the main menu (its memory read at 3 s), a tap on Play at 3.5 s, then
-// `table_ms` at the table with nobody pressing anything, his clocks running out.
+// `table_ms` at the table with nobody pressing anything, his clocks running out. A run of
+// the start alone (`table_ms` 0) ends once the menu's memory is read.
 WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
   WindowRun r;
   fs::path dir = work / ("run" + std::to_string(index));
@@ -226,7 +227,10 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
     double t = ms_since(t0, Steady::now());
     if (t > end_ms) break;
     samples.push_back({t, cpu_ticks(pid)});
-    if (!r.count("rss_menu") && t >= 3000) r["rss_menu"] = proc_mib(rollup, "Rss");
+    if (!r.count("rss_menu") && t >= 3000) {
+      r["rss_menu"] = proc_mib(rollup, "Rss");
+      if (table_ms <= 0) break;
+    }
     if (opened >= 0) {
       if (!r.count("rss20") && t >= opened + 20000) {
         r["rss20"] = proc_mib(rollup, "Rss");
@@ -351,19 +355,23 @@ std::string fmt(double v, const char* unit, int decimals = 1) {
   return buf;
 }
 
+// The whole table, or (`table_ms` 0) only the start's rows: the first frame, the windows
+// mapped and the menu's memory.
 int print_figures(int runs, double table_ms) {
   fs::path work = fs::temp_directory_path() / ("kavra-figures-" + std::to_string(getpid()));
   fs::create_directories(work);
   std::vector<std::pair<std::string, std::string>> rows;
   bool windowed = std::getenv("DISPLAY") != nullptr;
+  std::map<std::string, std::vector<double>> v;
+  auto m = [&](const char* k) { return median(v[k]); };
   if (windowed) {
-    std::map<std::string, std::vector<double>> v;
     for (int i = 0; i < runs; ++i)
       for (auto& [name, x] : run_window_once(work, i, table_ms)) v[name].push_back(x);
-    auto m = [&](const char* k) { return median(v[k]); };
     rows.push_back({"start -> first painted frame", fmt(m("first"), " ms", 0)});
     rows.push_back({"windows mapped at start", fmt(m("maps"), "", 0)});
     rows.push_back({"RSS at the menu, 3 s", fmt(m("rss_menu"), " MiB")});
+  }
+  if (windowed && table_ms > 0) {
     rows.push_back({"RSS 20 s / 60 s after the table opened",
                     fmt(m("rss20"), "") + " / " + fmt(m("rss60"), " MiB")});
     rows.push_back({"peak RSS (high-water mark) after " +
@@ -377,45 +385,47 @@ int print_figures(int runs, double table_ms) {
     rows.push_back({"one-second CPU bins of that minute: busiest / over 10 %",
                     fmt(m("busiest"), " %") + " / " + fmt(m("over10"), "", 0)});
     rows.push_back({"CPU, opponents bidding", fmt(m("bid"), " %", 2)});
-  } else {
-    rows.push_back({"windowed figures", "no DISPLAY: run tools/window-figures.sh"});
   }
-  FrameFigures f = measure_card_flight();
-  rows.push_back({"card flight at 60 frames/s, ms a frame median / p99",
-                  fmt(f.median_ms, "", 2) + " / " + fmt(f.p99_ms, " ms", 2)});
-  rows.push_back({"his clock headless, CPU", fmt(f.waiting_cpu_percent, " %", 2)});
-  // The best run: CPU time only grows when other work shares the machine.
-  CorePinning pinning;
-  std::vector<int> cores = pinning.cores();
-  int best_core = -1;
-  auto best = [&](bool blind, bool with_data) {
-    SimulationRun b;
-    for (int cpu : cores) {
-      if (!CorePinning::pin(cpu)) continue;
-      SimulationRun r = run_simulation(work, blind, with_data);
-      if (!blind && !with_data && r.hands_per_cpu_s > b.hands_per_cpu_s) best_core = cpu;
-      if (r.hands_per_cpu_s > b.hands_per_cpu_s) b.hands_per_cpu_s = r.hands_per_cpu_s;
-      if (r.wall_over_cpu > 0 && (b.wall_over_cpu < 0 || r.wall_over_cpu < b.wall_over_cpu))
-        b.wall_over_cpu = r.wall_over_cpu;
-    }
-    return b;
-  };
-  SimulationRun sighted = best(false, false);
-  SimulationRun blind = best(true, false);
-  SimulationRun stored = best(false, true);
-  rows.push_back({"hands per CPU-second, sighted / blind",
-                  fmt(sighted.hands_per_cpu_s, "", 0) + " / " + fmt(blind.hands_per_cpu_s, "", 0) +
-                      " (best of one run on each of " + std::to_string(cores.size()) +
-                      " cores; sighted best on core " + std::to_string(best_core) + ")"});
-  rows.push_back({"with a data directory, wall / CPU time", fmt(stored.wall_over_cpu, " x", 2)});
+  if (!windowed) rows.push_back({"windowed figures", "no DISPLAY: run tools/window-figures.sh"});
+  if (table_ms > 0) {
+    FrameFigures f = measure_card_flight();
+    rows.push_back({"card flight at 60 frames/s, ms a frame median / p99",
+                    fmt(f.median_ms, "", 2) + " / " + fmt(f.p99_ms, " ms", 2)});
+    rows.push_back({"his clock headless, CPU", fmt(f.waiting_cpu_percent, " %", 2)});
+    // The best run: CPU time only grows when other work shares the machine.
+    CorePinning pinning;
+    std::vector<int> cores = pinning.cores();
+    int best_core = -1;
+    auto best = [&](bool blind, bool with_data) {
+      SimulationRun b;
+      for (int cpu : cores) {
+        if (!CorePinning::pin(cpu)) continue;
+        SimulationRun r = run_simulation(work, blind, with_data);
+        if (!blind && !with_data && r.hands_per_cpu_s > b.hands_per_cpu_s) best_core = cpu;
+        if (r.hands_per_cpu_s > b.hands_per_cpu_s) b.hands_per_cpu_s = r.hands_per_cpu_s;
+        if (r.wall_over_cpu > 0 && (b.wall_over_cpu < 0 || r.wall_over_cpu < b.wall_over_cpu))
+          b.wall_over_cpu = r.wall_over_cpu;
+      }
+      return b;
+    };
+    SimulationRun sighted = best(false, false);
+    SimulationRun blind = best(true, false);
+    SimulationRun stored = best(false, true);
+    rows.push_back({"hands per CPU-second, sighted / blind",
+                    fmt(sighted.hands_per_cpu_s, "", 0) + " / " +
+                        fmt(blind.hands_per_cpu_s, "", 0) + " (best of one run on each of " +
+                        std::to_string(cores.size()) + " cores; sighted best on core " +
+                        std::to_string(best_core) + ")"});
+    rows.push_back({"with a data directory, wall / CPU time", fmt(stored.wall_over_cpu, " x", 2)});
+  }
   fs::remove_all(work);
 
   std::size_t wide = 0;
-  for (auto& [k, v] : rows) wide = std::max(wide, k.size());
+  for (auto& [k, value] : rows) wide = std::max(wide, k.size());
   std::cout << "| figure" << std::string(wide - 6, ' ') << " | value |\n|"
             << std::string(wide + 2, '-') << "|-------|\n";
-  for (auto& [k, v] : rows)
-    std::cout << "| " << k << std::string(wide - k.size(), ' ') << " | " << v << " |\n";
+  for (auto& [k, value] : rows)
+    std::cout << "| " << k << std::string(wide - k.size(), ' ') << " | " << value << " |\n";
   return 0;
 }
 
@@ -427,7 +437,11 @@ int main(int argc, char** argv) {
       int runs = 5;
       double table_s = 60;
       if (i + 1 < argc) runs = std::max(1, std::atoi(argv[i + 1]));
-      if (i + 2 < argc) table_s = std::clamp(std::atof(argv[i + 2]), 60.0, 3600.0);
+      // "start" in place of the seconds: the start's figures only.
+      if (i + 2 < argc)
+        table_s = std::strcmp(argv[i + 2], "start") == 0
+                      ? 0
+                      : std::clamp(std::atof(argv[i + 2]), 60.0, 3600.0);
       return print_figures(runs, table_s * 1000);
     }
   }

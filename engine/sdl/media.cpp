@@ -48,7 +48,10 @@ bool load_mixer() {
            Mix_PlayChannelTimed, Mix_HaltChannel, Mix_CloseAudio};
   return true;
 }
+void unload_mixer() {}
 #else
+void* g_mixer_library = nullptr;
+
 bool load_mixer() {
   if (g_mix.open) return true;
   void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -65,10 +68,24 @@ bool load_mixer() {
       !get(m.free_chunk, "Mix_FreeChunk") || !get(m.play, "Mix_PlayChannelTimed") ||
       !get(m.halt, "Mix_HaltChannel") || !get(m.close, "Mix_CloseAudio")) {
     SDL_SetError("SDL_mixer: %s", "a call is missing");
+    dlclose(lib);
     return false;
   }
-  g_mix = m;  // the library stays loaded for the rest of the run
+  g_mix = m;
+  g_mixer_library = lib;
   return true;
+}
+
+// Without a sound device nothing of the mixer is used: it and the libraries it brought
+// (about 2 MiB of them resident) are let go again. Only after a failed open, so no thread
+// or chunk of the library is left. OpenMP's runtime (FluidSynth's) allocates as it loads
+// and frees nothing as it unloads, so it stays, as GLib's object library does by itself.
+void unload_mixer() {
+  if (!g_mixer_library) return;
+  g_mix = {};
+  if (void* gomp = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(gomp);
+  dlclose(g_mixer_library);
+  g_mixer_library = nullptr;
 }
 #endif
 
@@ -225,6 +242,7 @@ void open_audio() {
     llog("Звук недоступен: ", SDL_GetError());
     // Shut, or SDL's device watch keeps polling for sound cards all game long.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unload_mixer();
     return;
   }
   g_audio_open = true;

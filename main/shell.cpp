@@ -40,6 +40,8 @@ constexpr std::int64_t kLongPast = 1234567;
 
 constexpr float kArrowX = 50;
 
+constexpr const char* kMenuBackdrop = "mbg.jpg";
+
 // The app's store page; the package name is this build's own.
 constexpr const char* kStoreAppPage = "market://details?id=com.kavra.cardgame";
 constexpr const char* kStoreWebPage =
@@ -62,6 +64,10 @@ Shell::~Shell() {
 }
 
 void Shell::start_up() {
+  // The first frame waits for the menu's backdrop: its decode starts before anything else,
+  // so that the rest of the start-up runs beside it.
+  engine::prefetch_picture(engine::ImageSource::file(kMenuBackdrop), engine::kBackdropW,
+                           engine::kBackdropH);
   // The window has no status bar, idle timer or system-UI visibility: the start-up
   // begins with what a killed run left, then the online fetches.
   engine::net_remove_partial_downloads();
@@ -112,7 +118,7 @@ void Shell::pokaz_fona_menu_i_strelki() {
 
 void Shell::show_background(float alpha) {
   if (!m_back_g) {
-    m_back_g = engine::new_image(engine::ImageSource::file("mbg.jpg"), engine::kCanvasW / 2,
+    m_back_g = engine::new_image(engine::ImageSource::file(kMenuBackdrop), engine::kCanvasW / 2,
                                  engine::kCanvasH / 2, engine::kBackdropW, engine::kBackdropH);
     m_back_g.set_name("menu background");
   }

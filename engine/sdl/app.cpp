@@ -217,6 +217,7 @@ struct Surface {
   std::unique_ptr<Renderer> renderer;
   View view;
   int window_w = 0, window_h = 0;
+  bool unshown = false;  // drawn by prepare() and not shown yet
 
   bool open() {
     int ow = 0, oh = 0;
@@ -268,15 +269,24 @@ struct Surface {
     float ky = window_h > 0 ? static_cast<float>(view.h) / static_cast<float>(window_h) : 1.0f;
     return view.to_canvas(x * kx, y * ky);
   }
+  // Draws the frame without showing it; the next present shows all of it, with what
+  // changed since.
+  void prepare() {
+    renderer->draw(software);
+    unshown = true;
+  }
   // Draws what changed and shows it; false when nothing did.
   bool present(std::optional<std::int64_t>* next_sprite_frame) {
     Frame f = renderer->draw(software);
     *next_sprite_frame = f.next_sprite_frame;
-    if (f.rects.empty()) return false;
-    if (software)
-      SDL_UpdateWindowSurfaceRects(win, f.rects.data(), static_cast<int>(f.rects.size()));
-    else
+    if (f.rects.empty() && !unshown) return false;
+    if (!software)
       SDL_RenderPresent(sr);
+    else if (unshown)
+      SDL_UpdateWindowSurface(win);
+    else
+      SDL_UpdateWindowSurfaceRects(win, f.rects.data(), static_cast<int>(f.rects.size()));
+    unshown = false;
     return true;
   }
 };
@@ -303,10 +313,27 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // take its stakes) that nobody sees.
   init_headless();
   set_muted(ds.muted);
+  // What the game expects to draw soon is decoded ahead at the window's scale; until the
+  // window is open, at the scale it is planned at, so that the first scene's pictures start
+  // decoding as they are made.
+  Surface out;
+  out.view = View::fit(ds.w, ds.h);
+  set_picture_prefetcher([&out](const ImageSource& src, float w, float h) {
+    auto px = [&out](float v) {
+      return std::max(1, static_cast<int>(std::lround(v * out.view.scale)));
+    };
+    prefetch_sources({{src, px(w), px(h)}});
+  });
+  struct Unhook {
+    ~Unhook() {
+      set_window_switches({});
+      set_picture_prefetcher({});
+    }
+  } unhook;
   std::vector<SourceSize> backgrounds;  // the first frame waits for these pictures only
   auto build_first_scene = [&] {
     if (start) start();
-    backgrounds = prefetch_stage(View::fit(ds.w, ds.h));
+    backgrounds = prefetch_stage(out.view);
   };
   bool early = display_answers();
   if (early) build_first_scene();
@@ -328,7 +355,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The software path draws into the window's own pixels, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  Surface out;
   out.software = wanted == "software" ||
                  (wanted != "accelerated" && (!probing || names_software_gl(probe.result(1500))));
 
@@ -388,19 +414,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                          ds.muted = muted();
                          write_desktop_settings(options.desktop_settings, ds);
                        }});
-  // What the game expects to draw soon is decoded ahead at the window's scale.
-  set_picture_prefetcher([&out](const ImageSource& src, float w, float h) {
-    auto px = [&out](float v) {
-      return std::max(1, static_cast<int>(std::lround(v * out.view.scale)));
-    };
-    prefetch_sources({{src, px(w), px(h)}});
-  });
-  struct Unhook {
-    ~Unhook() {
-      set_window_switches({});
-      set_picture_prefetcher({});
-    }
-  } unhook;
 
   FrameTrace trace;
   PointerMapping pointer;
@@ -458,6 +471,12 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       clear_scene_dirty();
       if (first) {
         font_lookup.join();
+        // While the picture under the canvas still decodes, the rest of the first frame is
+        // made (its texts and shapes rasterised, the window's pixels touched), unseen: once
+        // the picture is in, the frame is drawn again over it and shown.
+        if (!std::all_of(backgrounds.begin(), backgrounds.end(),
+                         [](const SourceSize& b) { return source_ready(b.source, b.w, b.h); }))
+          out.prepare();
         wait_for_sources(backgrounds);
       }
       if (out.present(&next_sprite_frame)) trace.presented();

@@ -42,6 +42,31 @@ TEST_F(ShellTest, StartUpShowsTheMainMenuOverTheBackgroundWithTheArrow) {
   EXPECT_EQ(online->downloads, 1);
 }
 
+// The first frame waits for the menu's backdrop, so its decode is asked for first, before
+// the online layer starts or any of the menu is built, and at the size the menu draws it.
+TEST_F(ShellTest, StartUpAsksForTheMenuBackdropBeforeAnythingElse) {
+  struct Asked {
+    engine::ImageSource source;
+    float w = 0, h = 0;
+    int fetches = 0;
+    bool menu_built = false;
+  };
+  std::vector<Asked> asked;
+  engine::set_picture_prefetcher([&](const engine::ImageSource& src, float w, float h) {
+    asked.push_back({src, w, h, online ? online->fetches : -1,
+                     static_cast<bool>(engine::find_named("menu background"))});
+  });
+  start_app();
+  engine::set_picture_prefetcher({});
+  ASSERT_FALSE(asked.empty());
+  ASSERT_TRUE(shell->m_back_g);
+  EXPECT_EQ(asked[0].source, shell->m_back_g.fill_image());
+  EXPECT_FLOAT_EQ(asked[0].w, shell->m_back_g.width());
+  EXPECT_FLOAT_EQ(asked[0].h, shell->m_back_g.height());
+  EXPECT_EQ(asked[0].fetches, 0);
+  EXPECT_FALSE(asked[0].menu_built);
+}
+
 TEST_F(ShellTest, TheInstallationIdIsMadeOnceAndKept) {
   start_app();
   auto id = engine::pref_get("rnd_id_sost");

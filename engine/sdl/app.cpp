@@ -35,6 +35,7 @@
 #include "engine/photo_picker.h"
 #include "engine/prefs.h"
 #include "engine/runtime.h"
+#include "engine/sdl/compose_cache.h"
 #include "engine/sdl/decoded_pictures.h"
 #include "engine/sdl/desktop_settings.h"
 #include "engine/sdl/events.h"
@@ -338,8 +339,12 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   bool early = display_answers();
   if (early) build_first_scene();
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
-      shows_nothing(SDL_GetCurrentVideoDriver())) {
+  bool sdl_started = false;
+  {
+    ComposeCache compose;  // the input method's table, kept parsed between starts
+    sdl_started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!sdl_started || shows_nothing(SDL_GetCurrentVideoDriver())) {
     std::string why = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();
     llog("Окно не открылось: ", why);
     std::cerr << "kavra: cannot open a window (" << why

@@ -300,6 +300,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   name_the_window(options.app_id, options.title);
   const std::string startup_id = take_startup_id();
+  name_compose_cache();  // the input method's table, kept parsed between starts
   DesktopSettings ds = read_desktop_settings(options.desktop_settings);
   std::string wanted = renderer_wanted(ds);
   GlProbe probe;
@@ -339,11 +340,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   bool early = display_answers();
   if (early) build_first_scene();
 
-  bool sdl_started = false;
-  {
-    ComposeCache compose;  // the input method's table, kept parsed between starts
-    sdl_started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  }
+  const bool sdl_started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!sdl_started || shows_nothing(SDL_GetCurrentVideoDriver())) {
     std::string why = SDL_WasInit(SDL_INIT_VIDEO) ? "no display" : SDL_GetError();
     llog("Окно не открылось: ", why);

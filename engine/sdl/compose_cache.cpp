@@ -15,8 +15,8 @@ constexpr const char* kVariable = "XCOMPOSECACHE";
 std::optional<std::string> compose_cache_folder(const char* named, const char* xdg_cache_home,
                                                 const char* home, bool root) {
   if ((named && *named) || root) return std::nullopt;
-  // The XDG cache folder must be absolute; a relative one is ignored, as the specification
-  // of those folders asks.
+  // The XDG cache folder must be absolute; a relative one is ignored, as the XDG base
+  // directory rules ask.
   std::filesystem::path base;
   if (xdg_cache_home && xdg_cache_home[0] == '/')
     base = xdg_cache_home;
@@ -27,7 +27,7 @@ std::optional<std::string> compose_cache_folder(const char* named, const char* x
   return (base / "kavra" / "compose").string();
 }
 
-ComposeCache::ComposeCache() {
+void name_compose_cache() {
   auto folder = compose_cache_folder(std::getenv(kVariable), std::getenv("XDG_CACHE_HOME"),
                                      std::getenv("HOME"), geteuid() == 0);
   if (!folder) return;
@@ -37,11 +37,7 @@ ComposeCache::ComposeCache() {
   std::filesystem::permissions(*folder, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ec);
   if (ec || !std::filesystem::is_directory(*folder, ec)) return;
-  named_ = setenv(kVariable, folder->c_str(), 1) == 0;
-}
-
-ComposeCache::~ComposeCache() {
-  if (named_) unsetenv(kVariable);
+  setenv(kVariable, folder->c_str(), 1);
 }
 
 }  // namespace kavra::engine::sdl

@@ -172,14 +172,17 @@ int rest_ms(const Page& p) {
 }
 
 // The page's sound rests while nothing plays: a running audio context mixes silence, in
-// the page and in the browser's audio process, all the time. It wakes in the turn that
-// starts a sound, which then plays from its beginning.
+// the page and in the browser's audio process, all the time (headless Chromium here: 8 % of
+// a core, as much as all the rest of his clock). It rests half a second after the last sound
+// ends, which leaves the mixer's last buffer (23 ms) and the browser's output time to play
+// out, and wakes in the turn that starts a sound, which then plays from its beginning.
 void rest_sound(Page& p) {
+  constexpr double kSilenceMs = 500;
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
   double t = emscripten_get_now();
   bool playing = Mix_Playing(-1) > 0;
   if (playing) p.sound_heard = t;
-  bool rest = !playing && t - p.sound_heard > 2000;
+  bool rest = !playing && t - p.sound_heard > kSilenceMs;
   if (rest == p.sound_resting) return;
   p.sound_resting = rest;
   // clang-format off

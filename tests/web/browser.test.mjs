@@ -220,7 +220,9 @@ test('Play, one whole hand by clicks and keys, and the balance kept across a rel
   await shot(page, 'hand.png');
   assert.ok(hands >= startHands + 3, `hands counted: ${hands - startHands}`);
   // His clock runs on a small canvas of its own: with it, the page shows what was drawn.
+  // Nothing sounds meanwhile, and the sound rests.
   await page.waitForFunction(() => document.querySelector('.kavra-patch') !== null);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
   const clock = await shownAsDrawn(page, 'his-clock.png');
   console.log(`his clock, shown against drawn: ${(clock.far * 100).toFixed(3)} % of pixels far apart, mean ${clock.mean.toFixed(3)}`);
   assert.ok(clock.sameSize && clock.far < 0.001 && clock.mean < 0.5, `shown is not drawn: ${JSON.stringify(clock)}`);

@@ -15,9 +15,11 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -47,6 +49,7 @@ namespace {
 struct Page {
   SDL_Window* win = nullptr;
   SDL_Surface* pixels = nullptr;  // the frame, RGBA in memory order as the page takes it
+  std::vector<Uint8> packed;      // the rectangles shown, each one's rows one after another
   SDL_Renderer* sr = nullptr;
   std::unique_ptr<Renderer> renderer;
   View view;
@@ -58,6 +61,7 @@ struct Page {
   double sound_heard = 0;  // page ms when a sound last played
   bool sound_resting = false;
   std::optional<std::int64_t> next_sprite_frame;
+  std::int64_t turn_started = 0;  // clock ms when this turn began
   Scope keys;
   std::filesystem::path settings;
 };
@@ -112,13 +116,37 @@ bool follow_output(Page& p, bool window_event) {
   return true;
 }
 
+// Each rectangle's rows copied one after another, as an image of its own: the page's
+// canvas copies a rectangle of the frame's image three times slower than an image of just
+// the rectangle. Nothing when one of them is the whole frame, which is shown as it lies.
+const Uint8* pack_rects(Page& p, const std::vector<SDL_Rect>& rects) {
+  // Room for a frame's worth of small rectangles is kept; a larger one's is let go after.
+  constexpr std::size_t kKeptBytes = 1u << 20;
+  if (p.packed.capacity() > kKeptBytes) std::vector<Uint8>().swap(p.packed);
+  std::size_t bytes = 0;
+  for (const SDL_Rect& r : rects) {
+    if (r.w >= p.pixels->w && r.h >= p.pixels->h) return nullptr;
+    bytes += static_cast<std::size_t>(r.w) * r.h * 4;
+  }
+  p.packed.resize(bytes);
+  Uint8* out = p.packed.data();
+  for (const SDL_Rect& r : rects) {
+    const std::size_t row = static_cast<std::size_t>(r.w) * 4;
+    for (int y = r.y; y < r.y + r.h; ++y, out += row)
+      std::memcpy(out, static_cast<const Uint8*>(p.pixels->pixels) + y * p.pixels->pitch + r.x * 4,
+                  row);
+  }
+  return p.packed.data();
+}
+
 // Shows the rectangles drawn; false when the page has no canvas to show them on.
-bool show(const Page& p, const std::vector<SDL_Rect>& rects) {
+bool show(Page& p, const std::vector<SDL_Rect>& rects) {
   static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "the page reads x, y, w, h in a row");
+  const Uint8* packed = pack_rects(p, rects);
   // clang-format off
-  return EM_ASM_INT({ return Module.kavraShow ? Module.kavraShow($0, $1, $2, $3, $4) : 0; },
+  return EM_ASM_INT({ return Module.kavraShow ? Module.kavraShow($0, $1, $2, $3, $4, $5) : 0; },
                     p.pixels->pixels, p.pixels->w, p.pixels->h, rects.data(),
-                    static_cast<int>(rects.size())) != 0;
+                    static_cast<int>(rects.size()), packed) != 0;
   // clang-format on
 }
 
@@ -130,24 +158,31 @@ Point to_canvas(const Page& p, float x, float y) {
 
 // How long the page may rest before the next turn: until the next timer or sprite frame,
 // at most a second. Whatever comes from outside meanwhile (a key, a touch, a new size, an
-// answer, a picked file) wakes it at once (wake_page).
+// answer, a picked file) wakes it at once (wake_page). Emscripten counts the rest from the
+// start of the turn, in whole milliseconds rounded down, and the clock's milliseconds are
+// whole too: so the rest runs from the turn's start, one millisecond longer, or the loop
+// would wake just before what is due, find nothing to do and turn again (two turns for
+// each of his clock's frames).
 int rest_ms(const Page& p) {
   constexpr std::int64_t kLongest = 1000;
   std::int64_t timeout = kLongest;
-  if (auto due = loop().next_due()) timeout = std::min(timeout, *due - now_ms());
-  if (p.next_sprite_frame) timeout = std::min(timeout, *p.next_sprite_frame - now_ms());
+  if (auto due = loop().next_due()) timeout = std::min(timeout, *due - p.turn_started + 1);
+  if (p.next_sprite_frame) timeout = std::min(timeout, *p.next_sprite_frame - p.turn_started + 1);
   return static_cast<int>(std::clamp<std::int64_t>(timeout, 0, kLongest));
 }
 
 // The page's sound rests while nothing plays: a running audio context mixes silence, in
-// the page and in the browser's audio process, all the time. It wakes in the turn that
-// starts a sound, which then plays from its beginning.
+// the page and in the browser's audio process, all the time (headless Chromium here: 8 % of
+// a core, as much as all the rest of his clock). It rests half a second after the last sound
+// ends, which leaves the mixer's last buffer (23 ms) and the browser's output time to play
+// out, and wakes in the turn that starts a sound, which then plays from its beginning.
 void rest_sound(Page& p) {
+  constexpr double kSilenceMs = 500;
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
   double t = emscripten_get_now();
   bool playing = Mix_Playing(-1) > 0;
   if (playing) p.sound_heard = t;
-  bool rest = !playing && t - p.sound_heard > 2000;
+  bool rest = !playing && t - p.sound_heard > kSilenceMs;
   if (rest == p.sound_resting) return;
   p.sound_resting = rest;
   // clang-format off
@@ -161,6 +196,7 @@ void rest_sound(Page& p) {
 
 void turn() {
   Page& p = *g_page;
+  p.turn_started = now_ms();
   bool window_event = false;
   if (!p.first) {
     SDL_Event ev;

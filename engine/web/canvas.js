@@ -4,7 +4,9 @@
 // of it changed, which for a page-sized canvas costs a software-GL machine a third of a
 // core at a clock's ten ticks a second; so a rectangle that changes frame after frame at
 // the same place (his clock) gets a small canvas of its own laid over the big one, and
-// the big one is left alone while only that changes.
+// the big one is left alone while only that changes. Each changed rectangle comes as an
+// image of its own: handed a rectangle of the page-sized image, a browser takes three times
+// as long to copy it (his clock's square: 0.31 ms a frame against 0.09).
 /* global Module, HEAPU8 */
 (function () {
   var canvas = Module.canvas;
@@ -44,15 +46,39 @@
     return image;
   }
 
-  // Copies a rectangle of the surface onto a context whose top-left corner lies at
-  // (ox, oy) of the surface; only the rectangle's pixels are copied.
-  function put(ctx, x, y, w, h, ox, oy) {
-    if (w > 0 && h > 0) ctx.putImageData(surface(), -ox, -oy, x, y, w, h);
+  // A changed rectangle's own image: its pixels lie row after row at `at`. The same
+  // rectangle comes at the same place frame after frame (his clock), so its image is kept.
+  var owns = {};
+  var ownsOf = null;
+  var ownsKept = 0;
+  function own(at, x, y, w, h) {
+    if (ownsOf !== HEAPU8.buffer || ownsKept > 16) {
+      owns = {};
+      ownsOf = HEAPU8.buffer;
+      ownsKept = 0;
+    }
+    var key = at + ',' + w + ',' + h;
+    var data = owns[key];
+    if (!data) {
+      data = owns[key] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h);
+      ++ownsKept;
+    }
+    return { data: data, x: x, y: y };
+  }
+
+  // Copies the rectangle (x, y, w, h) of the surface from `from` (an image of the part of
+  // the surface whose top-left corner lies at from.x, from.y) onto a context whose top-left
+  // corner lies at (ox, oy) of the surface; only the rectangle's pixels are copied.
+  function put(ctx, from, x, y, w, h, ox, oy) {
+    if (w > 0 && h > 0) ctx.putImageData(from.data, from.x - ox, from.y - oy, x - from.x, y - from.y, w, h);
+  }
+  function fromSurface() {
+    return { data: surface(), x: 0, y: 0 };
   }
 
   function dropPatch(p) {
     if (p.canvas.parentNode) p.canvas.parentNode.removeChild(p.canvas);
-    put(main, p.x, p.y, p.w, p.h, 0, 0);
+    put(main, fromSurface(), p.x, p.y, p.w, p.h, 0, 0);
   }
 
   function dropAll() {
@@ -93,8 +119,9 @@
   }
 
   // The game's frame: `rects` points at `count` rectangles (x, y, w, h as 32-bit integers)
-  // of the surface at `pixels`, `w` x `h` pixels.
-  Module.kavraShow = function (pixels, w, h, rects, count) {
+  // of the surface at `pixels`, `w` x `h` pixels, and `packed` at their pixels, one
+  // rectangle after another (none when one of them is the whole surface).
+  Module.kavraShow = function (pixels, w, h, rects, count, packed) {
     ++state.frames;
     var whole = state.stale || w !== state.w || h !== state.h;
     state.pixels = pixels;
@@ -106,46 +133,49 @@
       whole = true;
     }
     var rs = new Int32Array(HEAPU8.buffer, rects, count * 4);
-    for (var i = 0; i < count && !whole; ++i) {
-      if (rs[i * 4 + 2] >= w && rs[i * 4 + 3] >= h) whole = true;
+    var all = whole || !packed;
+    for (var i = 0; i < count && !all; ++i) {
+      if (rs[i * 4 + 2] >= w && rs[i * 4 + 3] >= h) all = true;
     }
-    if (whole) {
+    if (all) {
       state.stale = false;
       dropAll();
-      put(main, 0, 0, w, h, 0, 0);
+      put(main, fromSurface(), 0, 0, w, h, 0, 0);
       ++state.mainPuts;
       return 1;
     }
     var toMain = false;
     for (i = 0; i < count; ++i) {
       var x = rs[i * 4], y = rs[i * 4 + 1], rw = rs[i * 4 + 2], rh = rs[i * 4 + 3];
+      var from = own(packed, x, y, rw, rh);
+      packed += rw * rh * 4;
       var key = x + ',' + y + ',' + rw + ',' + rh;
-      var own = null;
+      var mine = null;
       for (var k = 0; k < patches.length; ++k) {
         var p = patches[k];
         if (p.x === x && p.y === y && p.w === rw && p.h === rh) {
-          own = p;
+          mine = p;
         } else if (overlaps(p, x, y, rw, rh)) {
           // What changed under a small canvas shows on it.
           var ix = Math.max(x, p.x), iy = Math.max(y, p.y);
-          put(p.ctx, ix, iy, Math.min(x + rw, p.x + p.w) - ix, Math.min(y + rh, p.y + p.h) - iy, p.x, p.y);
+          put(p.ctx, from, ix, iy, Math.min(x + rw, p.x + p.w) - ix, Math.min(y + rh, p.y + p.h) - iy, p.x, p.y);
           p.used = state.frames;
           ++state.patchPuts;
         }
       }
-      if (own) {
-        put(own.ctx, x, y, rw, rh, x, y);
-        own.used = state.frames;
+      if (mine) {
+        put(mine.ctx, from, x, y, rw, rh, x, y);
+        mine.used = state.frames;
         ++state.patchPuts;
         continue;
       }
-      put(main, x, y, rw, rh, 0, 0);
+      put(main, from, x, y, rw, rh, 0, 0);
       toMain = true;
       var s = seen[key];
       s = seen[key] = { last: state.frames, row: s && s.last >= state.frames - 1 ? s.row + 1 : 1 };
       if (s.row >= TAKEN_AFTER && patches.length < PATCHES && rw * rh <= w * h * PATCH_SHARE) {
         var taken = takePatch(x, y, rw, rh);
-        if (taken) put(taken.ctx, x, y, rw, rh, x, y);
+        if (taken) put(taken.ctx, from, x, y, rw, rh, x, y);
         delete seen[key];
       }
     }

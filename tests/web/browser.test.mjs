@@ -175,6 +175,28 @@ test('the menu is painted and looks like the desktop picture of the same seed', 
   await ctx.close();
 });
 
+// What the page shows against the frame the game drew, both taken while the game is held:
+// the page's canvas and the small ones over it together must be the frame, to the pixel.
+async function shownAsDrawn(page, name) {
+  await page.evaluate(() => Module.pauseMainLoop());
+  await new Promise((r) => setTimeout(r, 300));
+  const shown = await shot(page, name);
+  const drawn = path.join(shots, name.replace('.png', '-drawn.png'));
+  const png = await page.evaluate(() => {
+    const s = Module.kavraCanvas;
+    const c = document.createElement('canvas');
+    c.width = s.w;
+    c.height = s.h;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, s.pixels, s.w * s.h * 4).slice();
+    c.getContext('2d').putImageData(new ImageData(pixels, s.w, s.h), 0, 0);
+    return c.toDataURL('image/png').split(',')[1];
+  });
+  fs.writeFileSync(drawn, Buffer.from(png, 'base64'));
+  const diff = await difference(page, shown, drawn);
+  await page.evaluate(() => Module.resumeMainLoop());
+  return diff;
+}
+
 test('Play, one whole hand by clicks and keys, and the balance kept across a reload', async () => {
   const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
   await stored(page);
@@ -197,6 +219,13 @@ test('Play, one whole hand by clicks and keys, and the balance kept across a rel
   }
   await shot(page, 'hand.png');
   assert.ok(hands >= startHands + 3, `hands counted: ${hands - startHands}`);
+  // His clock runs on a small canvas of its own: with it, the page shows what was drawn.
+  // Nothing sounds meanwhile, and the sound rests.
+  await page.waitForFunction(() => document.querySelector('.kavra-patch') !== null);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
+  const clock = await shownAsDrawn(page, 'his-clock.png');
+  console.log(`his clock, shown against drawn: ${(clock.far * 100).toFixed(3)} % of pixels far apart, mean ${clock.mean.toFixed(3)}`);
+  assert.ok(clock.sameSize && clock.far < 0.001 && clock.mean < 0.5, `shown is not drawn: ${JSON.stringify(clock)}`);
   const log = await readInPage(page, '/tmp/kavra.log');
   // A hand ends with a winner or, with three different winners of the rounds, in a Kavra.
   assert.match(log || '', /ИГРА[ _]?(ОКОНЧЕНА|ЗАКОНЧЕНА)|- KAVRA/, 'a hand came to its end');

@@ -5,7 +5,7 @@
 // fresh profiles), and the CPU of Chromium's whole process tree during the 10 s that end
 // 2.5 s before a clock of his runs out at the table (as the desktop figures take it), with
 // every guide card seen beforehand so that none holds his clock, and the share of each kind
-// of Chromium process in it.
+// of Chromium process in it (read from /proc while nothing reaches into the page).
 //   node tools/web/figures.mjs [build-web]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -137,48 +137,58 @@ async function main() {
         }, { capture: true, once: true });
       });
     });
+    // While his clock is measured nothing reaches into the page: it tells when the clock ran
+    // out and counts its frames itself, and the tree's CPU is read from /proc alone. A
+    // DevTools client looking into the page twice a second costs the browser and the page
+    // about half a percent of a core, which no player's browser spends.
+    let ranOut = null;
+    let clicked = null;
+    await page.exposeFunction('kavraClockRanOut', () => {
+      if (ranOut === null && clicked !== null && Date.now() - clicked > 15000) ranOut = Date.now();
+    });
+    await page.evaluate(() => {
+      const write = Module.FS.write;
+      let tail = '';
+      Module.FS.write = function (stream, buffer, offset, length) {
+        if (stream && stream.path === '/tmp/kavra.log') {
+          tail = (tail + new TextDecoder().decode(buffer.subarray(offset, offset + length))).slice(-256);
+          if (tail.includes('Истечение таймера!')) {
+            tail = '';
+            window.kavraClockRanOut();
+          }
+        }
+        return write.apply(this, arguments);
+      };
+      const show = Module.kavraShow;
+      window.kavraShown = [];
+      Module.kavraShow = function () {
+        const shown = show.apply(this, arguments);
+        const c = Module.kavraCanvas;
+        window.kavraShown.push([Date.now(), c.frames, c.mainPuts, c.patchPuts]);
+        return shown;
+      };
+    });
     await page.mouse.click(1110, 450);  // Play; then his clock is let run out
     console.log(`a tap on the resting main menu -> its frame on the page: ${Math.round(await page.evaluate(() => window.kavraTapAnswered))} ms`);
-    const t0 = Date.now();
+    clicked = Date.now();
     const samples = [];
-    let expired = null;
-    let log = '';
-    while (Date.now() - t0 < 120000 && expired === null) {
-      const s = sample(t0);
-      // Only what the log gained since the last look is read, so that looking costs little.
-      const [news, shown] = await page.evaluate(() => {
-        let text = '';
-        try {
-          const size = Module.FS.stat('/tmp/kavra.log').size;
-          const from = window.kavraLogRead || 0;
-          if (size > from) {
-            const bytes = new Uint8Array(size - from);
-            const stream = Module.FS.open('/tmp/kavra.log', 'r');
-            Module.FS.read(stream, bytes, 0, bytes.length, from);
-            Module.FS.close(stream);
-            window.kavraLogRead = size;
-            text = new TextDecoder().decode(bytes);
-          }
-        } catch (e) {
-          // not yet written
-        }
-        const small = [...document.querySelectorAll('.kavra-patch')].map((c) => `${c.width}x${c.height}`);
-        return [text, { ...Module.kavraCanvas, small: small.join(' ') }];
-      });
-      log += news;
-      samples.push({ ...s, shown });
-      if (log.includes('Истечение таймера!') && Date.now() - t0 > 15000) expired = Date.now() - t0;
+    while (Date.now() - clicked < 120000 && ranOut === null) {
+      samples.push(sample(0));
       await sleep(500);
     }
-    if (expired === null) {
+    if (ranOut === null) {
       console.log('his clock: did not run out within 120 s');
     } else {
-      const from = samples.find((s) => s.t >= expired - 12500);
-      const to = [...samples].reverse().find((s) => s.t <= expired - 2500);
+      const from = samples.find((s) => s.t >= ranOut - 12500);
+      const to = [...samples].reverse().find((s) => s.t <= ranOut - 2500);
       console.log(`his clock, Chromium's process tree: ${cpu(from, to)}`);
+      const [shown, small] = await page.evaluate(() => [window.kavraShown,
+        [...document.querySelectorAll('.kavra-patch')].map((c) => `${c.width}x${c.height}`).join(' ')]);
+      // The counts as they stood at a time: those of the last frame shown by then.
+      const at = (t) => shown.filter((f) => f[0] <= t).pop() || [t, 0, 0, 0];
       const seconds = (to.t - from.t) / 1000;
-      const rate = (k) => ((to.shown[k] - from.shown[k]) / seconds).toFixed(1);
-      console.log(`  frames shown ${rate('frames')}/s: on the page's canvas ${rate('mainPuts')}/s, on small ones ${rate('patchPuts')}/s (${to.shown.small || 'none'})`);
+      const rate = (k) => ((at(to.t)[k] - at(from.t)[k]) / seconds).toFixed(1);
+      console.log(`  frames shown ${rate(1)}/s: on the page's canvas ${rate(2)}/s, on small ones ${rate(3)}/s (${small || 'none'})`);
     }
     await ctx.close();
   } finally {

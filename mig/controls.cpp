@@ -163,7 +163,7 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
 
 Controls::Controls(Hand& owner) : hand(owner), table(owner.table) {}
 
-// His clock's sheet is large: decoded ahead, it neither costs his turn its time nor stands
+// His clock's first frame, decoded ahead, neither costs his turn its time nor stands
 // missing for its first frames.
 void Controls::expect_turn_clock() {
   engine::prefetch_picture(engine::ImageSource::frame("small_clock", "1"), kClockSize, kClockSize);

@@ -365,9 +365,15 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
   float angle = std::round(t.angle * 10.0f) / 10.0f;
   const int frame = n.kind == Kind::sprite ? sprite_frame_of(n) : 0;
+  // A sprite's frames are drawn once each, at one size; the next one is decoded ahead, so it
+  // is there when it is due.
+  const Drawn drawn = n.kind == Kind::sprite ? Drawn::once : Drawn::again;
   if (n.kind == Kind::sprite)
-    if (auto next = next_sprite_frame_of(n))
+    if (auto next = next_sprite_frame_of(n)) {
       f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
+      if (!waits_ && frame < n.frames)
+        source_ready(ImageSource::frame(n.sheet, std::to_string(frame + 1)), pw, ph, Drawn::once);
+    }
   const float k = scale * std::fabs(t.sx);  // a shape's sizes, canvas to pixels
   // A vertex's height in pixels, multiplied in the order the shape is rasterised with.
   auto vertex_y = [&](const Point& v) { return v.y * std::fabs(t.sy) * scale; };
@@ -457,9 +463,9 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
                               ? ImageSource::frame(n.sheet, std::to_string(frame))
                               : n.fill_image.value_or(ImageSource{});
         picture = SourceSize{src, pw, ph};
-        make = [src, pw, ph, part, whole]() -> SDL_Surface* {
+        make = [src, pw, ph, part, whole, drawn]() -> SDL_Surface* {
           SDL_Rect region;
-          SDL_Surface* s = source_surface(src, &region, pw, ph);
+          SDL_Surface* s = source_surface(src, &region, pw, ph, drawn);
           SDL_Surface* out = nullptr;
           if (s && whole && region.x == 0 && region.y == 0 && region.w == pw && region.h == ph &&
               s->w == pw && s->h == ph) {
@@ -470,7 +476,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
           } else if (s) {
             out = scaled_part(s, region, pw, ph, part);
           }
-          source_used(src);
+          source_used(src, drawn);
           return out;
         };
         break;
@@ -520,7 +526,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
         return s;
       };
     }
-    if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h)) return;
+    if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h, drawn)) return;
     found = make_texture(key, make, n.kind == Kind::sprite || prerotated);
   } else {
     lru_.splice(lru_.begin(), lru_, found->second.lru);

@@ -56,8 +56,8 @@ struct FrameRect {
 };
 
 // What a source asks of its decoded copy: a sheet's frame at the sheet's kept scale, or,
-// drawn once (a sprite's frame), at the size drawn; a file at a size (0 x 0: its own size).
-// A frame is read from its own file, never from the sheet.
+// drawn at one size only (a sprite's frame), at that size; a file at a size (0 x 0: its
+// own size). A frame is read from its own file, never from the sheet.
 struct Need {
   std::string path;  // the file's, or the frame's own
   bool sheet = false;
@@ -209,11 +209,9 @@ Decoded decode(const Need& need) {
   out.kept_w = out.surface->w;
   out.kept_h = out.surface->h;
   if (!need.sheet) out.smaller = out.surface->w < out.full_w;
-  // A frame drawn once lives on in its texture; a frame drawn again and a file kept for its
-  // other blends and sizes (a seat's picture) are kept packed.
-  bool kept_packed =
-      need.sheet ? need.drawn == Drawn::again : bytes_of(out.surface) <= kKeptFileBytes;
-  if (kept_packed)
+  // Frames, and a file kept for its other blends and sizes (a seat's picture), are kept
+  // packed.
+  if (need.sheet || bytes_of(out.surface) <= kKeptFileBytes)
     if (auto packed = pack(out.surface, {0, 0, out.kept_w, out.kept_h})) {
       out.packed = std::move(*packed);
       SDL_FreeSurface(out.surface);
@@ -223,7 +221,7 @@ Decoded decode(const Need& need) {
 }
 
 // A frame from its own file: the copy of the sheet scaled to the need's scale, cut to the
-// frame, or the frame alone scaled to the size it is drawn once at.
+// frame, or the frame alone scaled to the one size it is drawn at.
 Decoded frame_picture(const Need& need) {
   Decoded out;
   auto bytes = picture_bytes(need.path);
@@ -232,7 +230,8 @@ Decoded frame_picture(const Need& need) {
   out.full_w = std::max(need.sheet_w, f.x + f.w);
   out.full_h = std::max(need.sheet_h, f.y + f.h);
   PartOfWhole part;
-  if (need.drawn == Drawn::once && need.w > 0 && need.h > 0 && need.w <= f.w && need.h <= f.h) {
+  if (need.drawn == Drawn::at_one_size && need.w > 0 && need.h > 0 && need.w <= f.w &&
+      need.h <= f.h) {
     part.at = {need.part_at.x - f.x, need.part_at.y - f.y};
     part.whole = {f.w, f.h};
     part.scaled = {need.w, need.h};
@@ -343,13 +342,16 @@ class Worker {
       current_ = job.need.path;
       lock.unlock();
       job.result = decode(job.need);
+      // A sprite's frames decoded ahead wake the loop once, at the end of their burst: none
+      // of them is drawn before it is due.
+      bool ahead = job.need.drawn == Drawn::at_one_size;
       lock.lock();
       done_.push_back(std::move(job));
       current_.clear();
       bool burst_over = jobs_.empty();
       finished_.notify_all();
       lock.unlock();
-      if (std::uint32_t type = event_type.load(); type != 0) {
+      if (std::uint32_t type = event_type.load(); type != 0 && (burst_over || !ahead)) {
         SDL_Event ev{};
         ev.type = type;
         SDL_PushEvent(&ev);
@@ -475,14 +477,14 @@ void collect() {
   }
 }
 
-// Whether the kept copy serves the need: a frame at the scale asked or above, or at the size
-// it is drawn once at; a file at its own size or at least the size asked.
+// Whether the kept copy serves the need: a frame at the scale asked or above, or at the one
+// size it is drawn at; a file at its own size or at least the size asked.
 bool serves(const Entry& e, const Need& n) {
   if (!n.sheet && e.stamp != n.stamp) return false;
   if (e.missing) return true;
   if (!holds(e)) return false;
   if (n.sheet && e.at_drawn_size)
-    return n.drawn == Drawn::once && e.kept_w == n.w && e.kept_h == n.h;
+    return n.drawn == Drawn::at_one_size && e.kept_w == n.w && e.kept_h == n.h;
   if (n.sheet) return e.scale >= n.scale - 1e-4f;
   if (e.kept_w >= e.full_w && e.kept_h >= e.full_h) return true;
   return n.w > 0 && n.h > 0 && e.kept_w >= n.w && e.kept_h >= n.h;
@@ -551,30 +553,21 @@ SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int
   return s;
 }
 
-void source_used(const ImageSource& src, Drawn drawn) {
-  std::string path;
-  if (src.is_file()) {
-    path = resource_path(src.name).string();
-  } else if (auto f = atlas_frame(src.atlas, src.name); f && drawn == Drawn::once) {
-    path = f->file;
-  } else {
-    return;
-  }
+void source_used(const ImageSource& src) {
+  if (!src.is_file()) return;
+  std::string path = resource_path(src.name).string();
   auto it = store().entries.find(path);
-  if (it == store().entries.end()) return;
-  // A frame drawn once is let go whatever its size; a file only when it is too large to keep.
-  bool goes =
-      src.is_file() ? bytes_of(it->second.surface) > kKeptFileBytes : it->second.surface != nullptr;
-  if (goes) free_entry(path, it->second);
+  if (it != store().entries.end() && bytes_of(it->second.surface) > kKeptFileBytes)
+    free_entry(path, it->second);
 }
 
 void prefetch_sources(const std::vector<SourceSize>& wanted) {
-  for (auto& w : wanted) source_ready(w.source, w.w, w.h);
+  for (auto& w : wanted) source_ready(w.source, w.w, w.h, w.drawn);
 }
 
 void wait_for_sources(const std::vector<SourceSize>& wanted) {
   for (auto& w : wanted)
-    if (auto need = need_of(w.source, w.w, w.h, Drawn::again)) store().worker.wait(need->path);
+    if (auto need = need_of(w.source, w.w, w.h, w.drawn)) store().worker.wait(need->path);
   collect();
 }
 

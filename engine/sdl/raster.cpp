@@ -49,6 +49,17 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
   return inside ? -d : d;
 }
 
+// How far from the centre a row of a rounded box (half sizes hw x hh, corner radius r) lies
+// at least `depth` inside the edge: pixels with |px| up to the answer are, and no other
+// pixel of the row needs its distance computed to be left as it is; negative when none.
+float inner_half_width(float py, float hw, float hh, float r, float depth) {
+  float m = r - depth, qy = std::fabs(py) - (hh - r);
+  if (qy > m) return -1;
+  float a = hw - r;
+  // A hundredth short of the edge of that band: no pixel near it is left out by rounding.
+  return (qy <= 0 ? a + m : a + std::sqrt(std::max(m * m - qy * qy, 0.0f))) - 0.01f;
+}
+
 }  // namespace
 
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h) {
@@ -115,12 +126,17 @@ SDL_Surface* rasterise_shape(const ShapeDesc& shape) {
   float sw = shape.stroke_width;
   std::uint8_t sr = to8(shape.stroke.r), sg = to8(shape.stroke.g), sb = to8(shape.stroke.b);
   float sa = std::clamp(shape.stroke.a, 0.0f, 1.0f);
+  // Deeper inside than the outline and the edge's half pixel, a pixel keeps its colour and
+  // alpha exactly (a band of 0, a cover of 1): only the edges are computed.
+  const float depth = (sw > 0 ? sw : 0.0f) + 1.0f;
   SDL_LockSurface(out);
   for (int y = 0; y < h; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
     float py = y + 0.5f - hh;
+    float inner = shape.kind == Kind::polygon ? -1.0f : inner_half_width(py, hw, hh, r, depth);
     for (int x = 0; x < w; ++x) {
       float px = x + 0.5f - hw;
+      if (std::fabs(px) <= inner) continue;
       float d = shape.kind == Kind::polygon ? polygon_distance(px, py, shape.vertices)
                                             : rounded_box_distance(px, py, hw, hh, r);
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);

@@ -63,7 +63,7 @@ class AreaScaler {
         across_(spreads(across.whole, across.scaled)),
         down_(spreads(down.whole, down.scaled)),
         column_weight_(static_cast<std::size_t>(across.cells), 0.0f),
-        line_(static_cast<std::size_t>(across.cells) * 4 + 4),
+        line_(static_cast<std::size_t>(across.cells + 2) * 4),
         rows_{line_, line_},
         current_(down.first) {
     for (const Spread& s : across_) {
@@ -87,19 +87,16 @@ class AreaScaler {
     }
     while (current_ < v.cell) emit();
     std::fill(line_.begin(), line_.end(), 0.0f);
-    // line_[4 * (cell - first) + 4 + c]: one cell to the left of the copy is room for a
-    // pixel that spills into its first cell.
+    if (columns_.size() != static_cast<std::size_t>(part)) place_columns(part);
     for (int x = 0; x < part; ++x) {
-      int gx = across_side_.at + x;
-      if (gx < 0 || gx >= across_side_.whole) continue;
-      const Spread& s = across_[static_cast<std::size_t>(gx)];
-      int c = s.cell - across_side_.first;
-      if (c < -1 || c >= across_side_.cells) continue;
+      const Column& k = columns_[static_cast<std::size_t>(x)];
+      if (k.at < 0) continue;
+      // A share of nothing adds nothing: the second cell is always written, a slot past the
+      // copy's last taking what spills there.
       const std::uint8_t* p = rgba + 4 * x;
-      float* a = &line_[static_cast<std::size_t>(c + 1) * 4];
-      for (int k = 0; k < 4; ++k) a[k] += p[k] * s.first;
-      if (s.second > 0 && c + 1 < across_side_.cells)
-        for (int k = 0; k < 4; ++k) a[4 + k] += p[k] * s.second;
+      float* a = &line_[static_cast<std::size_t>(k.at)];
+      for (int c = 0; c < 4; ++c) a[c] += p[c] * k.first;
+      for (int c = 0; c < 4; ++c) a[4 + c] += p[c] * k.second;
     }
     add_to(0, v.first);
     if (v.second > 0) add_to(1, v.second);
@@ -112,6 +109,25 @@ class AreaScaler {
   bool done() const { return current_ >= down_side_.first + down_side_.cells; }
 
  private:
+  // Where each source column of a row `part` pixels long adds in line_: line_ holds one
+  // cell left of the copy (for a column whose second share falls into its first cell) and
+  // one right of it; a column of neither is left out.
+  struct Column {
+    int at = -1;
+    float first = 0, second = 0;
+  };
+  void place_columns(int part) {
+    columns_.assign(static_cast<std::size_t>(part), Column{});
+    for (int x = 0; x < part; ++x) {
+      int gx = across_side_.at + x;
+      if (gx < 0 || gx >= across_side_.whole) continue;
+      const Spread& s = across_[static_cast<std::size_t>(gx)];
+      int c = s.cell - across_side_.first;
+      if (c < -1 || c >= across_side_.cells) continue;
+      columns_[static_cast<std::size_t>(x)] = {(c + 1) * 4, s.first, s.second};
+    }
+  }
+
   void add_to(int which, float weight) {
     std::vector<float>& row = rows_[which];
     for (std::size_t i = 0; i < row.size(); ++i) row[i] += line_[i] * weight;
@@ -142,6 +158,7 @@ class AreaScaler {
   Side across_side_, down_side_;
   std::vector<Spread> across_, down_;
   std::vector<float> column_weight_, line_;
+  std::vector<Column> columns_;
   std::vector<float> rows_[2];
   float row_weight_[2] = {0, 0};
   int fed_ = 0;

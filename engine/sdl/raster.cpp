@@ -183,9 +183,10 @@ SDL_Surface* rotated_copy(SDL_Surface* src, float degrees) {
   SDL_LockSurface(out);
   const auto* sp = static_cast<const std::uint8_t*>(src->pixels);
   float scx = w / 2.0f, scy = h / 2.0f, dcx = rw / 2.0f, dcy = rh / 2.0f;
-  auto texel = [&](int x, int y, int c) -> float {
-    if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
-    return sp[y * src->pitch + 4 * x + c];
+  // A texel outside the source is transparent: it adds nothing to any sum.
+  auto texel_at = [&](int x, int y) -> const std::uint8_t* {
+    if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
+    return sp + y * src->pitch + 4 * x;
   };
   for (int y = 0; y < rh; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
@@ -197,15 +198,18 @@ SDL_Surface* rotated_copy(SDL_Surface* src, float degrees) {
       if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) continue;
       float fx = sx - x0, fy = sy - y0;
       float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      int xs[4] = {x0, x0 + 1, x0, x0 + 1}, ys[4] = {y0, y0, y0 + 1, y0 + 1};
+      const std::uint8_t* taps[4] = {texel_at(x0, y0), texel_at(x0 + 1, y0), texel_at(x0, y0 + 1),
+                                     texel_at(x0 + 1, y0 + 1)};
       // Colours are weighted by alpha so that transparent texels lend no colour to edges.
       float a = 0, r = 0, g = 0, b = 0;
       for (int k = 0; k < 4; ++k) {
-        float ta = texel(xs[k], ys[k], 3) * wts[k];
+        const std::uint8_t* t = taps[k];
+        if (!t) continue;
+        float ta = t[3] * wts[k];
         a += ta;
-        r += texel(xs[k], ys[k], 0) * ta;
-        g += texel(xs[k], ys[k], 1) * ta;
-        b += texel(xs[k], ys[k], 2) * ta;
+        r += t[0] * ta;
+        g += t[1] * ta;
+        b += t[2] * ta;
       }
       if (a <= 0.0f) continue;
       std::uint8_t* p = row + 4 * x;

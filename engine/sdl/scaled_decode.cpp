@@ -94,9 +94,11 @@ class AreaScaler {
       // A share of nothing adds nothing: the second cell is always written, a slot past the
       // copy's last taking what spills there.
       const std::uint8_t* p = rgba + 4 * x;
+      const float v[4] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                          static_cast<float>(p[2]), static_cast<float>(p[3])};
       float* a = &line_[static_cast<std::size_t>(k.at)];
-      for (int c = 0; c < 4; ++c) a[c] += p[c] * k.first;
-      for (int c = 0; c < 4; ++c) a[4 + c] += p[c] * k.second;
+      for (int c = 0; c < 4; ++c) a[c] += v[c] * k.first;
+      for (int c = 0; c < 4; ++c) a[4 + c] += v[c] * k.second;
     }
     add_to(0, v.first);
     if (v.second > 0) add_to(1, v.second);
@@ -329,6 +331,11 @@ SDL_Surface* png_part_scaled(const std::string& bytes, const PartOfWhole& part) 
   bool fits = part.scaled.x <= part.whole.x && part.scaled.y <= part.whole.y && r.w > 0 &&
               r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= part.scaled.x &&
               r.y + r.h <= part.scaled.y;
+#ifdef PNG_IGNORE_ADLER32
+  // A frame's file is the generator's own, read in a tenth of a millisecond hundreds of
+  // times a visit: its pixels' checksum is not summed again (the chunks' are).
+  if (png) png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   if (fits && info && png_open(png, info, &src, &w, &h) && (out = new_rgba(SDL_Point{r.w, r.h}))) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
     AreaScaler scaler(Side{part.at.x, part.whole.x, part.scaled.x, r.x, r.w},

@@ -321,6 +321,24 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
   return out;
 }
 
+// A part at the whole's own size: its rows cut straight into the copy, the pixels the area
+// scaler would give at a scale of 1 (each its own cell), without the sums.
+bool png_cut_rows(png_structp png, std::uint8_t* row, int w, int h, const PartOfWhole& part,
+                  SDL_Surface* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const SDL_Rect& r = part.region;
+  int x0 = std::max({r.x, part.at.x, 0}), x1 = std::min({r.x + r.w, part.at.x + w, part.whole.x});
+  for (int y = 0; y < h; ++y) {
+    int gy = part.at.y + y;
+    if (gy >= r.y + r.h || gy >= part.whole.y) break;
+    png_read_row(png, row, nullptr);
+    if (gy < r.y || x1 <= x0) continue;
+    std::memcpy(static_cast<std::uint8_t*>(out->pixels) + (gy - r.y) * out->pitch + (x0 - r.x) * 4,
+                row + (x0 - part.at.x) * 4, static_cast<std::size_t>(x1 - x0) * 4);
+  }
+  return true;
+}
+
 SDL_Surface* png_part_scaled(const std::string& bytes, const PartOfWhole& part) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet, png_quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -332,16 +350,18 @@ SDL_Surface* png_part_scaled(const std::string& bytes, const PartOfWhole& part) 
               r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= part.scaled.x &&
               r.y + r.h <= part.scaled.y;
 #ifdef PNG_IGNORE_ADLER32
-  // A frame's file is the generator's own, read in a tenth of a millisecond hundreds of
-  // times a visit: its pixels' checksum is not summed again (the chunks' are).
+  // A frame's file is the generator's own, read hundreds of times a visit: its pixels'
+  // checksum is not summed again (the chunks' are).
   if (png) png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
   if (fits && info && png_open(png, info, &src, &w, &h) && (out = new_rgba(SDL_Point{r.w, r.h}))) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
     AreaScaler scaler(Side{part.at.x, part.whole.x, part.scaled.x, r.x, r.w},
                       Side{part.at.y, part.whole.y, part.scaled.y, r.y, r.h}, out);
-    if (png_rows(png, row.data(), w, h, &scaler)) {
-      scaler.finish();
+    bool same_size = part.scaled.x == part.whole.x && part.scaled.y == part.whole.y;
+    if (same_size ? png_cut_rows(png, row.data(), w, h, part, out)
+                  : png_rows(png, row.data(), w, h, &scaler)) {
+      if (!same_size) scaler.finish();
     } else {
       SDL_FreeSurface(out);
       out = nullptr;

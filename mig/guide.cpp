@@ -131,7 +131,7 @@ void Guide::moment(GuideCard card, float x, float y, std::initializer_list<std::
   if (open_ == card) return;
   for (const Pending& p : waiting_)
     if (p.card == card) return;
-  Pending p{card, x, y, dll::tr(text_of(card), t.ui_lang, values)};
+  Pending p{card, x, y, dll::tr(text_of(card), table_.ui_lang, values)};
   if (open_) {
     waiting_.push_back(std::move(p));
     return;
@@ -144,15 +144,15 @@ void Guide::show(const Pending& p) {
   engine::pref_set(kGuidePref, std::to_string(seen_mask() | bit(p.card)));
   engine::llog("Подсказка ", static_cast<int>(p.card));
   open_ = p.card;
-  t.hold_clock(true);
+  table_.hold_clock(true);
 
   group_ = engine::new_group();
   group_.set_name("guide card");
   Obj dim = engine::new_rect(engine::kCanvasW / 2, engine::kCanvasH / 2, engine::kCanvasW,
                              engine::kCanvasH, group_);
   dim.set_fill(kDim);
-  t.scope.on_touch(dim, [](Obj, const engine::TouchEvent&) { return true; });
-  t.scope.on_tap(dim, [this](Obj, const engine::TapEvent&) {
+  table_.scope.on_touch(dim, [](Obj, const engine::TouchEvent&) { return true; });
+  table_.scope.on_tap(dim, [this](Obj, const engine::TapEvent&) {
     dismiss();
     return true;
   });
@@ -185,10 +185,10 @@ void Guide::show(const Pending& p) {
     engine::new_text(l, px, ty, kTextSize, engine::kWhite, group_);
     ty += line_h;
   }
-  engine::new_text(dll::tr(kGoOn, t.ui_lang), px, ty + kPad / 2 - line_h / 2 + hint_h / 2 + 8,
+  engine::new_text(dll::tr(kGoOn, table_.ui_lang), px, ty + kPad / 2 - line_h / 2 + hint_h / 2 + 8,
                    kHintSize, kHint, group_);
 
-  keys_ = t.scope.on_key([this](const engine::KeyEvent& e) {
+  keys_ = table_.scope.on_key([this](const engine::KeyEvent& e) {
     if (e.alt || !is_open()) return false;
     if (e.name == "enter") {
       if (e.down) dismiss();
@@ -196,19 +196,19 @@ void Guide::show(const Pending& p) {
     }
     return swallowed(e.name);
   });
-  t.keep_overlays_on_top();
+  table_.keep_overlays_on_top();
 }
 
 void Guide::dismiss() {
   if (!open_) return;
   engine::llog("Подсказка убрана");
   open_.reset();
-  t.scope.remove_key(keys_);
+  table_.scope.remove_key(keys_);
   keys_ = 0;
   group_.remove();
   group_ = {};
-  t.keep_overlays_on_top();
-  t.hold_clock(false);
+  table_.keep_overlays_on_top();
+  table_.hold_clock(false);
   if (waiting_.empty()) return;
   Pending next = waiting_.front();
   waiting_.pop_front();

@@ -35,7 +35,7 @@ static_assert(kGuideCards <= 31, "the stored value has room for 31 cards");
 
 class Guide {
  public:
-  explicit Guide(Table& table) : t(table) {}
+  explicit Guide(Table& table) : table_(table) {}
   Guide(const Guide&) = delete;
   Guide& operator=(const Guide&) = delete;
 
@@ -60,7 +60,7 @@ class Guide {
   };
   void show(const Pending& p);
 
-  Table& t;
+  Table& table_;
   std::optional<GuideCard> open_;
   std::deque<Pending> waiting_;
   engine::Obj group_;

@@ -94,11 +94,11 @@ class AreaScaler {
       // A share of nothing adds nothing: the second cell is always written, a slot past the
       // copy's last taking what spills there.
       const std::uint8_t* p = rgba + 4 * x;
-      const float v[4] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
-                          static_cast<float>(p[2]), static_cast<float>(p[3])};
+      const float px[4] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                           static_cast<float>(p[2]), static_cast<float>(p[3])};
       float* a = &line_[static_cast<std::size_t>(k.at)];
-      for (int c = 0; c < 4; ++c) a[c] += v[c] * k.first;
-      for (int c = 0; c < 4; ++c) a[4 + c] += v[c] * k.second;
+      for (int c = 0; c < 4; ++c) a[c] += px[c] * k.first;
+      for (int c = 0; c < 4; ++c) a[4 + c] += px[c] * k.second;
     }
     add_to(0, v.first);
     if (v.second > 0) add_to(1, v.second);

@@ -197,6 +197,12 @@ async function shownAsDrawn(page, name) {
   return diff;
 }
 
+// Whether the log's last word on guide cards is one shown (and not yet put away).
+function guideCardUp(log) {
+  const words = (log || '').match(/Подсказка (\d+|убрана)/g) || [];
+  return words.length > 0 && !words[words.length - 1].endsWith('убрана');
+}
+
 test('Play, one whole hand by clicks and keys, and the balance kept across a reload', async () => {
   const { page, ctx, errors } = await openPage(CANVAS_W, CANVAS_H);
   await stored(page);
@@ -221,7 +227,13 @@ test('Play, one whole hand by clicks and keys, and the balance kept across a rel
   assert.ok(hands >= startHands + 3, `hands counted: ${hands - startHands}`);
   // His clock runs on a small canvas of its own: with it, the page shows what was drawn.
   // Nothing sounds meanwhile, and the sound rests.
-  await page.waitForFunction(() => document.querySelector('.kavra-patch') !== null);
+  // A guide card that came up holds his clock until it is put away.
+  const until = Date.now() + 90000;
+  while (!(await page.evaluate(() => document.querySelector('.kavra-patch') !== null))) {
+    assert.ok(Date.now() < until, 'a small canvas of its own came up');
+    if (guideCardUp(await readInPage(page, '/tmp/kavra.log'))) await page.keyboard.press('Enter');
+    await new Promise((r) => setTimeout(r, 500));
+  }
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended');
   const clock = await shownAsDrawn(page, 'his-clock.png');
   console.log(`his clock, shown against drawn: ${(clock.far * 100).toFixed(3)} % of pixels far apart, mean ${clock.mean.toFixed(3)}`);

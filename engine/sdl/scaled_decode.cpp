@@ -224,33 +224,26 @@ bool png_rows(png_structp png, std::uint8_t* row, int w, int h, AreaScaler* scal
   return true;
 }
 
-// libpng's reader over bytes in memory, let go with it.
-struct PngReader {
-  explicit PngReader(const std::string& bytes) : src{&bytes} {}
-  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-  PngReader(const PngReader&) = delete;
-  PngReader& operator=(const PngReader&) = delete;
-  bool open() { return info && png_open(png, info, &src, &w, &h); }
-
+SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet, png_quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  PngBytes src;
+  PngBytes src{&bytes};
   int w = 0, h = 0;
-};
-
-SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for) {
-  PngReader in(bytes);
-  if (!in.open()) return nullptr;
-  SDL_Point want = size_for(in.w, in.h);
-  SDL_Surface* out = wanted_smaller(want, in.w, in.h) ? new_rgba(want) : nullptr;
-  if (!out) return nullptr;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(in.w) * 4);
-  AreaScaler scaler(in.w, in.h, out);
-  if (!png_rows(in.png, row.data(), in.w, in.h, &scaler)) {
-    SDL_FreeSurface(out);
-    return nullptr;
+  SDL_Surface* out = nullptr;
+  if (info && png_open(png, info, &src, &w, &h)) {
+    SDL_Point want = size_for(w, h);
+    if (wanted_smaller(want, w, h) && (out = new_rgba(want))) {
+      std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+      AreaScaler scaler(w, h, out);
+      if (png_rows(png, row.data(), w, h, &scaler)) {
+        scaler.finish();
+      } else {
+        SDL_FreeSurface(out);
+        out = nullptr;
+      }
+    }
   }
-  scaler.finish();
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   return out;
 }
 
@@ -347,29 +340,34 @@ bool png_cut_rows(png_structp png, std::uint8_t* row, int w, int h, const PartOf
 }
 
 SDL_Surface* png_part_scaled(const std::string& bytes, const PartOfWhole& part) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet, png_quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  PngBytes src{&bytes};
+  int w = 0, h = 0;
+  SDL_Surface* out = nullptr;
   const SDL_Rect& r = part.region;
   bool fits = part.scaled.x <= part.whole.x && part.scaled.y <= part.whole.y && r.w > 0 &&
               r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= part.scaled.x &&
               r.y + r.h <= part.scaled.y;
-  if (!fits) return nullptr;
-  PngReader in(bytes);
 #ifdef PNG_IGNORE_ADLER32
   // A frame's file is the generator's own, read hundreds of times a visit: its pixels'
   // checksum is not summed again (the chunks' are).
-  if (in.png) png_set_option(in.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  if (png) png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
-  SDL_Surface* out = in.open() ? new_rgba(SDL_Point{r.w, r.h}) : nullptr;
-  if (!out) return nullptr;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(in.w) * 4);
-  AreaScaler scaler(Side{part.at.x, part.whole.x, part.scaled.x, r.x, r.w},
-                    Side{part.at.y, part.whole.y, part.scaled.y, r.y, r.h}, out);
-  bool same_size = part.scaled.x == part.whole.x && part.scaled.y == part.whole.y;
-  if (!(same_size ? png_cut_rows(in.png, row.data(), in.w, in.h, part, out)
-                  : png_rows(in.png, row.data(), in.w, in.h, &scaler))) {
-    SDL_FreeSurface(out);
-    return nullptr;
+  if (fits && info && png_open(png, info, &src, &w, &h) && (out = new_rgba(SDL_Point{r.w, r.h}))) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    AreaScaler scaler(Side{part.at.x, part.whole.x, part.scaled.x, r.x, r.w},
+                      Side{part.at.y, part.whole.y, part.scaled.y, r.y, r.h}, out);
+    bool same_size = part.scaled.x == part.whole.x && part.scaled.y == part.whole.y;
+    if (same_size ? png_cut_rows(png, row.data(), w, h, part, out)
+                  : png_rows(png, row.data(), w, h, &scaler)) {
+      if (!same_size) scaler.finish();
+    } else {
+      SDL_FreeSurface(out);
+      out = nullptr;
+    }
   }
-  if (!same_size) scaler.finish();
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   return out;
 }
 

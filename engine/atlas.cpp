@@ -34,12 +34,6 @@ std::optional<int> coordinate(const Json& frame, const char* key) {
   return static_cast<int>(v);
 }
 
-// A name that stays in the folder it is looked up in.
-bool plain_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
-}
-
 std::optional<Atlas> load(const std::string& name) {
   auto path = resource_path(name + ".json");
   std::ifstream in(path, std::ios::binary);
@@ -57,11 +51,7 @@ std::optional<Atlas> load(const std::string& name) {
   }
   Atlas a;
   a.image = resource_path(d->image).string();
-  for (auto& [k, f] : d->frames) {
-    a.frames[k] = f;
-    a.frames[k].image = a.image;
-    a.frames[k].file = resource_path(f.file).string();
-  }
+  for (auto& [k, f] : d->frames) a.frames[k] = AtlasFrame{a.image, f.x, f.y, f.w, f.h};
   return a;
 }
 
@@ -93,10 +83,9 @@ std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
     d.image = image->get<std::string>();
   }
   // The sheet sits beside its descriptor: a plain file name.
-  if (!plain_name(d.image)) return fail("имя листа не простое");
-  for (auto [key, side] : {std::pair{"width", &d.width}, std::pair{"height", &d.height}})
-    if (auto v = coordinate(j, key)) *side = *v;
-  const std::string folder = d.image.substr(0, d.image.rfind('.'));
+  if (d.image.empty() || d.image == "." || d.image == ".." ||
+      d.image.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
+    return fail("имя листа не простое");
   for (auto& [k, f] : frames->items()) {
     std::optional<int> x, y, w, h;
     if (f.is_object()) {
@@ -105,11 +94,11 @@ std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
       w = coordinate(f, "w");
       h = coordinate(f, "h");
     }
-    if (!x || !y || !w || !h || !plain_name(k)) {
+    if (!x || !y || !w || !h) {
       llog("Повреждён кадр атласа, пропущен: ", k);
       continue;
     }
-    d.frames[k] = AtlasFrame{d.image, *x, *y, *w, *h, folder + "/" + k + ".png", d.width, d.height};
+    d.frames[k] = AtlasFrame{d.image, *x, *y, *w, *h};
   }
   return d;
 }

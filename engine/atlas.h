@@ -1,7 +1,5 @@
-// Atlases: a sheet image with a JSON descriptor naming its frames, and each frame in a file
-// of its own ("<sheet>/<frame>.png" beside the descriptor, the frame with the pixel around
-// it), so a frame is read without the sheet. Frames are looked up by atlas and name; an
-// unknown one is logged once and draws nothing.
+// Atlases: a sheet image with a JSON descriptor naming its frames. Frames are looked up
+// by atlas and name; an unknown one is logged once and draws nothing.
 #pragma once
 
 #include <filesystem>
@@ -15,19 +13,14 @@ namespace kavra::engine {
 struct AtlasFrame {
   std::string image;  // full path of the sheet
   int x = 0, y = 0, w = 0, h = 0;
-  std::string file;              // full path of the frame's own file
-  int sheet_w = 0, sheet_h = 0;  // the sheet's size, 0 where the descriptor does not say
 };
 
 // A descriptor as read: the sheet's file name (beside the descriptor) and its frames. Text
 // that is not a descriptor gives nothing, with the reason; a frame whose fields are not
-// whole numbers within a sheet's size, or whose name is not a plain file name, is left out
-// (and logged), so it draws nothing.
+// whole numbers within a sheet's size is left out (and logged), so it draws nothing.
 struct AtlasDescriptor {
   std::string image;
-  int width = 0, height = 0;
-  std::map<std::string, AtlasFrame> frames;  // image fields hold the sheet's file name, file
-                                             // fields the frame's own file beside it
+  std::map<std::string, AtlasFrame> frames;  // image fields hold the sheet's file name
 };
 std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
                                                       const std::string& default_image,

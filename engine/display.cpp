@@ -583,13 +583,7 @@ void set_picture_prefetcher(PicturePrefetcher p) {
 }
 
 void prefetch_picture(const ImageSource& src, float w, float h) {
-  if (g_prefetcher) g_prefetcher(src, w, h, false);
-}
-
-void prefetch_sprite(const std::string& sheet, int frames, float w, float h) {
-  if (!g_prefetcher) return;
-  for (int i = 1; i <= frames; ++i)
-    g_prefetcher(ImageSource::frame(sheet, std::to_string(i)), w, h, true);
+  if (g_prefetcher) g_prefetcher(src, w, h);
 }
 
 void set_text_measure(TextMeasure m) {

@@ -192,16 +192,11 @@ using TextMeasure = std::function<Point(const std::string& text, float font_size
 void set_text_measure(TextMeasure m);
 Point measure_text(const std::string& text, float font_size);
 
-// A picture about to be drawn at this canvas size: the window decodes it ahead, so that
-// its first frame neither waits for the decode nor goes without the picture. A sprite about
-// to play (his turn clock, before his turn comes) has each of its frames decoded ahead at
-// that one size, so that playing it decodes nothing. Elsewhere (screenshots, tests,
-// simulations) nothing happens.
+// A picture about to be drawn at this canvas size (his turn clock, before his turn comes):
+// the window decodes it ahead, so that its first frame neither waits for the decode nor
+// goes without the picture. Elsewhere (screenshots, tests, simulations) nothing happens.
 void prefetch_picture(const ImageSource& src, float w, float h);
-void prefetch_sprite(const std::string& sheet, int frames, float w, float h);
-// `sprite_frame`: a frame of a sprite, drawn at that size only.
-using PicturePrefetcher =
-    std::function<void(const ImageSource& src, float w, float h, bool sprite_frame)>;
+using PicturePrefetcher = std::function<void(const ImageSource& src, float w, float h)>;
 void set_picture_prefetcher(PicturePrefetcher p);
 
 void reset_stage();

@@ -44,7 +44,6 @@ constexpr int kPageStep = 5;
 // moved, which is half the call while he bets blind.
 constexpr int kFirstAmount = 0;
 constexpr float kClockSize = 160;
-constexpr int kClockFrames = 144;
 
 float knob_y_for(int position) {
   return 1026.0f - static_cast<float>(position);
@@ -164,10 +163,10 @@ Money polu4it_zna4enie_stavki_po_koeficientu_dlya_polzunka(Money bal, Money dnev
 
 Controls::Controls(Hand& owner) : hand(owner), table(owner.table) {}
 
-// His clock's frames, decoded ahead at the size drawn, neither cost his turn its time nor
-// stand missing while it plays.
+// His clock's sheet is large: decoded ahead, it neither costs his turn its time nor stands
+// missing for its first frames.
 void Controls::expect_turn_clock() {
-  engine::prefetch_sprite("small_clock", kClockFrames, kClockSize, kClockSize);
+  engine::prefetch_picture(engine::ImageSource::frame("small_clock", "1"), kClockSize, kClockSize);
 }
 
 Money allin_amount(Money bal, Money dnevnoi_oborot) {
@@ -399,8 +398,8 @@ void Controls::pokazat_4asy() {
   clock_timer_.cancel();
   clock_end_.cancel();
   table.vis.clock_sprite.remove();
-  table.vis.clock_sprite = engine::new_sprite("small_clock", kClockFrames, timing::turn_clock,
-                                              geo::cx, geo::cy + 100, kClockSize, kClockSize);
+  table.vis.clock_sprite = engine::new_sprite("small_clock", 144, timing::turn_clock, geo::cx,
+                                              geo::cy + 100, kClockSize, kClockSize);
   table.vis.clock_sprite.set_name("turn clock");
   table.vis.clock_sprite.play();
   if (awaiting_ == Awaiting::card) add_keys();

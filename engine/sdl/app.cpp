@@ -67,16 +67,11 @@ class FrameTrace {
   }
   FrameTrace(const FrameTrace&) = delete;
   FrameTrace& operator=(const FrameTrace&) = delete;
-  bool on() const { return file_ != nullptr; }
-  // A line a frame: when (steady clock, ms), the objects on the stage, then the pictures that
-  // moved, a tab before each.
-  void presented(const std::vector<std::string>& moved) {
+  void presented() {
     if (!file_) return;
     auto t = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(file_, "%.3f %zu", std::chrono::duration<double, std::milli>(t).count(),
+    std::fprintf(file_, "%.3f %zu\n", std::chrono::duration<double, std::milli>(t).count(),
                  stage_node().children.size());
-    for (const std::string& key : moved) std::fprintf(file_, "\t%s", key.c_str());
-    std::fputs("\n", file_);
     std::fflush(file_);
   }
 
@@ -224,7 +219,6 @@ struct Surface {
   View view;
   int window_w = 0, window_h = 0;
   bool unshown = false;  // drawn by prepare() and not shown yet
-  bool traced = false;   // frames list the pictures that moved, for the frame trace
 
   bool open() {
     int ow = 0, oh = 0;
@@ -245,7 +239,6 @@ struct Surface {
       renderer->set_view(view);
     else
       renderer = std::make_unique<Renderer>(sr, view, false);
-    renderer->trace_moves(traced);
     return true;
   }
   void close() {
@@ -284,10 +277,9 @@ struct Surface {
     unshown = true;
   }
   // Draws what changed and shows it; false when nothing did.
-  bool present(std::optional<std::int64_t>* next_sprite_frame, std::vector<std::string>* moved) {
+  bool present(std::optional<std::int64_t>* next_sprite_frame) {
     Frame f = renderer->draw(software);
     *next_sprite_frame = f.next_sprite_frame;
-    *moved = std::move(f.moved);
     if (f.rects.empty() && !unshown) return false;
     if (!software)
       SDL_RenderPresent(sr);
@@ -328,11 +320,11 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   // decoding as they are made.
   Surface out;
   out.view = View::fit(ds.w, ds.h);
-  set_picture_prefetcher([&out](const ImageSource& src, float w, float h, bool sprite_frame) {
+  set_picture_prefetcher([&out](const ImageSource& src, float w, float h) {
     auto px = [&out](float v) {
       return std::max(1, static_cast<int>(std::lround(v * out.view.scale)));
     };
-    prefetch_sources({{src, px(w), px(h), sprite_frame ? Drawn::at_one_size : Drawn::again}});
+    prefetch_sources({{src, px(w), px(h)}});
   });
   struct Unhook {
     ~Unhook() {
@@ -365,8 +357,6 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The software path draws into the window's own pixels, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  FrameTrace trace;
-  out.traced = trace.on();
   out.software = wanted == "software" ||
                  (wanted != "accelerated" && (!probing || names_software_gl(probe.result(1500))));
 
@@ -427,7 +417,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                          write_desktop_settings(options.desktop_settings, ds);
                        }});
 
-  std::vector<std::string> moved;  // by the frame presented last, when traced
+  FrameTrace trace;
   PointerMapping pointer;
   pointer.to_canvas = [&out](float x, float y) { return out.to_canvas(x, y); };
   // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
@@ -491,7 +481,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           out.prepare();
         wait_for_sources(backgrounds);
       }
-      if (out.present(&next_sprite_frame, &moved)) trace.presented(moved);
+      if (out.present(&next_sprite_frame)) trace.presented();
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are

@@ -55,37 +55,36 @@ struct FrameRect {
   auto operator<=>(const FrameRect&) const = default;
 };
 
-// What a source asks of its decoded copy: a sheet's frame at the sheet's kept scale, or,
-// drawn at one size only (a sprite's frame), at that size; a file at a size (0 x 0: its
-// own size). A frame is read from its own file, never from the sheet.
+// What a source asks of its decoded copy: a sheet at a scale (with the frames its atlas
+// cuts it into), a file at a size (0 x 0: its own size).
 struct Need {
-  std::string path;  // the file's, or the frame's own
+  std::string path;
   bool sheet = false;
-  Drawn drawn = Drawn::again;
   float scale = 1;
-  FrameRect frame;      // in the sheet
-  SDL_Point part_at{};  // where what the frame's file holds lies in the sheet
-  int sheet_w = 0, sheet_h = 0;
+  FrameRect frame;                // the sheet's frame drawn
+  std::vector<FrameRect> frames;  // all of its atlas's, filled when it is decoded
   int w = 0, h = 0;
   Stamp stamp;  // a file's
 };
 
-// A picture as kept: its pixels deflated. A visit draws a few frames of a sheet at a time,
-// each made into a texture once, so a frame is kept in a form a twentieth of its pixels (a
-// card) and inflated, in well under a millisecond, when a texture is made from it.
+// A sheet's frame as kept: its pixels at the sheet's kept scale, deflated. A visit draws
+// a few frames of a sheet at a time, each made into a texture once, so the sheet is kept
+// in a form a twentieth of its pixels (a card sheet; the clock's a fifth) and a frame is
+// inflated, in well under a millisecond, when a texture is made from it.
 struct PackedFrame {
   int w = 0, h = 0;
   std::vector<unsigned char> deflated;
 };
+using PackedFrames = std::map<FrameRect, PackedFrame>;
 
-// One decoded picture, owned by the event thread: a surface, or its pixels packed.
+// One decoded picture, owned by the event thread: a file's surface or a sheet's frames.
 struct Entry {
   SDL_Surface* surface = nullptr;
-  std::optional<PackedFrame> packed;
-  float scale = 1;             // a frame's copy against the sheet on disk
-  bool at_drawn_size = false;  // a frame decoded for one size only
-  int full_w = 0, full_h = 0;  // the image on disk
-  int kept_w = 0, kept_h = 0;  // the copy
+  PackedFrames frames;
+  std::size_t packed_bytes = 0;  // of the frames
+  float scale = 1;               // a sheet's copy against the image on disk
+  int full_w = 0, full_h = 0;    // the image on disk
+  int kept_w = 0, kept_h = 0;    // a file's copy
   bool missing = false;
   bool queued = false;
   std::int64_t used_ms = 0;
@@ -96,22 +95,30 @@ std::size_t bytes_of(const SDL_Surface* s) {
   return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
 }
 
+std::size_t bytes_of(const PackedFrames& frames) {
+  std::size_t total = 0;
+  for (auto& [rect, f] : frames) total += f.deflated.capacity();
+  return total;
+}
+
 std::size_t bytes_of(const Entry& e) {
-  return bytes_of(e.surface) + (e.packed ? e.packed->deflated.capacity() : 0);
+  return bytes_of(e.surface) + e.packed_bytes;
 }
 
 bool holds(const Entry& e) {
-  return e.surface || e.packed;
+  return e.surface || !e.frames.empty();
 }
 
 struct Decoded {
   SDL_Surface* surface = nullptr;
-  std::optional<PackedFrame> packed;
+  PackedFrames frames;
   int full_w = 0, full_h = 0;
   int kept_w = 0, kept_h = 0;
   bool smaller = false;  // than the image on disk
-  bool at_drawn_size = false;
 };
+
+// The one frame a file picture kept packed is.
+constexpr FrameRect kWholeFile{};
 
 SDL_Surface* new_rgba(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
@@ -185,80 +192,63 @@ SDL_Surface* unpack(const PackedFrame& f) {
   return s;
 }
 
-std::atomic<std::size_t> g_decodes{0};
-
-Decoded scaled_picture(const Need& need);
-Decoded frame_picture(const Need& need);
-
-// Only bytes whose header passed reach the decoder, so a header claiming 65535 x 65535
-// costs nothing.
-std::optional<std::string> picture_bytes(const std::string& path) {
-  std::string why;
-  auto bytes = read_image_file(path, kMaxImageFileBytes, &why);
-  if (!bytes && why != kNoImageFile) llog("Картинка не принята: ", path, ": ", why);
-  return bytes;
-}
-
-// The picture on disk as RGBA: a frame at the need's scale or at the size drawn, a file at
-// its size; nothing when it cannot be read. Kept packed where it is drawn again. Safe on
-// any thread.
-Decoded decode(const Need& need) {
-  ++g_decodes;
-  Decoded out = need.sheet ? frame_picture(need) : scaled_picture(need);
-  if (!out.surface) return out;
-  out.kept_w = out.surface->w;
-  out.kept_h = out.surface->h;
-  if (!need.sheet) out.smaller = out.surface->w < out.full_w;
-  // Frames, and a file kept for its other blends and sizes (a seat's picture), are kept
-  // packed.
-  if (need.sheet || bytes_of(out.surface) <= kKeptFileBytes)
-    if (auto packed = pack(out.surface, {0, 0, out.kept_w, out.kept_h})) {
-      out.packed = std::move(*packed);
-      SDL_FreeSurface(out.surface);
-      out.surface = nullptr;
-    }
+// A sheet's copy cut into its frames, each packed; the copy itself is freed.
+PackedFrames pack_frames(SDL_Surface* sheet, const std::vector<FrameRect>& frames, int full_w,
+                         int full_h) {
+  PackedFrames out;
+  for (const FrameRect& f : frames) {
+    if (out.count(f)) continue;
+    if (auto p = pack(sheet, region_in(f, sheet->w, sheet->h, full_w, full_h)))
+      out.emplace(f, std::move(*p));
+  }
+  SDL_FreeSurface(sheet);
   return out;
 }
 
-// A frame from its own file: the copy of the sheet scaled to the need's scale, cut to the
-// frame, or the frame alone scaled to the one size it is drawn at.
-Decoded frame_picture(const Need& need) {
-  Decoded out;
-  auto bytes = picture_bytes(need.path);
-  if (!bytes) return out;
-  const FrameRect& f = need.frame;
-  out.full_w = std::max(need.sheet_w, f.x + f.w);
-  out.full_h = std::max(need.sheet_h, f.y + f.h);
-  PartOfWhole part;
-  if (need.drawn == Drawn::at_one_size && need.w > 0 && need.h > 0 && need.w <= f.w &&
-      need.h <= f.h) {
-    part.at = {need.part_at.x - f.x, need.part_at.y - f.y};
-    part.whole = {f.w, f.h};
-    part.scaled = {need.w, need.h};
-    part.region = {0, 0, need.w, need.h};
-    out.at_drawn_size = true;
-  } else {
-    part.at = {need.part_at.x, need.part_at.y};
-    part.whole = {out.full_w, out.full_h};
-    part.scaled = {std::max(1, static_cast<int>(std::lround(out.full_w * need.scale))),
-                   std::max(1, static_cast<int>(std::lround(out.full_h * need.scale)))};
-    part.region = region_in(f, part.scaled.x, part.scaled.y, out.full_w, out.full_h);
-    out.smaller = part.scaled.x < out.full_w;
+std::atomic<std::size_t> g_decodes{0};
+
+Decoded scaled_picture(const Need& need);
+
+// The picture on disk as RGBA, scaled down to the need's scale and cut into its frames (a
+// sheet) or to its size (a file); nothing when it cannot be read. Safe on any thread.
+Decoded decode(const Need& need) {
+  Decoded out = scaled_picture(need);
+  if (!out.surface) return out;
+  out.smaller = out.surface->w < out.full_w;
+  out.kept_w = out.surface->w;
+  out.kept_h = out.surface->h;
+  if (need.sheet) {
+    out.frames = pack_frames(out.surface, need.frames, out.full_w, out.full_h);
+    out.surface = nullptr;
+  } else if (bytes_of(out.surface) <= kKeptFileBytes) {
+    // A file kept for its other blends and sizes (a seat's picture) is kept packed too.
+    if (auto packed = pack(out.surface, {0, 0, out.kept_w, out.kept_h})) {
+      out.frames.emplace(kWholeFile, std::move(*packed));
+      SDL_FreeSurface(out.surface);
+      out.surface = nullptr;
+    }
   }
-  out.surface = decode_part_scaled(*bytes, part);
-  if (!out.surface) llog("Кадр не прочитан: ", need.path);
   return out;
 }
 
 Decoded scaled_picture(const Need& need) {
   Decoded out;
-  auto bytes = picture_bytes(need.path);
-  if (!bytes) return out;
+  ++g_decodes;
+  // Only bytes whose header passed reach the decoder, so a header claiming 65535 x 65535
+  // costs nothing.
+  std::string why;
+  auto bytes = read_image_file(need.path, kMaxImageFileBytes, &why);
+  if (!bytes) {
+    if (why != kNoImageFile) llog("Картинка не принята: ", need.path, ": ", why);
+    return out;
+  }
   // A smaller copy is decoded straight to its size, without a full-size one.
   SDL_Surface* small = decode_scaled(*bytes, [&](int w, int h) -> SDL_Point {
     out.full_w = w;
     out.full_h = h;
-    return {need.w, need.h};
+    if (!need.sheet) return {need.w, need.h};
+    return {std::max(1, static_cast<int>(std::lround(w * need.scale))),
+            std::max(1, static_cast<int>(std::lround(h * need.scale)))};
   });
   if (small) {
     out.surface = small;
@@ -277,6 +267,10 @@ Decoded scaled_picture(const Need& need) {
   out.full_h = rgba->h;
   out.surface = rgba;
   int w = need.w, h = need.h;
+  if (need.sheet) {
+    w = std::max(1, static_cast<int>(std::lround(rgba->w * need.scale)));
+    h = std::max(1, static_cast<int>(std::lround(rgba->h * need.scale)));
+  }
   if (w <= 0 || h <= 0 || w >= rgba->w || h >= rgba->h) return out;
   // A format the row decoder does not take: the full-size copy is a temporary of its own
   // mapping (see run_window), returned to the system when freed.
@@ -342,16 +336,13 @@ class Worker {
       current_ = job.need.path;
       lock.unlock();
       job.result = decode(job.need);
-      // A sprite's frames decoded ahead wake the loop once, at the end of their burst: none
-      // of them is drawn before it is due.
-      bool ahead = job.need.drawn == Drawn::at_one_size;
       lock.lock();
       done_.push_back(std::move(job));
       current_.clear();
       bool burst_over = jobs_.empty();
       finished_.notify_all();
       lock.unlock();
-      if (std::uint32_t type = event_type.load(); type != 0 && (burst_over || !ahead)) {
+      if (std::uint32_t type = event_type.load(); type != 0) {
         SDL_Event ev{};
         ev.type = type;
         SDL_PushEvent(&ev);
@@ -375,6 +366,7 @@ class Worker {
 // through its sizes asks for the same frame every frame.
 struct Inflated {
   std::string path;
+  FrameRect rect;
   SDL_Surface* surface = nullptr;
 };
 constexpr std::size_t kInflatedBytes = 1u << 20;
@@ -403,7 +395,7 @@ float kept_scale(float need) {
   return std::clamp(std::ceil(need * 16.0f - 1e-3f) / 16.0f, 1.0f / 16.0f, 1.0f);
 }
 
-std::optional<Need> need_of(const ImageSource& src, int w, int h, Drawn drawn) {
+std::optional<Need> need_of(const ImageSource& src, int w, int h) {
   Need n;
   if (src.is_file()) {
     n.path = resource_path(src.name).string();
@@ -414,17 +406,17 @@ std::optional<Need> need_of(const ImageSource& src, int w, int h, Drawn drawn) {
   }
   auto f = atlas_frame(src.atlas, src.name);
   if (!f) return std::nullopt;
-  n.path = f->file;
+  n.path = f->image;
   n.sheet = true;
-  n.drawn = drawn;
   n.scale = store().sheet_scale;
   n.frame = {f->x, f->y, f->w, f->h};
-  n.sheet_w = f->sheet_w;
-  n.sheet_h = f->sheet_h;
-  // The frame with the pixel around it, cut at the sheet's edges, as the generator wrote it.
-  n.part_at = {std::max(f->x - 1, 0), std::max(f->y - 1, 0)};
-  n.w = std::max(w, 0);
-  n.h = std::max(h, 0);
+  return n;
+}
+
+// A sheet is cut into every frame of the atlas that asked for it.
+Need with_frames(Need n, const ImageSource& src) {
+  if (n.sheet)
+    for (const auto& [name, f] : atlas_frames(src.atlas)) n.frames.push_back({f.x, f.y, f.w, f.h});
   return n;
 }
 
@@ -445,7 +437,8 @@ void forget_inflated(const std::string& path) {
 void free_entry(const std::string& path, Entry& e) {
   if (e.surface) SDL_FreeSurface(e.surface);
   e.surface = nullptr;
-  e.packed.reset();
+  e.frames.clear();
+  e.packed_bytes = 0;
   forget_inflated(path);
 }
 
@@ -454,14 +447,14 @@ void keep(const std::string& path, Entry& e, const Need& need, Decoded d) {
   e.used_ms = now_ms();  // so that the frame it was decoded for finds it
   e.stamp = need.stamp;
   free_entry(path, e);
-  e.missing = !d.surface && !d.packed;
+  e.missing = !d.surface && d.frames.empty();
   if (e.missing) {
     llog("Нет картинки: ", need.path);
     return;
   }
   e.surface = d.surface;
-  e.packed = std::move(d.packed);
-  e.at_drawn_size = d.at_drawn_size;
+  e.frames = std::move(d.frames);
+  e.packed_bytes = bytes_of(e.frames);
   e.full_w = d.full_w;
   e.full_h = d.full_h;
   e.kept_w = d.kept_w;
@@ -477,35 +470,34 @@ void collect() {
   }
 }
 
-// Whether the kept copy serves the need: a frame at the scale asked or above, or at the one
-// size it is drawn at; a file at its own size or at least the size asked.
+// Whether the kept copy serves the need: a sheet's frame at the scale asked or above, a
+// file at its own size or at least the size asked.
 bool serves(const Entry& e, const Need& n) {
   if (!n.sheet && e.stamp != n.stamp) return false;
   if (e.missing) return true;
+  if (n.sheet) return e.scale >= n.scale - 1e-4f && e.frames.count(n.frame);
   if (!holds(e)) return false;
-  if (n.sheet && e.at_drawn_size)
-    return n.drawn == Drawn::at_one_size && e.kept_w == n.w && e.kept_h == n.h;
-  if (n.sheet) return e.scale >= n.scale - 1e-4f;
   if (e.kept_w >= e.full_w && e.kept_h >= e.full_h) return true;
   return n.w > 0 && n.h > 0 && e.kept_w >= n.w && e.kept_h >= n.h;
 }
 
 // The packed frame inflated, from the frames inflated last or anew; nullptr when it is not
 // kept or does not inflate.
-SDL_Surface* inflated_frame(const std::string& path, const Entry& e) {
+SDL_Surface* inflated_frame(const std::string& path, const FrameRect& rect, const Entry& e) {
   auto& inflated = store().inflated;
   auto it = std::find_if(inflated.begin(), inflated.end(),
-                         [&](const Inflated& i) { return i.path == path; });
+                         [&](const Inflated& i) { return i.path == path && i.rect == rect; });
   if (it != inflated.end()) {
     inflated.splice(inflated.begin(), inflated, it);
     return it->surface;
   }
-  SDL_Surface* s = e.packed ? unpack(*e.packed) : nullptr;
+  auto packed = e.frames.find(rect);
+  SDL_Surface* s = packed == e.frames.end() ? nullptr : unpack(packed->second);
   if (!s) {
     llog("Кадр не распаковался: ", path);
     return nullptr;
   }
-  inflated.push_front({path, s});
+  inflated.push_front({path, rect, s});
   // The one just inflated always stays; older ones go while they weigh too much.
   for (std::size_t total = inflated_bytes(); total > kInflatedBytes && inflated.size() > 1;) {
     total -= bytes_of(inflated.back().surface);
@@ -521,21 +513,21 @@ void set_sheet_scale(float scale) {
   store().sheet_scale = kept_scale(std::min(scale, 1.0f));
 }
 
-bool source_ready(const ImageSource& src, int w, int h, Drawn drawn) {
-  auto need = need_of(src, w, h, drawn);
+bool source_ready(const ImageSource& src, int w, int h) {
+  auto need = need_of(src, w, h);
   if (!need) return true;  // drawing says it is missing
   collect();
   Entry& e = store().entries[need->path];
   if (serves(e, *need)) return true;
   if (!e.queued) {
     e.queued = true;
-    store().worker.queue(*need);
+    store().worker.queue(with_frames(*need, src));
   }
   return false;
 }
 
-SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int h, Drawn drawn) {
-  auto need = need_of(src, w, h, drawn);
+SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int h) {
+  auto need = need_of(src, w, h);
   if (!need) return nullptr;
   collect();
   Entry* e = &store().entries[need->path];
@@ -544,11 +536,11 @@ SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int
     collect();
     e = &store().entries[need->path];
   }
-  if (!serves(*e, *need)) keep(need->path, *e, *need, decode(*need));
+  if (!serves(*e, *need)) keep(need->path, *e, *need, decode(with_frames(*need, src)));
   if (e->missing) return nullptr;
   e->used_ms = now_ms();
   SDL_Surface* s = e->surface;
-  if (!s) s = inflated_frame(need->path, *e);
+  if (!s) s = inflated_frame(need->path, need->sheet ? need->frame : kWholeFile, *e);
   if (s && region) *region = {0, 0, s->w, s->h};
   return s;
 }
@@ -562,12 +554,12 @@ void source_used(const ImageSource& src) {
 }
 
 void prefetch_sources(const std::vector<SourceSize>& wanted) {
-  for (auto& w : wanted) source_ready(w.source, w.w, w.h, w.drawn);
+  for (auto& w : wanted) source_ready(w.source, w.w, w.h);
 }
 
 void wait_for_sources(const std::vector<SourceSize>& wanted) {
   for (auto& w : wanted)
-    if (auto need = need_of(w.source, w.w, w.h, w.drawn)) store().worker.wait(need->path);
+    if (auto need = need_of(w.source, w.w, w.h)) store().worker.wait(need->path);
   collect();
 }
 

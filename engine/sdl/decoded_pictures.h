@@ -14,10 +14,9 @@
 namespace kavra::engine::sdl {
 
 // What the kept pictures may weigh together, and how long one nobody drew stays: a visit to
-// the table draws its sheets at least once a minute. A sheet's frames are each read from
-// the frame's own file when first drawn (a sprite's, all of them, when it is about to
-// play) and kept packed. Files are kept up to 1 MiB each (six seats' pictures), and the
-// frames inflated last, up to 1 MiB.
+// the table draws its sheets at least once a minute. Sheets are kept packed (about 3 MiB
+// for all of them in a window of 1480 x 720, 5 MiB at the canvas's own size), files up to
+// 1 MiB each (six seats' pictures), and the frames inflated last, up to 1 MiB.
 inline constexpr std::size_t kDecodedBudgetBytes = 16u << 20;
 inline constexpr std::int64_t kDecodedIdleMs = 90000;
 
@@ -25,20 +24,14 @@ inline constexpr std::int64_t kDecodedIdleMs = 90000;
 // the largest size the game draws its frames, so this scale is the one its copy needs.
 void set_sheet_scale(float scale);
 
-// How a picture is drawn: at sizes to come (a card, a seat's picture), or at one size only
-// (a sprite's frame): a sheet's frame drawn at one size is decoded at exactly that size,
-// so its texture is made without a copy.
-enum class Drawn { again, at_one_size };
-
 // The sheet's frame or the file of an image source as an RGBA surface (kept until the next
 // call; do not free), good for drawing it at w x h; `region` is the part to draw. Decodes on
 // this thread what is not there yet, waiting for a decode already on its way; nullptr when
 // the picture cannot be read.
-SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w = 0, int h = 0,
-                            Drawn drawn = Drawn::again);
+SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w = 0, int h = 0);
 // Whether source_surface() would answer now without decoding; when not, the decode is
 // queued for the worker.
-bool source_ready(const ImageSource& src, int w, int h, Drawn drawn = Drawn::again);
+bool source_ready(const ImageSource& src, int w, int h);
 // A raster has been made from the source: a large file picture is let go (its texture
 // holds it; only pictures small enough are kept for other sizes and blends).
 void source_used(const ImageSource& src);
@@ -47,7 +40,6 @@ void source_used(const ImageSource& src);
 struct SourceSize {
   ImageSource source;
   int w = 0, h = 0;
-  Drawn drawn = Drawn::again;
 };
 void prefetch_sources(const std::vector<SourceSize>& wanted);
 // Waits for the queued decodes of these sources.

@@ -49,17 +49,6 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
   return inside ? -d : d;
 }
 
-// How far from the centre a row of a rounded box (half sizes hw x hh, corner radius r) lies
-// at least `depth` inside the edge: pixels with |px| up to the answer are, and no other
-// pixel of the row needs its distance computed to be left as it is; negative when none.
-float inner_half_width(float py, float hw, float hh, float r, float depth) {
-  float m = r - depth, qy = std::fabs(py) - (hh - r);
-  if (qy > m) return -1;
-  float a = hw - r;
-  // A hundredth short of the edge of that band: no pixel near it is left out by rounding.
-  return (qy <= 0 ? a + m : a + std::sqrt(std::max(m * m - qy * qy, 0.0f))) - 0.01f;
-}
-
 }  // namespace
 
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h) {
@@ -126,17 +115,12 @@ SDL_Surface* rasterise_shape(const ShapeDesc& shape) {
   float sw = shape.stroke_width;
   std::uint8_t sr = to8(shape.stroke.r), sg = to8(shape.stroke.g), sb = to8(shape.stroke.b);
   float sa = std::clamp(shape.stroke.a, 0.0f, 1.0f);
-  // Deeper inside than the outline and the edge's half pixel, a pixel keeps its colour and
-  // alpha exactly (a band of 0, a cover of 1): only the edges are computed.
-  const float depth = (sw > 0 ? sw : 0.0f) + 1.0f;
   SDL_LockSurface(out);
   for (int y = 0; y < h; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
     float py = y + 0.5f - hh;
-    float inner = shape.kind == Kind::polygon ? -1.0f : inner_half_width(py, hw, hh, r, depth);
     for (int x = 0; x < w; ++x) {
       float px = x + 0.5f - hw;
-      if (std::fabs(px) <= inner) continue;
       float d = shape.kind == Kind::polygon ? polygon_distance(px, py, shape.vertices)
                                             : rounded_box_distance(px, py, hw, hh, r);
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
@@ -183,10 +167,9 @@ SDL_Surface* rotated_copy(SDL_Surface* src, float degrees) {
   SDL_LockSurface(out);
   const auto* sp = static_cast<const std::uint8_t*>(src->pixels);
   float scx = w / 2.0f, scy = h / 2.0f, dcx = rw / 2.0f, dcy = rh / 2.0f;
-  // A texel outside the source is transparent: it adds nothing to any sum.
-  auto texel_at = [&](int x, int y) -> const std::uint8_t* {
-    if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
-    return sp + y * src->pitch + 4 * x;
+  auto texel = [&](int x, int y, int c) -> float {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
+    return sp[y * src->pitch + 4 * x + c];
   };
   for (int y = 0; y < rh; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
@@ -198,18 +181,15 @@ SDL_Surface* rotated_copy(SDL_Surface* src, float degrees) {
       if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) continue;
       float fx = sx - x0, fy = sy - y0;
       float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      const std::uint8_t* taps[4] = {texel_at(x0, y0), texel_at(x0 + 1, y0), texel_at(x0, y0 + 1),
-                                     texel_at(x0 + 1, y0 + 1)};
+      int xs[4] = {x0, x0 + 1, x0, x0 + 1}, ys[4] = {y0, y0, y0 + 1, y0 + 1};
       // Colours are weighted by alpha so that transparent texels lend no colour to edges.
       float a = 0, r = 0, g = 0, b = 0;
       for (int k = 0; k < 4; ++k) {
-        const std::uint8_t* t = taps[k];
-        if (!t) continue;
-        float ta = t[3] * wts[k];
+        float ta = texel(xs[k], ys[k], 3) * wts[k];
         a += ta;
-        r += t[0] * ta;
-        g += t[1] * ta;
-        b += t[2] * ta;
+        r += texel(xs[k], ys[k], 0) * ta;
+        g += texel(xs[k], ys[k], 1) * ta;
+        b += texel(xs[k], ys[k], 2) * ta;
       }
       if (a <= 0.0f) continue;
       std::uint8_t* p = row + 4 * x;

@@ -261,7 +261,7 @@ Frame Renderer::draw(bool keeps_pixels) {
   Frame f;
   draws_.clear();
   for (auto& c : stage_node().children) collect(*c, stage_node().alpha, &f);
-  f.rects = damage(keeps_pixels, &f);
+  f.rects = damage(keeps_pixels);
   for (const SDL_Rect& rect : f.rects) {
     SDL_RenderSetClipRect(r_, &rect);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -281,7 +281,7 @@ Frame Renderer::draw(bool keeps_pixels) {
 // The rectangles to draw again: the old and the new place of every object that looks
 // different, appeared, went, or rose in paint order; merged where they touch, and the
 // whole output when that is most of it anyway.
-std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels, Frame* f) {
+std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels) {
   SDL_Rect all{0, 0, view_.w, view_.h};
   if (!keeps_pixels || !drawn_once_) return {all};
   std::unordered_map<const Node*, std::size_t> before;
@@ -303,9 +303,6 @@ std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels, Frame* f) {
     if (!d.same_look(p) || rose) {
       rects.push_back(d.bounds);
       rects.push_back(p.bounds);
-      bool moved = d.dst.x != p.dst.x || d.dst.y != p.dst.y || d.angle != p.angle;
-      if (trace_moves_ && moved && d.key && d.key->rfind("txt|", 0) != 0)
-        f->moved.push_back(*d.key);
     }
     highest = std::max(highest, p.order);
     any = true;
@@ -368,16 +365,9 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
   float angle = std::round(t.angle * 10.0f) / 10.0f;
   const int frame = n.kind == Kind::sprite ? sprite_frame_of(n) : 0;
-  // A sprite's frames are drawn at one size; the next one is decoded ahead, so it is there
-  // when it is due.
-  const Drawn drawn = n.kind == Kind::sprite ? Drawn::at_one_size : Drawn::again;
   if (n.kind == Kind::sprite)
-    if (auto next = next_sprite_frame_of(n)) {
+    if (auto next = next_sprite_frame_of(n))
       f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
-      if (!waits_ && frame < n.frames)
-        source_ready(ImageSource::frame(n.sheet, std::to_string(frame + 1)), pw, ph,
-                     Drawn::at_one_size);
-    }
   const float k = scale * std::fabs(t.sx);  // a shape's sizes, canvas to pixels
   // A vertex's height in pixels, multiplied in the order the shape is rasterised with.
   auto vertex_y = [&](const Point& v) { return v.y * std::fabs(t.sy) * scale; };
@@ -467,9 +457,9 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
                               ? ImageSource::frame(n.sheet, std::to_string(frame))
                               : n.fill_image.value_or(ImageSource{});
         picture = SourceSize{src, pw, ph};
-        make = [src, pw, ph, part, whole, drawn]() -> SDL_Surface* {
+        make = [src, pw, ph, part, whole]() -> SDL_Surface* {
           SDL_Rect region;
-          SDL_Surface* s = source_surface(src, &region, pw, ph, drawn);
+          SDL_Surface* s = source_surface(src, &region, pw, ph);
           SDL_Surface* out = nullptr;
           if (s && whole && region.x == 0 && region.y == 0 && region.w == pw && region.h == ph &&
               s->w == pw && s->h == ph) {
@@ -530,7 +520,7 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
         return s;
       };
     }
-    if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h, drawn)) return;
+    if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h)) return;
     found = make_texture(key, make, n.kind == Kind::sprite || prerotated);
   } else {
     lru_.splice(lru_.begin(), lru_, found->second.lru);

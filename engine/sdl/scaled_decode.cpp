@@ -44,92 +44,43 @@ std::vector<Spread> spreads(int from, int to) {
   return out;
 }
 
-// One side of a scaling: the source's pixels fed lie from `at` in a whole of `whole` pixels
-// scaled to `scaled`, and the copy holds `cells` of those, from `first`. A whole picture
-// is fed from 0 and copied whole; a part of one (a sheet's frame) gets the cells the whole
-// would give it, computed with the same spreads in the same order.
-struct Side {
-  int at = 0, whole = 0, scaled = 0, first = 0, cells = 0;
-  static Side entire(int from, int to) { return {0, from, to, 0, to}; }
-};
-
 // Takes source rows in order and writes the averaged rows of the copy as they complete.
 class AreaScaler {
  public:
-  AreaScaler(Side across, Side down, SDL_Surface* out)
+  AreaScaler(int src_w, int src_h, SDL_Surface* out)
       : out_(out),
-        across_side_(across),
-        down_side_(down),
-        across_(spreads(across.whole, across.scaled)),
-        down_(spreads(down.whole, down.scaled)),
-        column_weight_(static_cast<std::size_t>(across.cells), 0.0f),
-        line_(static_cast<std::size_t>(across.cells + 2) * 4),
-        rows_{line_, line_},
-        current_(down.first) {
+        across_(spreads(src_w, out->w)),
+        down_(spreads(src_h, out->h)),
+        column_weight_(static_cast<std::size_t>(out->w), 0.0f),
+        line_(static_cast<std::size_t>(out->w) * 4),
+        rows_{line_, line_} {
     for (const Spread& s : across_) {
-      if (int c = s.cell - across.first; c >= 0 && c < across.cells)
-        column_weight_[static_cast<std::size_t>(c)] += s.first;
-      if (int c = s.cell + 1 - across.first; s.second > 0 && c >= 0 && c < across.cells)
-        column_weight_[static_cast<std::size_t>(c)] += s.second;
+      column_weight_[static_cast<std::size_t>(s.cell)] += s.first;
+      if (s.second > 0) column_weight_[static_cast<std::size_t>(s.cell) + 1] += s.second;
     }
   }
-  AreaScaler(int src_w, int src_h, SDL_Surface* out)
-      : AreaScaler(Side::entire(src_w, out->w), Side::entire(src_h, out->h), out) {}
 
-  // A row of the source's width as fed (`part` pixels along).
-  void add_row(const std::uint8_t* rgba, int part) {
-    int gy = down_side_.at + fed_++;
-    if (gy < 0 || gy >= down_side_.whole || done()) return;
-    const Spread& v = down_[static_cast<std::size_t>(gy)];
-    if (!started_) {
-      current_ = std::min(v.cell, down_side_.first);
-      started_ = true;
-    }
+  void add_row(const std::uint8_t* rgba) {
+    if (y_ >= down_.size()) return;
+    const Spread& v = down_[y_++];
     while (current_ < v.cell) emit();
     std::fill(line_.begin(), line_.end(), 0.0f);
-    if (columns_.size() != static_cast<std::size_t>(part)) place_columns(part);
-    for (int x = 0; x < part; ++x) {
-      const Column& k = columns_[static_cast<std::size_t>(x)];
-      if (k.at < 0) continue;
-      // A share of nothing adds nothing: the second cell is always written, a slot past the
-      // copy's last taking what spills there.
-      const std::uint8_t* p = rgba + 4 * x;
-      const float px[4] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
-                           static_cast<float>(p[2]), static_cast<float>(p[3])};
-      float* a = &line_[static_cast<std::size_t>(k.at)];
-      for (int c = 0; c < 4; ++c) a[c] += px[c] * k.first;
-      for (int c = 0; c < 4; ++c) a[4 + c] += px[c] * k.second;
+    for (std::size_t x = 0; x < across_.size(); ++x) {
+      const Spread& s = across_[x];
+      float* a = &line_[static_cast<std::size_t>(s.cell) * 4];
+      for (int c = 0; c < 4; ++c) a[c] += rgba[4 * x + c] * s.first;
+      if (s.second > 0)
+        for (int c = 0; c < 4; ++c) a[4 + c] += rgba[4 * x + c] * s.second;
     }
     add_to(0, v.first);
     if (v.second > 0) add_to(1, v.second);
   }
-  void add_row(const std::uint8_t* rgba) { add_row(rgba, across_side_.whole); }
 
   void finish() {
-    while (!done()) emit();
+    while (current_ < out_->h) emit();
   }
-  bool done() const { return current_ >= down_side_.first + down_side_.cells; }
 
  private:
-  // Where each source column of a row `part` pixels long adds in line_: line_ holds one
-  // cell left of the copy (for a column whose second share falls into its first cell) and
-  // one right of it; a column of neither is left out.
-  struct Column {
-    int at = -1;
-    float first = 0, second = 0;
-  };
-  void place_columns(int part) {
-    columns_.assign(static_cast<std::size_t>(part), Column{});
-    for (int x = 0; x < part; ++x) {
-      int gx = across_side_.at + x;
-      if (gx < 0 || gx >= across_side_.whole) continue;
-      const Spread& s = across_[static_cast<std::size_t>(gx)];
-      int c = s.cell - across_side_.first;
-      if (c < -1 || c >= across_side_.cells) continue;
-      columns_[static_cast<std::size_t>(x)] = {(c + 1) * 4, s.first, s.second};
-    }
-  }
-
   void add_to(int which, float weight) {
     std::vector<float>& row = rows_[which];
     for (std::size_t i = 0; i < row.size(); ++i) row[i] += line_[i] * weight;
@@ -137,16 +88,13 @@ class AreaScaler {
   }
 
   void emit() {
-    int y = current_ - down_side_.first;
-    if (y >= 0 && y < out_->h) {
-      auto* dst = static_cast<std::uint8_t*>(out_->pixels) + y * out_->pitch;
-      const std::vector<float>& row = rows_[0];
-      for (std::size_t x = 0; x < column_weight_.size(); ++x) {
-        float w = column_weight_[x] * row_weight_[0];
-        for (int c = 0; c < 4; ++c) {
-          float v = w > 0 ? row[4 * x + 4 + c] / w : 0.0f;
-          dst[4 * x + c] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-        }
+    auto* dst = static_cast<std::uint8_t*>(out_->pixels) + current_ * out_->pitch;
+    const std::vector<float>& row = rows_[0];
+    for (std::size_t x = 0; x < column_weight_.size(); ++x) {
+      float w = column_weight_[x] * row_weight_[0];
+      for (int c = 0; c < 4; ++c) {
+        float v = w > 0 ? row[4 * x + c] / w : 0.0f;
+        dst[4 * x + c] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
       }
     }
     std::swap(rows_[0], rows_[1]);
@@ -157,14 +105,11 @@ class AreaScaler {
   }
 
   SDL_Surface* out_;
-  Side across_side_, down_side_;
   std::vector<Spread> across_, down_;
   std::vector<float> column_weight_, line_;
-  std::vector<Column> columns_;
   std::vector<float> rows_[2];
   float row_weight_[2] = {0, 0};
-  int fed_ = 0;
-  bool started_ = false;
+  std::size_t y_ = 0;
   int current_ = 0;
 };
 
@@ -214,12 +159,11 @@ bool png_open(png_structp png, png_infop info, PngBytes* src, int* w, int* h) {
   return true;
 }
 
-bool png_rows(png_structp png, std::uint8_t* row, int w, int h, AreaScaler* scaler) {
+bool png_rows(png_structp png, std::uint8_t* row, int h, AreaScaler* scaler) {
   if (setjmp(png_jmpbuf(png))) return false;
-  // The rows after the copy's last are not read: a part's copy never needs them.
-  for (int y = 0; y < h && !scaler->done(); ++y) {
+  for (int y = 0; y < h; ++y) {
     png_read_row(png, row, nullptr);
-    scaler->add_row(row, w);
+    scaler->add_row(row);
   }
   return true;
 }
@@ -235,7 +179,7 @@ SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for) {
     if (wanted_smaller(want, w, h) && (out = new_rgba(want))) {
       std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
       AreaScaler scaler(w, h, out);
-      if (png_rows(png, row.data(), w, h, &scaler)) {
+      if (png_rows(png, row.data(), h, &scaler)) {
         scaler.finish();
       } else {
         SDL_FreeSurface(out);
@@ -321,62 +265,7 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
   return out;
 }
 
-// A part at the whole's own size: its rows cut straight into the copy, the pixels the area
-// scaler would give at a scale of 1 (each its own cell), without the sums.
-bool png_cut_rows(png_structp png, std::uint8_t* row, int w, int h, const PartOfWhole& part,
-                  SDL_Surface* out) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const SDL_Rect& r = part.region;
-  int x0 = std::max({r.x, part.at.x, 0}), x1 = std::min({r.x + r.w, part.at.x + w, part.whole.x});
-  for (int y = 0; y < h; ++y) {
-    int gy = part.at.y + y;
-    if (gy >= r.y + r.h || gy >= part.whole.y) break;
-    png_read_row(png, row, nullptr);
-    if (gy < r.y || x1 <= x0) continue;
-    std::memcpy(static_cast<std::uint8_t*>(out->pixels) + (gy - r.y) * out->pitch + (x0 - r.x) * 4,
-                row + (x0 - part.at.x) * 4, static_cast<std::size_t>(x1 - x0) * 4);
-  }
-  return true;
-}
-
-SDL_Surface* png_part_scaled(const std::string& bytes, const PartOfWhole& part) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet, png_quiet);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  PngBytes src{&bytes};
-  int w = 0, h = 0;
-  SDL_Surface* out = nullptr;
-  const SDL_Rect& r = part.region;
-  bool fits = part.scaled.x <= part.whole.x && part.scaled.y <= part.whole.y && r.w > 0 &&
-              r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= part.scaled.x &&
-              r.y + r.h <= part.scaled.y;
-#ifdef PNG_IGNORE_ADLER32
-  // A frame's file is the generator's own, read hundreds of times a visit: its pixels'
-  // checksum is not summed again (the chunks' are).
-  if (png) png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-  if (fits && info && png_open(png, info, &src, &w, &h) && (out = new_rgba(SDL_Point{r.w, r.h}))) {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-    AreaScaler scaler(Side{part.at.x, part.whole.x, part.scaled.x, r.x, r.w},
-                      Side{part.at.y, part.whole.y, part.scaled.y, r.y, r.h}, out);
-    bool same_size = part.scaled.x == part.whole.x && part.scaled.y == part.whole.y;
-    if (same_size ? png_cut_rows(png, row.data(), w, h, part, out)
-                  : png_rows(png, row.data(), w, h, &scaler)) {
-      if (!same_size) scaler.finish();
-    } else {
-      SDL_FreeSurface(out);
-      out = nullptr;
-    }
-  }
-  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
-
-SDL_Surface* decode_part_scaled(const std::string& bytes, const PartOfWhole& part) {
-  if (std::string_view(image_kind(bytes)) != "PNG") return nullptr;
-  return png_part_scaled(bytes, part);
-}
 
 SDL_Surface* decode_scaled(const std::string& bytes, const SizeFor& size_for) {
   // The decoder of the kind the header showed, as for the general decoder.

@@ -18,17 +18,4 @@ namespace kavra::engine::sdl {
 using SizeFor = std::function<SDL_Point(int w, int h)>;
 SDL_Surface* decode_scaled(const std::string& bytes, const SizeFor& size_for);
 
-// A PNG that holds a part of a larger picture (a sheet's frame, in a file of its own): its
-// pixels lie at `at` in a whole of `whole` pixels. The copy is the whole's, scaled to
-// `scaled` (no larger than the whole: the same size cuts), cut to `region` of it; each of
-// its pixels is the one decode_scaled gives the whole there, wherever the part holds every
-// pixel that pixel's area covers (a frame with the pixel around it, scaled to half or more).
-// What lies outside the whole is left out. An RGBA32 surface of the region's size (caller
-// frees), or nullptr when the bytes do not decode this way or the region is not in the copy.
-struct PartOfWhole {
-  SDL_Point at{}, whole{}, scaled{};
-  SDL_Rect region{};
-};
-SDL_Surface* decode_part_scaled(const std::string& bytes, const PartOfWhole& part);
-
 }  // namespace kavra::engine::sdl

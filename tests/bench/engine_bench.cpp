@@ -3,17 +3,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
 #include "dll/cards.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "engine/scope.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/renderer.h"
-#include "engine/sdl/scaled_decode.h"
 #include "engine/timer.h"
 #include "view/card_face.h"
 
@@ -101,22 +96,5 @@ void BM_ScopedPollTicks(benchmark::State& state) {
   engine::runtime_stop();
 }
 BENCHMARK(BM_ScopedPollTicks)->Unit(benchmark::kMillisecond);
-
-// One frame of his clock read from its own file, at the size a 1480 x 720 window draws it
-// (argument 0) or at the sheet's kept scale there, 11/16 (argument 1).
-void BM_ClockFrameFromItsFile(benchmark::State& state) {
-  std::ifstream in(std::string(KAVRA_ASSET_DIR) + "/small_clock/37.png", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  engine::sdl::PartOfWhole at_size{{-1, -1}, {160, 160}, {107, 107}, {0, 0, 107, 107}};
-  engine::sdl::PartOfWhole kept{{647, 647}, {1944, 1944}, {1337, 1337}, {446, 446, 110, 110}};
-  const auto& part = state.range(0) == 0 ? at_size : kept;
-  for (auto _ : state) {
-    SDL_Surface* s = engine::sdl::decode_part_scaled(bytes.str(), part);
-    benchmark::DoNotOptimize(s);
-    SDL_FreeSurface(s);
-  }
-}
-BENCHMARK(BM_ClockFrameFromItsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

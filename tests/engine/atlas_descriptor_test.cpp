@@ -21,14 +21,7 @@ TEST(AtlasDescriptor, AGoodDescriptorGivesItsFrames) {
   EXPECT_EQ(d->frames.at("1a").h, 330);
   EXPECT_EQ(d->frames.at("2a").x, 220);
   EXPECT_EQ(d->frames.at("2a").w, 0);
-  // Each frame's own file lies in the sheet's folder, under the frame's name.
-  EXPECT_EQ(d->frames.at("1a").file, "k3-1/1a.png");
   EXPECT_EQ(parse_atlas_descriptor(R"({"frames":{}})", "picture.png")->image, "picture.png");
-  auto sized =
-      parse_atlas_descriptor(R"({"width":993,"height":1542,"frames":{"7a":{"x":1}}})", "k3-2.png");
-  ASSERT_TRUE(sized);
-  EXPECT_EQ(sized->frames.at("7a").sheet_w, 993);
-  EXPECT_EQ(sized->frames.at("7a").sheet_h, 1542);
 }
 
 TEST(AtlasDescriptor, DamagedDescriptorsGiveNothing) {
@@ -48,9 +41,7 @@ TEST(AtlasDescriptor, DamagedFramesAreLeftOut) {
   clear_log_for_test();
   auto d = parse_atlas_descriptor(
       R"({"frames":{"ok":{"x":1,"y":2,"w":3,"h":4},"a":{"x":"abc"},"b":5,"c":{"w":1.5},)"
-      R"("d":{"h":-1},"e":{"w":99999999999},"f":{"x":null},"g":{"y":true},)"
-      // A name that would lead its file out of the sheet's folder.
-      R"("../x":{"x":1},"..":{"x":1},"a/b":{"x":1}}})",
+      R"("d":{"h":-1},"e":{"w":99999999999},"f":{"x":null},"g":{"y":true}}})",
       "a.png");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->frames.size(), 1u);

@@ -14,10 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/atlas.h"
 #include "engine/display.h"
@@ -227,8 +225,8 @@ TEST_F(Rendering, AMultipliedPictureLeavesWhatLiesOutsideItsShapeAlone) {
 }
 
 TEST_F(Rendering, APictureDrawnAgainWithinAMinuteIsNotDecodedAgain) {
-  // A card at a small size, then, seconds later, at the largest beside another card; a
-  // seat's picture dimmed (another blend) and drawn at another size.
+  // A card sheet at a small size, then, seconds later, at the largest and for another card;
+  // a seat's picture dimmed (another blend) and drawn at another size.
   Obj small = new_image(ImageSource::frame("k3-1", "1a"), 300, 300, 80, 124);
   Obj seat = new_circle(1110, 540, 175);
   seat.set_fill(ImageSource::file("p1.png"));
@@ -236,18 +234,16 @@ TEST_F(Rendering, APictureDrawnAgainWithinAMinuteIsNotDecodedAgain) {
   std::size_t before = decodes_made();
   t.renderer->draw(true);
   advance(10000);
-  Obj big = new_image(ImageSource::frame("k3-1", "1a"), 800, 500, 347, 522);
-  Obj other = new_image(ImageSource::frame("k3-1", "2a"), 1500, 500, 200, 311);
+  Obj big = new_image(ImageSource::frame("k3-1", "2a"), 800, 500, 347, 522);
   seat.set_blend(BlendMode::multiply);
   t.renderer->draw(true);
   advance(40000);
   small.remove();
   seat.set_blend(BlendMode::normal);
   seat.set_scale(0.8f);
-  big.set_scale(0.7f);
-  other.set_scale(1.2f);
+  Obj third = new_image(ImageSource::frame("k3-1", "3a"), 1500, 500, 200, 311);
   t.renderer->draw(true);
-  EXPECT_EQ(decodes_made() - before, 3u);  // the two cards and the seat's picture, once each
+  EXPECT_EQ(decodes_made() - before, 2u);  // the sheet and the seat's picture, once each
 }
 
 TEST_F(Rendering, APictureStoredAgainUnderItsNameIsDecodedAgain) {
@@ -296,48 +292,18 @@ TEST_F(Rendering, ASpritesPastFramesAndAFlyingCardsPastAnglesAreNotKept) {
 
 // A sheet is kept cut into its frames, each packed: every card of the deck drawn in turn
 // comes from the one decode, and what is kept weighs a fraction of the sheet's pixels.
-// A frame is read from its own file, without the sheet: here the sheet is not even there.
-TEST_F(Rendering, EachFrameOfASheetIsDecodedOnceFromItsOwnFileAndKeptPacked) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("kavra-frames-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::copy(fs::path(KAVRA_ASSET_DIR) / "k3-1.json", dir / "k3-1.json");
-  fs::copy(fs::path(KAVRA_ASSET_DIR) / "k3-1", dir / "k3-1");
-  auto draw_every_card = [](const Target& t) {
-    std::vector<std::size_t> seen;  // each frame's picture, hashed
-    for (const auto& [name, frame] : atlas_frames("k3-1")) {
-      Obj card = new_image(ImageSource::frame("k3-1", name), 600, 500, 347, 522);
-      t.renderer->draw(false);
-      seen.push_back(std::hash<std::string_view>{}(
-          {static_cast<const char*>(t.surface->pixels),
-           static_cast<std::size_t>(t.surface->pitch) * t.surface->h}));
-      card.remove();
-    }
-    return seen;
-  };
-  std::vector<std::size_t> from_the_assets, without_the_sheet;
-  {
-    Target t(1480, 720);  // the default window, which keeps frames at 11/16 of their size
-    from_the_assets = draw_every_card(t);
+TEST_F(Rendering, EveryFrameOfASheetComesFromOneDecodeKeptPacked) {
+  Target t(1480, 720);  // the default window, which keeps sheets at 11/16 of their size
+  std::size_t before = decodes_made();
+  for (const auto& [name, frame] : atlas_frames("k3-1")) {
+    Obj card = new_image(ImageSource::frame("k3-1", name), 600, 500, 347, 522);
+    t.renderer->draw(true);
+    card.remove();
   }
-  release_sources();
-  atlas_set_resource_dir(dir);
-  {
-    Target t(1480, 720);
-    std::size_t before = decodes_made();
-    without_the_sheet = draw_every_card(t);
-    EXPECT_EQ(decodes_made() - before, atlas_frames("k3-1").size());
-    std::size_t sheet_pixels = 4u * 1365 * 1060;  // 1986 x 1542 at 11/16
-    EXPECT_LT(decoded_bytes(), sheet_pixels / 3);
-    EXPECT_GT(decoded_bytes(), 0u);
-    before = decodes_made();
-    draw_every_card(t);
-    EXPECT_EQ(decodes_made(), before);
-  }
-  EXPECT_EQ(without_the_sheet, from_the_assets);
-  EXPECT_NE(from_the_assets.front(), from_the_assets[1]);  // the cards were drawn
-  atlas_set_resource_dir(KAVRA_ASSET_DIR);
-  fs::remove_all(dir);
+  EXPECT_EQ(decodes_made() - before, 1u);
+  std::size_t sheet_pixels = 4u * 1365 * 1060;  // 1986 x 1542 at 11/16
+  EXPECT_LT(decoded_bytes(), sheet_pixels / 3);
+  EXPECT_GT(decoded_bytes(), 0u);
 }
 
 // What the kept pictures weigh stays within the budget: past it, the least recently drawn

@@ -7,12 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "engine/atlas.h"
 
 namespace kavra::engine::sdl {
 namespace {
@@ -85,57 +82,6 @@ TEST(ScaledDecode, WhatItDoesNotTakeIsLeftToTheGeneralDecoder) {
   EXPECT_EQ(decode_scaled(png.substr(0, png.size() / 2), half), nullptr);
   EXPECT_EQ(decode_scaled(png.substr(0, 40), half), nullptr);
   EXPECT_EQ(decode_scaled(jpeg.substr(0, 300), half), nullptr);
-}
-
-bool same_pixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& in_a) {
-  if (!a || !b || b->w != in_a.w || b->h != in_a.h) return false;
-  for (int y = 0; y < in_a.h; ++y)
-    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + (in_a.y + y) * a->pitch + in_a.x * 4,
-                    static_cast<const Uint8*>(b->pixels) + y * b->pitch, in_a.w * 4) != 0)
-      return false;
-  return true;
-}
-
-// Each frame's own file, as the generator writes it, decoded alone gives the pixels the
-// whole sheet scaled down gives that frame, at the canvas's size and at a window's.
-TEST(ScaledDecode, AFrameReadFromItsOwnFileIsTheCutOfTheWholeSheetScaled) {
-  atlas_set_resource_dir(KAVRA_ASSET_DIR);
-  for (const char* atlas : {"k3-1", "small_clock", "picture", "rm-2"})
-    for (double scale : {1.0, 0.6875, 0.5}) {
-      auto frames = atlas_frames(atlas);
-      ASSERT_FALSE(frames.empty()) << atlas;
-      std::string sheet_bytes = asset_bytes(std::string(atlas) + ".png");
-      SDL_Surface* whole = decoded_whole(sheet_bytes);
-      ASSERT_NE(whole, nullptr) << atlas;
-      SDL_Point scaled{static_cast<int>(std::lround(whole->w * scale)),
-                       static_cast<int>(std::lround(whole->h * scale))};
-      SDL_Surface* sheet =
-          scale < 1 ? decode_scaled(sheet_bytes, [&](int, int) { return scaled; }) : whole;
-      ASSERT_NE(sheet, nullptr);
-      int checked = 0;
-      for (const auto& [name, f] : frames) {
-        EXPECT_EQ(f.sheet_w, whole->w);
-        EXPECT_EQ(f.sheet_h, whole->h);
-        auto edge = [&](int v, int side, int to) {
-          return static_cast<int>(std::lround(v * (static_cast<double>(to) / side)));
-        };
-        SDL_Rect region{edge(f.x, whole->w, scaled.x), edge(f.y, whole->h, scaled.y), 0, 0};
-        region.w = edge(f.x + f.w, whole->w, scaled.x) - region.x;
-        region.h = edge(f.y + f.h, whole->h, scaled.y) - region.y;
-        std::ifstream in(f.file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        PartOfWhole part{
-            {std::max(f.x - 1, 0), std::max(f.y - 1, 0)}, {whole->w, whole->h}, scaled, region};
-        SDL_Surface* alone = decode_part_scaled(bytes.str(), part);
-        EXPECT_TRUE(same_pixels(sheet, alone, region)) << atlas << " " << name << " at " << scale;
-        if (alone) SDL_FreeSurface(alone);
-        ++checked;
-      }
-      EXPECT_EQ(checked, static_cast<int>(frames.size()));
-      if (sheet != whole) SDL_FreeSurface(sheet);
-      SDL_FreeSurface(whole);
-    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ShellTest, StartUpAsksForTheMenuBackdropBeforeAnythingElse) {
     bool menu_built = false;
   };
   std::vector<Asked> asked;
-  engine::set_picture_prefetcher([&](const engine::ImageSource& src, float w, float h, bool) {
+  engine::set_picture_prefetcher([&](const engine::ImageSource& src, float w, float h) {
     asked.push_back({src, w, h, online ? online->fetches : -1,
                      static_cast<bool>(engine::find_named("menu background"))});
   });

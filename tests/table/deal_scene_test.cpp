@@ -112,7 +112,7 @@ TEST_F(TableTest, TheDealAsksForHisClockAheadOfHisTurn) {
     if (sits_out) table->money.s4ot_igrokov[1] = 3 * table->min_stavka - 1;
     std::vector<engine::ImageSource> asked;
     engine::set_picture_prefetcher(
-        [&](const engine::ImageSource& src, float, float, bool) { asked.push_back(src); });
+        [&](const engine::ImageSource& src, float, float) { asked.push_back(src); });
     play_hand();
     engine::advance(4000);  // fees, the deal, then the first cards in flight
     engine::set_picture_prefetcher({});

@@ -26,19 +26,7 @@ std::vector<Frame> gridFrames(const std::vector<std::string>& names, int w, int 
 // Writes "<dir>/<base>.json" where base is the image name without its extension.
 bool writeDescriptor(const Sheet& sheet, const std::string& dir);
 
-// The part of the sheet a frame's own file holds: the frame and the pixel around it (half
-// the gutter), cut at the sheet's edges. A copy of the sheet scaled to half size or more
-// takes nothing else into the frame's pixels, so the game decodes a frame alone, from its
-// own file, to exactly the pixels the whole sheet scaled down would give it.
-struct FramePart {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-FramePart framePart(const Frame& f, int sheet_w, int sheet_h);
-
-// Where a frame's own file goes: "<dir>/<sheet base>/<frame name>.png".
-std::string frameFile(const Sheet& sheet, const Frame& f, const std::string& dir);
-
-// Saves the PNG, its descriptor and every frame's own file.
+// Saves the PNG and its descriptor.
 bool saveSheet(const Image& img, const Sheet& sheet, const std::string& dir);
 
 }  // namespace kavra::assetgen

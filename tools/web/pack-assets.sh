@@ -13,12 +13,6 @@ fi
 rm -rf "$to.tmp"
 mkdir -p "$to.tmp"
 cp -r "$from"/. "$to.tmp"/
-# The game reads an atlas's frames from their own files (<sheet>/<frame>.png beside the
-# descriptor), never the sheet, so the page leaves the sheets out.
-for frames in "$to.tmp"/*/; do
-  sheet=${frames%/}
-  if [ -f "$sheet.json" ]; then rm -f "$sheet.png"; fi
-done
 export to
 find "$to.tmp" -name '*.png' -print0 | xargs -0 -n 8 -P "$(nproc)" sh -c '
   for f in "$@"; do

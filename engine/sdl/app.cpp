@@ -67,11 +67,16 @@ class FrameTrace {
   }
   FrameTrace(const FrameTrace&) = delete;
   FrameTrace& operator=(const FrameTrace&) = delete;
-  void presented() {
+  bool on() const { return file_ != nullptr; }
+  // A line a frame: when (steady clock, ms), the objects on the stage, then the pictures that
+  // moved, a tab before each.
+  void presented(const std::vector<std::string>& moved) {
     if (!file_) return;
     auto t = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(file_, "%.3f %zu\n", std::chrono::duration<double, std::milli>(t).count(),
+    std::fprintf(file_, "%.3f %zu", std::chrono::duration<double, std::milli>(t).count(),
                  stage_node().children.size());
+    for (const std::string& key : moved) std::fprintf(file_, "\t%s", key.c_str());
+    std::fputs("\n", file_);
     std::fflush(file_);
   }
 
@@ -219,6 +224,7 @@ struct Surface {
   View view;
   int window_w = 0, window_h = 0;
   bool unshown = false;  // drawn by prepare() and not shown yet
+  bool traced = false;   // frames list the pictures that moved, for the frame trace
 
   bool open() {
     int ow = 0, oh = 0;
@@ -239,6 +245,7 @@ struct Surface {
       renderer->set_view(view);
     else
       renderer = std::make_unique<Renderer>(sr, view, false);
+    renderer->trace_moves(traced);
     return true;
   }
   void close() {
@@ -277,9 +284,10 @@ struct Surface {
     unshown = true;
   }
   // Draws what changed and shows it; false when nothing did.
-  bool present(std::optional<std::int64_t>* next_sprite_frame) {
+  bool present(std::optional<std::int64_t>* next_sprite_frame, std::vector<std::string>* moved) {
     Frame f = renderer->draw(software);
     *next_sprite_frame = f.next_sprite_frame;
+    *moved = std::move(f.moved);
     if (f.rects.empty() && !unshown) return false;
     if (!software)
       SDL_RenderPresent(sr);
@@ -357,6 +365,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // The software path draws into the window's own pixels, never through a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  FrameTrace trace;
+  out.traced = trace.on();
   out.software = wanted == "software" ||
                  (wanted != "accelerated" && (!probing || names_software_gl(probe.result(1500))));
 
@@ -417,7 +427,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
                          write_desktop_settings(options.desktop_settings, ds);
                        }});
 
-  FrameTrace trace;
+  std::vector<std::string> moved;  // by the frame presented last, when traced
   PointerMapping pointer;
   pointer.to_canvas = [&out](float x, float y) { return out.to_canvas(x, y); };
   // A playing sprite's next frame: the loop sleeps until then, not a frame at a time.
@@ -481,7 +491,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           out.prepare();
         wait_for_sources(backgrounds);
       }
-      if (out.present(&next_sprite_frame)) trace.presented();
+      if (out.present(&next_sprite_frame, &moved)) trace.presented(moved);
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are

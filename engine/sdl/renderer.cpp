@@ -261,7 +261,7 @@ Frame Renderer::draw(bool keeps_pixels) {
   Frame f;
   draws_.clear();
   for (auto& c : stage_node().children) collect(*c, stage_node().alpha, &f);
-  f.rects = damage(keeps_pixels);
+  f.rects = damage(keeps_pixels, &f);
   for (const SDL_Rect& rect : f.rects) {
     SDL_RenderSetClipRect(r_, &rect);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -281,7 +281,7 @@ Frame Renderer::draw(bool keeps_pixels) {
 // The rectangles to draw again: the old and the new place of every object that looks
 // different, appeared, went, or rose in paint order; merged where they touch, and the
 // whole output when that is most of it anyway.
-std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels) {
+std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels, Frame* f) {
   SDL_Rect all{0, 0, view_.w, view_.h};
   if (!keeps_pixels || !drawn_once_) return {all};
   std::unordered_map<const Node*, std::size_t> before;
@@ -303,6 +303,9 @@ std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels) {
     if (!d.same_look(p) || rose) {
       rects.push_back(d.bounds);
       rects.push_back(p.bounds);
+      bool moved = d.dst.x != p.dst.x || d.dst.y != p.dst.y || d.angle != p.angle;
+      if (trace_moves_ && moved && d.key && d.key->rfind("txt|", 0) != 0)
+        f->moved.push_back(*d.key);
     }
     highest = std::max(highest, p.order);
     any = true;

@@ -39,6 +39,9 @@ struct Frame {
   std::vector<SDL_Rect> rects;  // output rectangles drawn; empty when nothing changed
   // When a playing sprite next shows another frame (clock ms): the next frame is due then.
   std::optional<std::int64_t> next_sprite_frame;
+  // With moves traced: the keys of the pictures (not texts) that moved or turned since the
+  // last frame drawn in place.
+  std::vector<std::string> moved;
 };
 
 class Renderer {
@@ -52,6 +55,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   void set_view(View v);
+  // Whether frames list the pictures that moved (a trace of the window's frames).
+  void trace_moves(bool on) { trace_moves_ = on; }
   // `keeps_pixels`: the target still holds the last frame drawn, so only the rectangles
   // that changed are cleared and drawn again, clipped. Otherwise the whole output is drawn.
   Frame draw(bool keeps_pixels);
@@ -96,7 +101,7 @@ class Renderer {
   void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);
   void paint_surroundings(const Draw& d);
-  std::vector<SDL_Rect> damage(bool keeps_pixels);
+  std::vector<SDL_Rect> damage(bool keeps_pixels, Frame* f);
   // The unturned picture of a turned one, kept for its next angle (do not free).
   SDL_Surface* flat_surface(const std::string& key, const std::function<SDL_Surface*()>& make);
   void evict();
@@ -119,6 +124,7 @@ class Renderer {
   std::uint64_t frame_ = 0;
   std::vector<Draw> draws_, last_draws_;
   bool drawn_once_ = false;
+  bool trace_moves_ = false;
 };
 
 // Queues the decodes of what the stage shows now at the view's scale, the pictures under

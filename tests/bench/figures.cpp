@@ -5,7 +5,8 @@
 // (tools/window-figures.sh brings up Xvfb for them): the time from start to the first
 // painted frame (from the frame trace the window writes), windows mapped (xev on the root),
 // memory, its high-water mark and threads from /proc, and the CPU it spends over his whole
-// clock, over the table's first minute (whole and in one-second bins) and while the
+// clock, over the table's first minute (whole and in one-second bins, also without the
+// seconds in which a card moves, which the frame trace tells) and while the
 // opponents bid (found by the log lines that open and close those phases). The table part
 // lasts a minute, or as long as `kavra_bench --figures RUNS SECONDS` asks.
 #include <benchmark/benchmark.h>
@@ -178,10 +179,23 @@ double clock_ran_out(const std::vector<std::string>& lines, std::map<std::size_t
   return -1;
 }
 
-// The CPU of each whole second from `from` to `to`: the busiest, and how many pass 10 %.
-std::pair<double, double> one_second_bins(const std::vector<Sample>& s, double from, double to) {
+// Whether a picture's key (as the frame trace lists the pictures that moved) is a card's:
+// a face of one of the decks, or the back that flies in the deal.
+bool card_picture(const std::string& key) {
+  for (const char* atlas : {"|k3-", "|rm-", "picture|krv"})
+    if (key.find(atlas) != std::string::npos) return true;
+  return false;
+}
+
+// The CPU of each whole second from `from` to `to`: the busiest, and how many pass 10 %;
+// seconds in which a card moved on screen (at the times given) are left out when asked.
+std::pair<double, double> one_second_bins(const std::vector<Sample>& s, double from, double to,
+                                          const std::vector<double>* flights = nullptr) {
   double busiest = -1, over = 0;
   for (double a = from; a + 1000 <= to; a += 1000) {
+    if (flights && std::any_of(flights->begin(), flights->end(),
+                               [&](double t) { return t >= a && t < a + 1000; }))
+      continue;
     double p = cpu_percent(s, a, a + 1000);
     busiest = std::max(busiest, p);
     if (p > 10) over += 1;
@@ -257,16 +271,26 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
     waitpid(xev, nullptr, 0);
   }
 
-  // The first frame with anything on the stage.
+  // The first frame with anything on the stage, and the frames in which a card moved (a
+  // line of the trace: when, objects on the stage, then the pictures that moved, by tabs).
   std::istringstream frames(read_all(trace));
-  double when = 0,
-         start_abs = std::chrono::duration<double, std::milli>(t0.time_since_epoch()).count();
-  std::size_t objects = 0;
-  while (frames >> when >> objects)
-    if (objects > 0) {
-      r["first"] = when - start_abs;
-      break;
-    }
+  double start_abs = std::chrono::duration<double, std::milli>(t0.time_since_epoch()).count();
+  std::vector<double> card_flights;  // ms from the start
+  std::string frame_line;
+  while (std::getline(frames, frame_line)) {
+    std::istringstream fields(frame_line);
+    double when = 0;
+    std::size_t objects = 0;
+    if (!(fields >> when >> objects)) continue;
+    if (objects > 0 && !r.count("first")) r["first"] = when - start_abs;
+    std::string key;
+    std::getline(fields, key, '\t');  // what is left of the first field
+    while (std::getline(fields, key, '\t'))
+      if (card_picture(key)) {
+        card_flights.push_back(when - start_abs);
+        break;
+      }
+  }
   std::istringstream xe(read_all(dir / "xev.txt"));
   std::string word;
   r["maps"] = 0;
@@ -280,6 +304,8 @@ WindowRun run_window_once(const fs::path& work, int index, double table_ms) {
     r["clock"] = cpu_percent(samples, out - 15000, out);
   r["table"] = cpu_percent(samples, opened, opened + 60000);
   std::tie(r["busiest"], r["over10"]) = one_second_bins(samples, opened, opened + 60000);
+  std::tie(r["busiest_still"], r["over10_still"]) =
+      one_second_bins(samples, opened, opened + 60000, &card_flights);
   if (auto bidding = opponents_bidding(lines, line_seen))
     r["bid"] = cpu_percent(samples, bidding->first, bidding->second);
   return r;
@@ -384,6 +410,8 @@ int print_figures(int runs, double table_ms) {
     rows.push_back({"CPU over the table's first minute", fmt(m("table"), " %", 2)});
     rows.push_back({"one-second CPU bins of that minute: busiest / over 10 %",
                     fmt(m("busiest"), " %") + " / " + fmt(m("over10"), "", 0)});
+    rows.push_back({"  the same, seconds without a card moving on screen",
+                    fmt(m("busiest_still"), " %") + " / " + fmt(m("over10_still"), "", 0)});
     rows.push_back({"CPU, opponents bidding", fmt(m("bid"), " %", 2)});
   }
   if (!windowed) rows.push_back({"windowed figures", "no DISPLAY: run tools/window-figures.sh"});

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/library_function.h"
 #include "engine/log.h"
 
 namespace kavra::engine {
@@ -12,9 +13,9 @@ namespace {
 
 template <typename F>
 bool bind(void* library, const char* name, F* out) {
-  *out = reinterpret_cast<F>(dlsym(library, name));
-  if (!*out) llog("В libcurl нет функции ", name);
-  return *out != nullptr;
+  if (library_function(library, name, out)) return true;
+  llog("В libcurl нет функции ", name);
+  return false;
 }
 
 std::optional<CurlLibrary> load() {

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <type_traits>
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/library_function.h"
 #include "engine/log.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/events.h"
@@ -60,10 +60,7 @@ bool load_mixer() {
     return false;
   }
   Mixer m;
-  auto get = [lib](auto& fn, const char* name) {
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
-    return fn != nullptr;
-  };
+  auto get = [lib](auto& fn, const char* name) { return library_function(lib, name, &fn); };
   if (!get(m.open, "Mix_OpenAudio") || !get(m.load, "Mix_LoadWAV_RW") ||
       !get(m.free_chunk, "Mix_FreeChunk") || !get(m.play, "Mix_PlayChannelTimed") ||
       !get(m.halt, "Mix_HaltChannel") || !get(m.close, "Mix_CloseAudio")) {

@@ -37,7 +37,7 @@ kavra_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a)
 kavra_web_library(OpenSSL::Crypto libcrypto.a)
 kavra_web_library(PNG::PNG libpng16.a libz.a)
 kavra_web_library(JPEG::JPEG libjpeg.a)
-kavra_web_library(ZLIB::ZLIB libz.a)
+kavra_web_library(lz4::lz4 liblz4.a)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${KAVRA_WEB_DEPS}/include")

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libjpeg-dev
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libfontconfig-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libfontconfig-dev zlib1g-dev liblz4-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libdbus-1-dev dbus-daemon

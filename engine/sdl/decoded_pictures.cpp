@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 #include <malloc.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include "engine/clock.h"
 #include "engine/image_file.h"
 #include "engine/log.h"
+#include "engine/sdl/packed_pixels.h"
 #include "engine/sdl/scaled_decode.h"
 
 namespace kavra::engine::sdl {
@@ -67,15 +67,11 @@ struct Need {
   Stamp stamp;  // a file's
 };
 
-// A sheet's frame as kept: its pixels at the sheet's kept scale, deflated. A visit draws
-// a few frames of a sheet at a time, each made into a texture once, so the sheet is kept
-// in a form a twentieth of its pixels (a card sheet; the clock's a fifth) and a frame is
-// inflated, in well under a millisecond, when a texture is made from it.
-struct PackedFrame {
-  int w = 0, h = 0;
-  std::vector<unsigned char> deflated;
-};
-using PackedFrames = std::map<FrameRect, PackedFrame>;
+// A sheet's frames as kept: each frame's pixels at the sheet's kept scale, packed. A visit
+// draws a few frames of a sheet at a time, each made into a texture once, so the sheet is
+// kept in a form a fraction of its pixels and a frame is unpacked when a texture is made
+// from it.
+using PackedFrames = std::map<FrameRect, PackedPixels>;
 
 // One decoded picture, owned by the event thread: a file's surface or a sheet's frames.
 struct Entry {
@@ -97,7 +93,7 @@ std::size_t bytes_of(const SDL_Surface* s) {
 
 std::size_t bytes_of(const PackedFrames& frames) {
   std::size_t total = 0;
-  for (auto& [rect, f] : frames) total += f.deflated.capacity();
+  for (auto& [rect, f] : frames) total += f.bytes.capacity();
   return total;
 }
 
@@ -138,54 +134,9 @@ SDL_Rect region_in(const FrameRect& f, int w, int h, int full_w, int full_h) {
   return {x0, y0, std::clamp(x1 - x0, 1, w - x0), std::clamp(y1 - y0, 1, h - y0)};
 }
 
-// The region's rows, deflated fast: the pixels are inflated again far more often than
-// they are packed.
-std::optional<PackedFrame> pack(const SDL_Surface* s, const SDL_Rect& r) {
-  PackedFrame f;
-  f.w = r.w;
-  f.h = r.h;
-  const std::size_t row = static_cast<std::size_t>(r.w) * 4;
-  z_stream z{};
-  // Raw deflate: the pixels never leave memory, so no checksum is worth its time.
-  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
-  f.deflated.resize(deflateBound(&z, static_cast<uLong>(row * r.h)));
-  z.next_out = f.deflated.data();
-  z.avail_out = static_cast<uInt>(f.deflated.size());
-  int rc = Z_OK;
-  for (int y = 0; y < r.h && rc == Z_OK; ++y) {
-    z.next_in = static_cast<Bytef*>(s->pixels) + static_cast<std::ptrdiff_t>(r.y + y) * s->pitch +
-                static_cast<std::ptrdiff_t>(r.x) * 4;
-    z.avail_in = static_cast<uInt>(row);
-    rc = deflate(&z, y + 1 == r.h ? Z_FINISH : Z_NO_FLUSH);
-  }
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END) return std::nullopt;
-  f.deflated.resize(z.total_out);
-  f.deflated.shrink_to_fit();
-  return f;
-}
-
-SDL_Surface* unpack(const PackedFrame& f) {
+SDL_Surface* unpack(const PackedPixels& f) {
   SDL_Surface* s = new_rgba(f.w, f.h);
-  if (!s) return nullptr;
-  const std::size_t row = static_cast<std::size_t>(f.w) * 4;
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) {
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  z.next_in = const_cast<Bytef*>(f.deflated.data());
-  z.avail_in = static_cast<uInt>(f.deflated.size());
-  int rc = Z_OK;
-  for (int y = 0; y < f.h && rc == Z_OK; ++y) {
-    z.next_out = static_cast<Bytef*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    z.avail_out = static_cast<uInt>(row);
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc == Z_OK && z.avail_out != 0) rc = Z_DATA_ERROR;
-    if (rc == Z_STREAM_END && (z.avail_out != 0 || y + 1 != f.h)) rc = Z_DATA_ERROR;
-  }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END) {
+  if (s && !unpack_pixels(f, s->pixels, s->pitch)) {
     SDL_FreeSurface(s);
     return nullptr;
   }
@@ -198,7 +149,7 @@ PackedFrames pack_frames(SDL_Surface* sheet, const std::vector<FrameRect>& frame
   PackedFrames out;
   for (const FrameRect& f : frames) {
     if (out.count(f)) continue;
-    if (auto p = pack(sheet, region_in(f, sheet->w, sheet->h, full_w, full_h)))
+    if (auto p = pack_pixels(sheet, region_in(f, sheet->w, sheet->h, full_w, full_h)))
       out.emplace(f, std::move(*p));
   }
   SDL_FreeSurface(sheet);
@@ -222,7 +173,7 @@ Decoded decode(const Need& need) {
     out.surface = nullptr;
   } else if (bytes_of(out.surface) <= kKeptFileBytes) {
     // A file kept for its other blends and sizes (a seat's picture) is kept packed too.
-    if (auto packed = pack(out.surface, {0, 0, out.kept_w, out.kept_h})) {
+    if (auto packed = pack_pixels(out.surface, {0, 0, out.kept_w, out.kept_h})) {
       out.frames.emplace(kWholeFile, std::move(*packed));
       SDL_FreeSurface(out.surface);
       out.surface = nullptr;
@@ -362,20 +313,20 @@ class Worker {
   std::thread thread_;
 };
 
-// A frame inflated to be drawn, kept for the textures made of it next: a card flying
+// A frame unpacked to be drawn, kept for the textures made of it next: a card flying
 // through its sizes asks for the same frame every frame.
-struct Inflated {
+struct Unpacked {
   std::string path;
   FrameRect rect;
   SDL_Surface* surface = nullptr;
 };
-constexpr std::size_t kInflatedBytes = 1u << 20;
+constexpr std::size_t kUnpackedBytes = 1u << 20;
 
 // Never destroyed: an exit handler frees what is left, which may run after the destructors
 // of function-local statics.
 struct Store {
   std::map<std::string, Entry> entries;
-  std::list<Inflated> inflated;  // the most recently drawn first
+  std::list<Unpacked> unpacked;  // the most recently drawn first
   Worker worker;
   float sheet_scale = 1;
   bool landed = false;
@@ -420,14 +371,14 @@ Need with_frames(Need n, const ImageSource& src) {
   return n;
 }
 
-std::size_t inflated_bytes() {
+std::size_t unpacked_bytes() {
   std::size_t total = 0;
-  for (auto& i : store().inflated) total += bytes_of(i.surface);
+  for (auto& i : store().unpacked) total += bytes_of(i.surface);
   return total;
 }
 
-void forget_inflated(const std::string& path) {
-  std::erase_if(store().inflated, [&](Inflated& i) {
+void forget_unpacked(const std::string& path) {
+  std::erase_if(store().unpacked, [&](Unpacked& i) {
     if (i.path != path) return false;
     SDL_FreeSurface(i.surface);
     return true;
@@ -439,7 +390,7 @@ void free_entry(const std::string& path, Entry& e) {
   e.surface = nullptr;
   e.frames.clear();
   e.packed_bytes = 0;
-  forget_inflated(path);
+  forget_unpacked(path);
 }
 
 void keep(const std::string& path, Entry& e, const Need& need, Decoded d) {
@@ -481,14 +432,14 @@ bool serves(const Entry& e, const Need& n) {
   return n.w > 0 && n.h > 0 && e.kept_w >= n.w && e.kept_h >= n.h;
 }
 
-// The packed frame inflated, from the frames inflated last or anew; nullptr when it is not
-// kept or does not inflate.
-SDL_Surface* inflated_frame(const std::string& path, const FrameRect& rect, const Entry& e) {
-  auto& inflated = store().inflated;
-  auto it = std::find_if(inflated.begin(), inflated.end(),
-                         [&](const Inflated& i) { return i.path == path && i.rect == rect; });
-  if (it != inflated.end()) {
-    inflated.splice(inflated.begin(), inflated, it);
+// The packed frame unpacked, from the frames unpacked last or anew; nullptr when it is not
+// kept or does not unpack.
+SDL_Surface* unpacked_frame(const std::string& path, const FrameRect& rect, const Entry& e) {
+  auto& unpacked = store().unpacked;
+  auto it = std::find_if(unpacked.begin(), unpacked.end(),
+                         [&](const Unpacked& i) { return i.path == path && i.rect == rect; });
+  if (it != unpacked.end()) {
+    unpacked.splice(unpacked.begin(), unpacked, it);
     return it->surface;
   }
   auto packed = e.frames.find(rect);
@@ -497,12 +448,12 @@ SDL_Surface* inflated_frame(const std::string& path, const FrameRect& rect, cons
     llog("Кадр не распаковался: ", path);
     return nullptr;
   }
-  inflated.push_front({path, rect, s});
-  // The one just inflated always stays; older ones go while they weigh too much.
-  for (std::size_t total = inflated_bytes(); total > kInflatedBytes && inflated.size() > 1;) {
-    total -= bytes_of(inflated.back().surface);
-    SDL_FreeSurface(inflated.back().surface);
-    inflated.pop_back();
+  unpacked.push_front({path, rect, s});
+  // The one just unpacked always stays; older ones go while they weigh too much.
+  for (std::size_t total = unpacked_bytes(); total > kUnpackedBytes && unpacked.size() > 1;) {
+    total -= bytes_of(unpacked.back().surface);
+    SDL_FreeSurface(unpacked.back().surface);
+    unpacked.pop_back();
   }
   return s;
 }
@@ -540,7 +491,7 @@ SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int
   if (e->missing) return nullptr;
   e->used_ms = now_ms();
   SDL_Surface* s = e->surface;
-  if (!s) s = inflated_frame(need->path, need->sheet ? need->frame : kWholeFile, *e);
+  if (!s) s = unpacked_frame(need->path, need->sheet ? need->frame : kWholeFile, *e);
   if (s && region) *region = {0, 0, s->w, s->h};
   return s;
 }
@@ -579,7 +530,7 @@ std::uint32_t decoded_event_type() {
 
 void release_idle_sources() {
   std::int64_t now = now_ms();
-  std::size_t total = inflated_bytes();
+  std::size_t total = unpacked_bytes();
   for (auto& [path, e] : store().entries) {
     if (holds(e) && now - e.used_ms > kDecodedIdleMs) free_entry(path, e);
     total += bytes_of(e);
@@ -609,7 +560,7 @@ std::size_t decodes_made() {
 }
 
 std::size_t decoded_bytes() {
-  std::size_t total = inflated_bytes();
+  std::size_t total = unpacked_bytes();
   for (auto& [k, e] : store().entries) total += bytes_of(e);
   return total;
 }

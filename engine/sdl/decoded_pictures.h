@@ -14,9 +14,10 @@
 namespace kavra::engine::sdl {
 
 // What the kept pictures may weigh together, and how long one nobody drew stays: a visit to
-// the table draws its sheets at least once a minute. Sheets are kept packed (about 3 MiB
-// for all of them in a window of 1480 x 720, 5 MiB at the canvas's own size), files up to
-// 1 MiB each (six seats' pictures), and the frames inflated last, up to 1 MiB.
+// the table draws its sheets at least once a minute. Sheets are kept packed (about 6 MiB
+// for all of them in a window of 1480 x 720, 8 MiB at 1920 x 1080, 7 MiB at the canvas's
+// own size), files up to 1 MiB each (six seats' pictures), and the frames unpacked last,
+// up to 1 MiB.
 inline constexpr std::size_t kDecodedBudgetBytes = 16u << 20;
 inline constexpr std::int64_t kDecodedIdleMs = 90000;
 

@@ -15,7 +15,7 @@ deb=$(ls "$work"/out/kavra_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 # The libraries the binary links, as dpkg-shlibdeps finds them, and the fonts it asks for.
 for p in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
-  libcurl4 libfontconfig1 fonts-dejavu-core; do
+  libcurl4 libfontconfig1 liblz4-1 fonts-dejavu-core; do
   [[ "$depends" =~ (^|, )$p( |,|$) ]] || fail "Depends lacks $p: $depends"
 done
 description=$(dpkg-deb -f "$deb" Description)

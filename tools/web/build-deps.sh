@@ -46,6 +46,7 @@ sources=(
   libsdl2-mixer=2.6.2+dfsg-2
   openssl=3.0.17-1~deb12u2
   nlohmann-json3=3.11.2-2
+  lz4=1.9.4-1
 )
 
 key=$( { sed -n '/^# ---- recipe ----$/,$p' "$0"; emcc --version 2>/dev/null | head -1; } \
@@ -210,6 +211,11 @@ cp "$src/libcrypto.a" "$stage/lib/"
 step nlohmann-json
 src=$(unpack "${sources[10]}")
 cmake_lib "$src" -DJSON_BuildTests=OFF -DJSON_Install=ON -DCMAKE_INSTALL_LIBDIR=lib
+
+step "lz4 (the library only)"
+src=$(unpack "${sources[11]}")
+cmake_lib "$src/build/cmake" -DBUILD_STATIC_LIBS=ON -DLZ4_BUILD_CLI=OFF -DLZ4_BUILD_LEGACY_LZ4C=OFF \
+  -DCMAKE_INSTALL_LIBDIR=lib
 
 touch "$stage/.complete"
 rm -rf "$work"

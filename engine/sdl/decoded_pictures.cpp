@@ -22,6 +22,7 @@
 #include "engine/image_file.h"
 #include "engine/log.h"
 #include "engine/sdl/packed_pixels.h"
+#include "engine/sdl/raster.h"
 #include "engine/sdl/scaled_decode.h"
 
 namespace kavra::engine::sdl {
@@ -132,15 +133,6 @@ SDL_Rect region_in(const FrameRect& f, int w, int h, int full_w, int full_h) {
   x0 = std::clamp(x0, 0, std::max(w - 1, 0));
   y0 = std::clamp(y0, 0, std::max(h - 1, 0));
   return {x0, y0, std::clamp(x1 - x0, 1, w - x0), std::clamp(y1 - y0, 1, h - y0)};
-}
-
-SDL_Surface* unpack(const PackedPixels& f) {
-  SDL_Surface* s = new_rgba(f.w, f.h);
-  if (s && !unpack_pixels(f, s->pixels, s->pitch)) {
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  return s;
 }
 
 // A sheet's copy cut into its frames, each packed; the copy itself is freed.
@@ -432,6 +424,22 @@ bool serves(const Entry& e, const Need& n) {
   return n.w > 0 && n.h > 0 && e.kept_w >= n.w && e.kept_h >= n.h;
 }
 
+// Room for a frame of w x h: where it would push the oldest frame unpacked out, that one's
+// pixels when they have its size and nothing else holds them (his clock's next frame), so
+// that nothing is allocated; else a new surface.
+SDL_Surface* room_for(int w, int h) {
+  auto& unpacked = store().unpacked;
+  std::size_t bytes = 4u * static_cast<std::size_t>(std::max(w, 1)) * std::max(h, 1);
+  if (!unpacked.empty() && unpacked_bytes() + bytes > kUnpackedBytes) {
+    SDL_Surface* oldest = unpacked.back().surface;
+    if (oldest->w == w && oldest->h == h && oldest->refcount == 1) {
+      unpacked.pop_back();
+      return oldest;
+    }
+  }
+  return new_rgba(w, h);
+}
+
 // The packed frame unpacked, from the frames unpacked last or anew; nullptr when it is not
 // kept or does not unpack.
 SDL_Surface* unpacked_frame(const std::string& path, const FrameRect& rect, const Entry& e) {
@@ -443,7 +451,12 @@ SDL_Surface* unpacked_frame(const std::string& path, const FrameRect& rect, cons
     return it->surface;
   }
   auto packed = e.frames.find(rect);
-  SDL_Surface* s = packed == e.frames.end() ? nullptr : unpack(packed->second);
+  SDL_Surface* s =
+      packed == e.frames.end() ? nullptr : room_for(packed->second.w, packed->second.h);
+  if (s && !unpack_pixels(packed->second, s->pixels, s->pitch)) {
+    SDL_FreeSurface(s);
+    s = nullptr;
+  }
   if (!s) {
     llog("Кадр не распаковался: ", path);
     return nullptr;
@@ -456,6 +469,27 @@ SDL_Surface* unpacked_frame(const std::string& path, const FrameRect& rect, cons
     unpacked.pop_back();
   }
   return s;
+}
+
+// The part of a kept copy a need draws.
+FrameRect frame_of(const Need& need) {
+  return need.sheet ? need.frame : kWholeFile;
+}
+
+// The kept copy that serves the need, decoded on this thread when it is not there yet
+// (waiting for a decode already on its way); nullptr when the picture cannot be read.
+Entry* kept_entry(const ImageSource& src, const Need& need) {
+  collect();
+  Entry* e = &store().entries[need.path];
+  if (e->queued) {
+    store().worker.wait(need.path);
+    collect();
+    e = &store().entries[need.path];
+  }
+  if (!serves(*e, need)) keep(need.path, *e, need, decode(with_frames(need, src)));
+  if (e->missing) return nullptr;
+  e->used_ms = now_ms();
+  return e;
 }
 
 }  // namespace
@@ -479,21 +513,31 @@ bool source_ready(const ImageSource& src, int w, int h) {
 
 SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w, int h) {
   auto need = need_of(src, w, h);
-  if (!need) return nullptr;
-  collect();
-  Entry* e = &store().entries[need->path];
-  if (e->queued) {
-    store().worker.wait(need->path);
-    collect();
-    e = &store().entries[need->path];
-  }
-  if (!serves(*e, *need)) keep(need->path, *e, *need, decode(with_frames(*need, src)));
-  if (e->missing) return nullptr;
-  e->used_ms = now_ms();
+  Entry* e = need ? kept_entry(src, *need) : nullptr;
+  if (!e) return nullptr;
   SDL_Surface* s = e->surface;
-  if (!s) s = unpacked_frame(need->path, need->sheet ? need->frame : kWholeFile, *e);
+  if (!s) s = unpacked_frame(need->path, frame_of(*need), *e);
   if (s && region) *region = {0, 0, s->w, s->h};
   return s;
+}
+
+bool draw_source(const ImageSource& src, SDL_Surface* out) {
+  if (!out) return false;
+  auto need = need_of(src, out->w, out->h);
+  Entry* e = need ? kept_entry(src, *need) : nullptr;
+  if (!e) return false;
+  if (!e->surface) {
+    // Kept packed at the size drawn (a window at the scale its sheet is kept at): its pixels
+    // go straight into out's, with nothing unpacked beside them.
+    auto packed = e->frames.find(frame_of(*need));
+    if (packed != e->frames.end() && packed->second.w == out->w && packed->second.h == out->h) {
+      if (unpack_pixels(packed->second, out->pixels, out->pitch)) return true;
+      llog("Кадр не распаковался: ", need->path);
+      return false;
+    }
+  }
+  SDL_Surface* s = e->surface ? e->surface : unpacked_frame(need->path, frame_of(*need), *e);
+  return s && scale_into(s, {0, 0, s->w, s->h}, out);
 }
 
 void source_used(const ImageSource& src) {

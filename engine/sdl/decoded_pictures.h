@@ -30,6 +30,10 @@ void set_sheet_scale(float scale);
 // this thread what is not there yet, waiting for a decode already on its way; nullptr when
 // the picture cannot be read.
 SDL_Surface* source_surface(const ImageSource& src, SDL_Rect* region, int w = 0, int h = 0);
+// The same picture drawn over the whole of `out` (an RGBA surface of the size it is drawn
+// at): unpacked straight into out's pixels where it is kept packed at that size, else
+// scaled from its kept copy. False when the picture cannot be read.
+bool draw_source(const ImageSource& src, SDL_Surface* out);
 // Whether source_surface() would answer now without decoding; when not, the decode is
 // queued for the worker.
 bool source_ready(const ImageSource& src, int w, int h);

@@ -51,18 +51,22 @@ float polygon_distance(float px, float py, const std::vector<Point>& v) {
 
 }  // namespace
 
-SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h) {
-  SDL_Surface* out = new_rgba(w, h);
-  if (!out || !src) return out;
+bool scale_into(SDL_Surface* src, const SDL_Rect& region, SDL_Surface* out) {
+  if (!src || !out) return false;
   SDL_Rect r = region;
-  SDL_Rect dst{0, 0, std::max(w, 1), std::max(h, 1)};
+  SDL_Rect dst{0, 0, out->w, out->h};
   if (r.w == dst.w && r.h == dst.h) {
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(src, &r, out, &dst);
-  } else if (SDL_SoftStretchLinear(src, &r, out, &dst) != 0) {
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_BlitScaled(src, &r, out, &dst);
+    return SDL_BlitSurface(src, &r, out, &dst) == 0;
   }
+  if (SDL_SoftStretchLinear(src, &r, out, &dst) == 0) return true;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  return SDL_BlitScaled(src, &r, out, &dst) == 0;
+}
+
+SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h) {
+  SDL_Surface* out = new_rgba(w, h);
+  if (out) scale_into(src, region, out);
   return out;
 }
 

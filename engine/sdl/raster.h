@@ -12,7 +12,10 @@
 
 namespace kavra::engine::sdl {
 
-// A copy of the region scaled to w x h with linear filtering (caller frees).
+// The region scaled with linear filtering over the whole of `out`, copied where it has
+// out's size; false when nothing could be drawn.
+bool scale_into(SDL_Surface* src, const SDL_Rect& region, SDL_Surface* out);
+// A copy of the region scaled to w x h (caller frees).
 SDL_Surface* scaled_region(SDL_Surface* src, const SDL_Rect& region, int w, int h);
 // Only `part` (in the w x h pixels) of that copy, the rest never made where the region
 // has that size already (caller frees).

@@ -150,7 +150,7 @@ Renderer::Renderer(SDL_Renderer* r, View view, bool waits_for_pictures)
   set_sheet_scale(view.scale);
   SDL_RendererInfo info;
   if (r_ && SDL_GetRendererInfo(r_, &info) == 0)
-    prerotate_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    prerotate_ = paints_in_place_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -241,6 +241,35 @@ Renderer::Cache::iterator Renderer::make_texture(const std::string& key,
     e.opaque = fully_opaque(s);
     SDL_FreeSurface(s);
   }
+  return cache_texture(key, e, passing);
+}
+
+Renderer::Cache::iterator Renderer::paint_texture(const std::string& key, int w, int h,
+                                                  const std::function<bool(SDL_Surface*)>& paint,
+                                                  bool passing) {
+  Entry e;
+  e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (e.tex && SDL_LockTexture(e.tex, nullptr, &pixels, &pitch) == 0) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    if (s && paint(s)) {
+      e.w = w;
+      e.h = h;
+      e.opaque = fully_opaque(s);
+    }
+    if (s) SDL_FreeSurface(s);
+    SDL_UnlockTexture(e.tex);
+  }
+  if (e.tex && e.w == 0) {
+    SDL_DestroyTexture(e.tex);
+    e.tex = nullptr;
+  }
+  return cache_texture(key, e, passing);
+}
+
+Renderer::Cache::iterator Renderer::cache_texture(const std::string& key, Entry e, bool passing) {
   e.used = frame_;
   if (passing) passing_.push_back(key);
   lru_.push_front(key);
@@ -452,7 +481,8 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   auto found = cache_.find(key);
   if (found == cache_.end()) {
     std::function<SDL_Surface*()> make;
-    std::optional<SourceSize> picture;  // what the raster is made from
+    std::function<bool(SDL_Surface*)> paint;  // or what draws it into its texture of pw x ph
+    std::optional<SourceSize> picture;        // what the raster is made from
     switch (n.kind) {
       case Kind::image:
       case Kind::sprite: {
@@ -460,6 +490,14 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
                               ? ImageSource::frame(n.sheet, std::to_string(frame))
                               : n.fill_image.value_or(ImageSource{});
         picture = SourceSize{src, pw, ph};
+        if (paints_in_place_ && whole && !prerotated && n.blend != BlendMode::multiply) {
+          paint = [src](SDL_Surface* into) {
+            bool drawn = draw_source(src, into);
+            source_used(src);
+            return drawn;
+          };
+          break;
+        }
         make = [src, pw, ph, part, whole]() -> SDL_Surface* {
           SDL_Rect region;
           SDL_Surface* s = source_surface(src, &region, pw, ph);
@@ -524,7 +562,8 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       };
     }
     if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h)) return;
-    found = make_texture(key, make, n.kind == Kind::sprite || prerotated);
+    found = paint ? paint_texture(key, pw, ph, paint, n.kind == Kind::sprite)
+                  : make_texture(key, make, n.kind == Kind::sprite || prerotated);
   } else {
     lru_.splice(lru_.begin(), lru_, found->second.lru);
     found->second.used = frame_;

@@ -97,6 +97,10 @@ class Renderer {
   // longer draws it.
   Cache::iterator make_texture(const std::string& key, const std::function<SDL_Surface*()>& make,
                                bool passing);
+  // The same for a picture of w x h that `paint` draws straight into its texture's pixels.
+  Cache::iterator paint_texture(const std::string& key, int w, int h,
+                                const std::function<bool(SDL_Surface*)>& paint, bool passing);
+  Cache::iterator cache_texture(const std::string& key, Entry e, bool passing);
   void collect(const Node& n, float parent_alpha, Frame* f);
   void add_draw(const Node& n, float alpha, Frame* f);
   void paint(const Draw& d);
@@ -113,6 +117,9 @@ class Renderer {
   // The software renderer turns a texture slowly on every frame; it gets each turned
   // picture made once instead.
   bool prerotate_ = false;
+  // A software renderer's texture is pixels in memory, written in place: a picture is drawn
+  // into them rather than made beside the texture and copied in.
+  bool paints_in_place_ = false;
   bool waits_ = true;
   Cache cache_;
   std::string key_;  // the key being written, kept for its room

@@ -23,6 +23,7 @@
 #include "engine/runtime.h"
 #include "engine/sdl/app.h"
 #include "engine/sdl/decoded_pictures.h"
+#include "engine/sdl/raster.h"
 #include "engine/widgets/widgets.h"
 
 namespace kavra::engine::sdl {
@@ -304,6 +305,36 @@ TEST_F(Rendering, EveryFrameOfASheetComesFromOneDecodeKeptPacked) {
   std::size_t sheet_pixels = 4u * 1365 * 1060;  // 1986 x 1542 at 11/16
   EXPECT_LT(decoded_bytes(), sheet_pixels / 3);
   EXPECT_GT(decoded_bytes(), 0u);
+}
+
+// A frame drawn into its texture's pixels is the frame its kept copy scales to: unpacked
+// straight in at the size it is kept (his clock at the canvas's scale), scaled at another,
+// and the seat's picture kept packed whole the same way.
+TEST_F(Rendering, APictureDrawnIntoItsTexturesPixelsIsItsKeptCopyScaled) {
+  Target t;  // the canvas's own size: sheets kept at the size of the image on disk
+  struct Case {
+    ImageSource source;
+    int w, h;
+  };
+  const Case cases[] = {{ImageSource::frame("small_clock", "7"), 160, 160},
+                        {ImageSource::frame("small_clock", "8"), 138, 138},
+                        {ImageSource::frame("k3-1", "1a"), 347, 522},
+                        {ImageSource::file("p1.png"), 0, 0}};
+  for (const Case& c : cases) {
+    SDL_Rect region;
+    SDL_Surface* kept = source_surface(c.source, &region, c.w, c.h);
+    ASSERT_NE(kept, nullptr) << c.source.name;
+    int w = c.w > 0 ? c.w : kept->w, h = c.h > 0 ? c.h : kept->h;
+    SDL_Surface* expected = scaled_region(kept, region, w, h);
+    SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    EXPECT_TRUE(draw_source(c.source, drawn)) << c.source.name;
+    EXPECT_TRUE(same_pixels(drawn, expected)) << c.source.name << " at " << w;
+    SDL_FreeSurface(drawn);
+    SDL_FreeSurface(expected);
+  }
+  SDL_Surface* none = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_FALSE(draw_source(ImageSource::frame("small_clock", "999"), none));
+  SDL_FreeSurface(none);
 }
 
 // What the kept pictures weigh stays within the budget: past it, the least recently drawn

@@ -53,14 +53,27 @@ namespace kavra::engine::sdl {
 
 namespace {
 
+// A sprite frame due within this of a timer is drawn as the timer runs, a moment early or
+// late: one wake-up for both, and the timer on its time.
+constexpr std::int64_t kFrameSlackMs = 2;
+// The loop looks at what other threads left for it (the network's answers) at least this
+// often, or a little later where that waits for a wake-up due anyway (the next frame of
+// a sprite that shows about ten a second) instead of waking twice for it.
+constexpr std::int64_t kLongestSleepMs = 100;
+constexpr std::int64_t kStretchMs = 25;
+
 // KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
 // clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
-// it to time the first painted frame and count frames.
+// it to time the first painted frame and count frames. The lines are gathered in a large
+// buffer and written when it fills and as the window closes, so a frame costs no system
+// call; a SIGTERM closes the window too (SDL makes it a quit event), so the figures, which
+// end the game that way, read every line.
 class FrameTrace {
  public:
   FrameTrace() {
     if (const char* path = std::getenv("KAVRA_FRAME_TRACE"); path && *path)
       file_ = std::fopen(path, "w");
+    if (file_) std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
   }
   ~FrameTrace() {
     if (file_) std::fclose(file_);
@@ -76,8 +89,7 @@ class FrameTrace {
     std::fprintf(file_, "%.3f %zu", std::chrono::duration<double, std::milli>(t).count(),
                  stage_node().children.size());
     for (const std::string& key : moved) std::fprintf(file_, "\t%s", key.c_str());
-    std::fputs("\n", file_);
-    std::fflush(file_);
+    std::fputc('\n', file_);
   }
 
  private:
@@ -283,9 +295,11 @@ struct Surface {
     renderer->draw(software);
     unshown = true;
   }
-  // Draws what changed and shows it; false when nothing did.
-  bool present(std::optional<std::int64_t>* next_sprite_frame, std::vector<std::string>* moved) {
-    Frame f = renderer->draw(software);
+  // Draws what changed, with the sprite frames of the clock time `shows` (now unless
+  // given), and shows it; false when nothing did.
+  bool present(std::optional<std::int64_t> shows, std::optional<std::int64_t>* next_sprite_frame,
+               std::vector<std::string>* moved) {
+    Frame f = renderer->draw(software, shows);
     *next_sprite_frame = f.next_sprite_frame;
     *moved = std::move(f.moved);
     if (f.rects.empty() && !unshown) return false;
@@ -436,13 +450,16 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   auto going_on = [&] { return !exit_requested() || (options.hold_open && options.hold_open()); };
   while (going_on()) {
     if (!first) {
-      // Sleep until the next timer is due, or one frame while something moves.
-      int timeout = 100;
-      if (auto due = loop().next_due())
-        timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
-      if (next_sprite_frame)
-        timeout = std::min(timeout, static_cast<int>(std::clamp<std::int64_t>(
-                                        *next_sprite_frame - now_ms(), 0, 100)));
+      // Sleep until the next timer is due or the next sprite frame, or one frame while
+      // something moves; a sprite frame due next to a timer is drawn as the timer runs.
+      std::int64_t now = now_ms();
+      std::optional<std::int64_t> due = loop().next_due();
+      std::optional<std::int64_t> wake = due;
+      if (next_sprite_frame && !(due && std::llabs(*next_sprite_frame - *due) <= kFrameSlackMs))
+        wake = std::min(wake.value_or(*next_sprite_frame), *next_sprite_frame);
+      std::int64_t sleep = wake ? std::max<std::int64_t>(*wake - now, 0) : kLongestSleepMs;
+      if (sleep > kLongestSleepMs + kStretchMs) sleep = kLongestSleepMs;
+      int timeout = static_cast<int>(sleep);
       if (transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
       SDL_Event ev;
       if (SDL_WaitEventTimeout(&ev, timeout)) {
@@ -468,7 +485,9 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
               deliver_input(ev, pointer);
               break;
           }
-        } while (SDL_PollEvent(&ev));
+          // What that wait pumped in is taken without pumping again: events that come
+          // meanwhile wake the next wait at once.
+        } while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
       }
       follow_text_input();
       pump();
@@ -478,8 +497,11 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       llog("Нет отрисовщика: ", SDL_GetError());
       break;
     }
-    bool sprite_due = next_sprite_frame && now_ms() >= *next_sprite_frame;
-    if (first || scene_dirty() || sprite_due || transitions_alive() > 0) {
+    // A sprite frame due a moment from now is drawn now, showing that moment.
+    std::optional<std::int64_t> shows;
+    if (next_sprite_frame && now_ms() + kFrameSlackMs >= *next_sprite_frame)
+      shows = std::max(now_ms(), *next_sprite_frame);
+    if (first || scene_dirty() || shows || transitions_alive() > 0) {
       clear_scene_dirty();
       if (first) {
         font_lookup.join();
@@ -491,7 +513,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           out.prepare();
         wait_for_sources(backgrounds);
       }
-      if (out.present(&next_sprite_frame, &moved)) trace.presented(moved);
+      if (out.present(shows, &next_sprite_frame, &moved)) trace.presented(moved);
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are

@@ -45,6 +45,7 @@
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window_sizes.h"
+#include "engine/sdl/window_wait.h"
 #include "engine/switches.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -61,6 +62,7 @@ constexpr std::int64_t kFrameSlackMs = 2;
 // a sprite that shows about ten a second) instead of waking twice for it.
 constexpr std::int64_t kLongestSleepMs = 100;
 constexpr std::int64_t kStretchMs = 25;
+constexpr std::int64_t kPumpAtLeastMs = 1000;
 
 // KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
 // clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
@@ -406,6 +408,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     return 1;
   }
   set_window_icon(out.win, options.app_id);
+  auto x_wait = std::make_unique<WindowWait>(out.win);  // gone before SDL is
+  std::int64_t pumped_at = now_ms();
   end_startup(out.win, startup_id);
 
   auto remember_size = [&] {
@@ -462,7 +466,21 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       int timeout = static_cast<int>(sleep);
       if (transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
       SDL_Event ev;
-      if (SDL_WaitEventTimeout(&ev, timeout)) {
+      bool got = false;
+      if (x_wait->on() && !SDL_IsTextInputActive()) {
+        // SDL's own pump also does its rounds (the screensaver kept off, a signal's quit
+        // event): at least once a second.
+        bool stirred = x_wait->sleep(timeout);
+        if (stirred || now_ms() - pumped_at >= kPumpAtLeastMs) {
+          SDL_PumpEvents();
+          pumped_at = now_ms();
+        }
+        got = SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+      } else {
+        // Typing goes through the input method's bus, which only SDL's wait looks at.
+        got = SDL_WaitEventTimeout(&ev, timeout);
+      }
+      if (got) {
         do {
           switch (ev.type) {
             case SDL_QUIT:
@@ -485,8 +503,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
               deliver_input(ev, pointer);
               break;
           }
-          // What that wait pumped in is taken without pumping again: events that come
-          // meanwhile wake the next wait at once.
+          // What was pumped in is taken without pumping again: events that come meanwhile
+          // wake the next wait at once.
         } while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
       }
       follow_text_input();
@@ -524,6 +542,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       first = false;
     }
   }
+  x_wait.reset();
   remember_size();
   write_desktop_settings(options.desktop_settings, ds);
   close_audio();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -88,9 +89,19 @@ class FrameTrace {
   void presented(const std::vector<std::string>& moved) {
     if (!file_) return;
     auto t = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(file_, "%.3f %zu", std::chrono::duration<double, std::milli>(t).count(),
-                 stage_node().children.size());
-    for (const std::string& key : moved) std::fprintf(file_, "\t%s", key.c_str());
+    // Written as printf's "%.3f %zu" would, without its formatting of a double.
+    char line[64];
+    char* end = line + sizeof line;
+    auto when = std::to_chars(line, end - 24, std::chrono::duration<double, std::milli>(t).count(),
+                              std::chars_format::fixed, 3);
+    if (when.ec != std::errc()) return;
+    *when.ptr = ' ';
+    char* at = std::to_chars(when.ptr + 1, end, stage_node().children.size()).ptr;
+    std::fwrite(line, 1, static_cast<std::size_t>(at - line), file_);
+    for (const std::string& key : moved) {
+      std::fputc('\t', file_);
+      std::fwrite(key.data(), 1, key.size(), file_);
+    }
     std::fputc('\n', file_);
   }
 

@@ -5,13 +5,18 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/image_file.h"
@@ -44,6 +49,26 @@ std::vector<Spread> spreads(int from, int to) {
   return out;
 }
 
+// One pixel's four channels, multiplied and added lane by lane: each lane takes the same
+// float operations in the same order as a loop over the channels would, so the copy comes
+// out the same bit for bit, four channels at a time.
+using Pixel = float __attribute__((vector_size(16)));
+using Channels = std::int32_t __attribute__((vector_size(16)));
+
+Pixel pixel_at(const std::uint8_t* rgba) {
+  return __builtin_convertvector((Channels{rgba[0], rgba[1], rgba[2], rgba[3]}), Pixel);
+}
+
+// Rounded and clamped to a byte each, as std::clamp(v + 0.5f, 0.0f, 255.0f) would.
+void store_rounded(Pixel v, std::uint8_t* rgba) {
+  const Pixel lo{}, hi{255, 255, 255, 255};
+  v += 0.5f;
+  v = v < lo ? lo : v;
+  v = hi < v ? hi : v;
+  Channels c = __builtin_convertvector(v, Channels);
+  for (int i = 0; i < 4; ++i) rgba[i] = static_cast<std::uint8_t>(c[i]);
+}
+
 // Takes source rows in order and writes the averaged rows of the copy as they complete.
 class AreaScaler {
  public:
@@ -52,28 +77,46 @@ class AreaScaler {
         across_(spreads(src_w, out->w)),
         down_(spreads(src_h, out->h)),
         column_weight_(static_cast<std::size_t>(out->w), 0.0f),
-        line_(static_cast<std::size_t>(out->w) * 4),
-        rows_{line_, line_} {
+        rows_{std::vector<Pixel>(static_cast<std::size_t>(out->w)),
+              std::vector<Pixel>(static_cast<std::size_t>(out->w))} {
     for (const Spread& s : across_) {
       column_weight_[static_cast<std::size_t>(s.cell)] += s.first;
       if (s.second > 0) column_weight_[static_cast<std::size_t>(s.cell) + 1] += s.second;
     }
   }
 
+  // The row is summed across into cells, and each cell, once complete, into the copy's row
+  // it falls in and the one after: with a share of 0 that adds +0, which leaves a sum of
+  // non-negative terms as it was, so no share needs a branch.
   void add_row(const std::uint8_t* rgba) {
     if (y_ >= down_.size()) return;
     const Spread& v = down_[y_++];
     while (current_ < v.cell) emit();
-    std::fill(line_.begin(), line_.end(), 0.0f);
+    Pixel* into = rows_[0].data();
+    Pixel* after = rows_[1].data();
+    auto add_cell = [&](int cell, Pixel sum) {
+      into[cell] += sum * v.first;
+      after[cell] += sum * v.second;
+    };
+    // A source pixel lies in its cell and perhaps the next, and the cells follow one
+    // another without a gap: the sums of those two stay in registers.
+    Pixel cell_sum{}, next_sum{};
+    int cell = 0;
     for (std::size_t x = 0; x < across_.size(); ++x) {
       const Spread& s = across_[x];
-      float* a = &line_[static_cast<std::size_t>(s.cell) * 4];
-      for (int c = 0; c < 4; ++c) a[c] += rgba[4 * x + c] * s.first;
-      if (s.second > 0)
-        for (int c = 0; c < 4; ++c) a[4 + c] += rgba[4 * x + c] * s.second;
+      if (s.cell != cell) {
+        add_cell(cell, cell_sum);
+        cell_sum = next_sum;
+        next_sum = Pixel{};
+        cell = s.cell;
+      }
+      Pixel p = pixel_at(rgba + 4 * x);
+      cell_sum += p * s.first;
+      next_sum += p * s.second;
     }
-    add_to(0, v.first);
-    if (v.second > 0) add_to(1, v.second);
+    add_cell(cell, cell_sum);
+    row_weight_[0] += v.first;
+    row_weight_[1] += v.second;
   }
 
   void finish() {
@@ -81,24 +124,15 @@ class AreaScaler {
   }
 
  private:
-  void add_to(int which, float weight) {
-    std::vector<float>& row = rows_[which];
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] += line_[i] * weight;
-    row_weight_[which] += weight;
-  }
-
   void emit() {
     auto* dst = static_cast<std::uint8_t*>(out_->pixels) + current_ * out_->pitch;
-    const std::vector<float>& row = rows_[0];
+    const Pixel* row = rows_[0].data();
     for (std::size_t x = 0; x < column_weight_.size(); ++x) {
       float w = column_weight_[x] * row_weight_[0];
-      for (int c = 0; c < 4; ++c) {
-        float v = w > 0 ? row[4 * x + c] / w : 0.0f;
-        dst[4 * x + c] = static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-      }
+      store_rounded(w > 0 ? row[x] / w : Pixel{}, dst + 4 * x);
     }
     std::swap(rows_[0], rows_[1]);
-    std::fill(rows_[1].begin(), rows_[1].end(), 0.0f);
+    std::fill(rows_[1].begin(), rows_[1].end(), Pixel{});
     row_weight_[0] = row_weight_[1];
     row_weight_[1] = 0;
     ++current_;
@@ -106,11 +140,105 @@ class AreaScaler {
 
   SDL_Surface* out_;
   std::vector<Spread> across_, down_;
-  std::vector<float> column_weight_, line_;
-  std::vector<float> rows_[2];
+  std::vector<float> column_weight_;
+  std::vector<Pixel> rows_[2];
   float row_weight_[2] = {0, 0};
   std::size_t y_ = 0;
   int current_ = 0;
+};
+
+// The page has no threads: there each row is scaled as soon as it is decoded.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kScalingThread = false;
+#else
+constexpr bool kScalingThread = true;
+#endif
+
+// The decoded rows go to the scaler on a thread of its own, in bands through a small ring:
+// a band is scaled while the next is decoded, so the copy is complete about when the last
+// row is decoded. The decoding thread asks for a row to write, writes it and hands it on.
+class ScalingThread {
+ public:
+  ScalingThread(int src_w, int src_h, SDL_Surface* out)
+      : scaler_(src_w, src_h, out),
+        stride_(static_cast<std::size_t>(src_w) * 4),
+        ring_(stride_ * (kScalingThread ? kBandRows * kBands : 1)) {
+    if (kScalingThread) thread_ = std::thread([this] { run(); });
+  }
+  ~ScalingThread() { end(false); }
+  ScalingThread(const ScalingThread&) = delete;
+  ScalingThread& operator=(const ScalingThread&) = delete;
+
+  std::uint8_t* next_row() {
+    if (filled_ == 0 && kScalingThread) {
+      std::unique_lock lock(m_);
+      freed_.wait(lock, [&] { return handed_ - scaled_ < kBands; });
+    }
+    return ring_.data() + ((handed_ % kBands) * kBandRows + filled_) * stride_;
+  }
+  void row_written() {
+    if (!kScalingThread)
+      scaler_.add_row(ring_.data());
+    else if (++filled_ == kBandRows)
+      hand_on();
+  }
+
+  // After the last row (`decoded`), the scaler's last rows; after a failed decode, the
+  // thread is stopped with its bands unread. True when the copy is complete.
+  bool end(bool decoded) {
+    if (std::exchange(ended_, true)) return false;
+    if (thread_.joinable()) {
+      if (decoded && filled_ > 0) hand_on();
+      {
+        std::lock_guard lock(m_);
+        (decoded ? closed_ : abandoned_) = true;
+      }
+      ready_.notify_one();
+      thread_.join();
+    }
+    if (decoded) scaler_.finish();
+    return decoded;
+  }
+
+ private:
+  static constexpr std::size_t kBandRows = 16, kBands = 4;
+
+  void hand_on() {
+    {
+      std::lock_guard lock(m_);
+      band_rows_[handed_ % kBands] = filled_;
+      ++handed_;
+    }
+    filled_ = 0;
+    ready_.notify_one();
+  }
+
+  void run() {
+    std::unique_lock lock(m_);
+    while (true) {
+      ready_.wait(lock, [&] { return abandoned_ || closed_ || handed_ > scaled_; });
+      if (abandoned_ || handed_ == scaled_) return;
+      std::size_t band = scaled_ % kBands, rows = band_rows_[band];
+      lock.unlock();
+      for (std::size_t r = 0; r < rows; ++r)
+        scaler_.add_row(ring_.data() + (band * kBandRows + r) * stride_);
+      lock.lock();
+      ++scaled_;
+      freed_.notify_one();
+    }
+  }
+
+  AreaScaler scaler_;
+  std::size_t stride_;
+  std::vector<std::uint8_t> ring_;
+  std::size_t filled_ = 0;  // rows written into the band being filled; the decoder's own
+  std::mutex m_;
+  std::condition_variable ready_, freed_;
+  std::array<std::size_t, kBands> band_rows_{};
+  std::size_t handed_ = 0, scaled_ = 0;  // bands, counted from the first
+  bool closed_ = false, abandoned_ = false;
+  bool ended_ = false;
+  std::thread thread_;
 };
 
 SDL_Surface* new_rgba(SDL_Point size) {
@@ -159,11 +287,11 @@ bool png_open(png_structp png, png_infop info, PngBytes* src, int* w, int* h) {
   return true;
 }
 
-bool png_rows(png_structp png, std::uint8_t* row, int h, AreaScaler* scaler) {
+bool png_rows(png_structp png, int h, ScalingThread* scaling) {
   if (setjmp(png_jmpbuf(png))) return false;
   for (int y = 0; y < h; ++y) {
-    png_read_row(png, row, nullptr);
-    scaler->add_row(row);
+    png_read_row(png, scaling->next_row(), nullptr);
+    scaling->row_written();
   }
   return true;
 }
@@ -177,11 +305,8 @@ SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for) {
   if (info && png_open(png, info, &src, &w, &h)) {
     SDL_Point want = size_for(w, h);
     if (wanted_smaller(want, w, h) && (out = new_rgba(want))) {
-      std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-      AreaScaler scaler(w, h, out);
-      if (png_rows(png, row.data(), h, &scaler)) {
-        scaler.finish();
-      } else {
+      ScalingThread scaling(w, h, out);
+      if (!scaling.end(png_rows(png, h, &scaling))) {
         SDL_FreeSurface(out);
         out = nullptr;
       }
@@ -227,13 +352,12 @@ bool jpeg_open(jpeg_decompress_struct* cinfo, JpegErrors* err, const std::string
   return cinfo->output_components == 4;
 }
 
-bool jpeg_rows(jpeg_decompress_struct* cinfo, JpegErrors* err, std::uint8_t* row,
-               AreaScaler* scaler) {
+bool jpeg_rows(jpeg_decompress_struct* cinfo, JpegErrors* err, ScalingThread* scaling) {
   if (setjmp(err->jump)) return false;
-  JSAMPROW rows[1] = {row};
   while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW rows[1] = {scaling->next_row()};
     if (jpeg_read_scanlines(cinfo, rows, 1) != 1) return false;
-    scaler->add_row(row);
+    scaling->row_written();
   }
   jpeg_finish_decompress(cinfo);
   return true;
@@ -251,12 +375,9 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
   if (jpeg_open(&cinfo, &err, bytes, size_for, &want) &&
       want.x <= static_cast<int>(cinfo.output_width) &&
       want.y <= static_cast<int>(cinfo.output_height) && (out = new_rgba(want))) {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(cinfo.output_width) * 4);
-    AreaScaler scaler(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                      out);
-    if (jpeg_rows(&cinfo, &err, row.data(), &scaler)) {
-      scaler.finish();
-    } else {
+    ScalingThread scaling(static_cast<int>(cinfo.output_width),
+                          static_cast<int>(cinfo.output_height), out);
+    if (!scaling.end(jpeg_rows(&cinfo, &err, &scaling))) {
       SDL_FreeSurface(out);
       out = nullptr;
     }

@@ -1,6 +1,7 @@
 // A PNG or JPEG decoded straight to a smaller size, row by row, each pixel the average of
 // the area of the picture it covers: the full-size picture never exists in memory, so a
-// sheet of 15 MB decoded for a small window costs only its small copy.
+// sheet of 15 MB decoded for a small window costs only its small copy. On the desktop the
+// rows are averaged on a thread of its own while the next ones decode.
 #pragma once
 
 #include <SDL.h>

@@ -5,7 +5,10 @@
 // fresh profiles), and the CPU of Chromium's whole process tree during the 10 s that end
 // 2.5 s before a clock of his runs out at the table (as the desktop figures take it), with
 // every guide card seen beforehand so that none holds his clock, and the share of each kind
-// of Chromium process in it (read from /proc while nothing reaches into the page).
+// of Chromium process in it (read from /proc while nothing reaches into the page). Beside it,
+// the floor under the same load: a bare page that only shows a picture of his clock's size
+// on a desynchronized canvas at his clock's frame rate, which is all the browser itself
+// spends to put those frames on the screen.
 //   node tools/web/figures.mjs [build-web]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -75,6 +78,43 @@ function cpu(from, to) {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The bare page: the page's background, a page-sized canvas drawn once, and a w x h canvas
+// laid over it as canvas.js lays its small ones, given a new picture `rate` times a second.
+async function bareFloor(browser, pid, rate, w, h) {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: CANVAS_W, height: CANVAS_H });
+  await page.setContent(`<!doctype html><body style="margin:0;overflow:hidden;background:#0b2a1c">
+<canvas id="big" width="${CANVAS_W}" height="${CANVAS_H}"
+ style="position:fixed;left:0;top:0;width:100vw;height:100vh;display:block"></canvas></body>`);
+  await page.evaluate((rate, w, h, cw, ch) => {
+    const big = document.getElementById('big').getContext('2d', { alpha: false });
+    big.fillStyle = '#0b2a1c';
+    big.fillRect(0, 0, cw, ch);
+    const small = document.createElement('canvas');
+    small.width = w;
+    small.height = h;
+    small.style.cssText = `position:fixed;pointer-events:none;display:block;left:${(cw - w) >> 1}px;top:${(ch - h) >> 1}px;width:${w}px;height:${h}px`;
+    document.body.appendChild(small);
+    const c = small.getContext('2d', { alpha: false, desynchronized: true });
+    const picture = new ImageData(w, h);
+    let n = 0;
+    const frame = () => {
+      picture.data.fill(++n & 255);
+      c.putImageData(picture, 0, 0);
+      setTimeout(frame, 1000 / rate);
+    };
+    frame();
+  }, rate, w, h, CANVAS_W, CANVAS_H);
+  await sleep(3000);
+  const t0 = Date.now();
+  const from = { t: 0, ticks: treeTicks(pid) };
+  await sleep(10000);
+  const to = { t: Date.now() - t0, ticks: treeTicks(pid) };
+  await ctx.close();
+  return cpu(from, to);
+}
 
 async function main() {
   sizes();
@@ -178,6 +218,7 @@ async function main() {
     }
     if (ranOut === null) {
       console.log('his clock: did not run out within 120 s');
+      await ctx.close();
     } else {
       const from = samples.find((s) => s.t >= ranOut - 12500);
       const to = [...samples].reverse().find((s) => s.t <= ranOut - 2500);
@@ -189,8 +230,10 @@ async function main() {
       const seconds = (to.t - from.t) / 1000;
       const rate = (k) => ((at(to.t)[k] - at(from.t)[k]) / seconds).toFixed(1);
       console.log(`  frames shown ${rate(1)}/s: on the page's canvas ${rate(2)}/s, on small ones ${rate(3)}/s (${small || 'none'})`);
+      await ctx.close();
+      const [w, h] = (small.split(' ')[0] || '164x164').split('x').map(Number);
+      console.log(`  the floor, a bare page showing ${w}x${h} pictures ${rate(3)} times a second: ${await bareFloor(browser, pid, Number(rate(3)) || 1, w, h)}`);
     }
-    await ctx.close();
   } finally {
     await browser.close();
     server.close();

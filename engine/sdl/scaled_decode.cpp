@@ -3,6 +3,9 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 #include <png.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -55,8 +58,19 @@ std::vector<Spread> spreads(int from, int to) {
 using Pixel = float __attribute__((vector_size(16)));
 using Channels = std::int32_t __attribute__((vector_size(16)));
 
+// A byte becomes a float exactly, and a float between 0 and 255 truncates to its byte
+// exactly, whichever instructions do it: on x86 the SSE2 ones that widen and narrow all
+// four lanes at once, elsewhere one lane at a time.
 Pixel pixel_at(const std::uint8_t* rgba) {
+#if defined(__SSE2__)
+  std::int32_t packed = 0;
+  std::memcpy(&packed, rgba, 4);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i bytes = _mm_cvtsi32_si128(packed);
+  return Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
+#else
   return __builtin_convertvector((Channels{rgba[0], rgba[1], rgba[2], rgba[3]}), Pixel);
+#endif
 }
 
 // Rounded and clamped to a byte each, as std::clamp(v + 0.5f, 0.0f, 255.0f) would.
@@ -66,7 +80,13 @@ void store_rounded(Pixel v, std::uint8_t* rgba) {
   v = v < lo ? lo : v;
   v = hi < v ? hi : v;
   Channels c = __builtin_convertvector(v, Channels);
+#if defined(__SSE2__)
+  __m128i words = _mm_packs_epi32(__m128i(c), __m128i(c));
+  std::int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+  std::memcpy(rgba, &packed, 4);
+#else
   for (int i = 0; i < 4; ++i) rgba[i] = static_cast<std::uint8_t>(c[i]);
+#endif
 }
 
 // Takes source rows in order and writes the averaged rows of the copy as they complete.

@@ -287,9 +287,14 @@ void png_from_memory(png_structp png, png_bytep out, png_size_t n) {
 void png_quiet(png_structp, png_const_charp) {}
 
 // The header, and the reading set up for RGBA rows of 8 bits; false when it cannot be.
-bool png_open(png_structp png, png_infop info, PngBytes* src, int* w, int* h) {
+bool png_open(png_structp png, png_infop info, PngBytes* src, PictureOrigin origin, int* w,
+              int* h) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, src, png_from_memory);
+  if (origin == PictureOrigin::shipped) {
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  }
   png_read_info(png, info);
   png_uint_32 pw = 0, ph = 0;
   int depth = 0, color = 0, interlace = 0;
@@ -316,13 +321,13 @@ bool png_rows(png_structp png, int h, ScalingThread* scaling) {
   return true;
 }
 
-SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for) {
+SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for, PictureOrigin origin) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet, png_quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   PngBytes src{&bytes};
   int w = 0, h = 0;
   SDL_Surface* out = nullptr;
-  if (info && png_open(png, info, &src, &w, &h)) {
+  if (info && png_open(png, info, &src, origin, &w, &h)) {
     SDL_Point want = size_for(w, h);
     if (wanted_smaller(want, w, h) && (out = new_rgba(want))) {
       ScalingThread scaling(w, h, out);
@@ -408,10 +413,11 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
 
 }  // namespace
 
-SDL_Surface* decode_scaled(const std::string& bytes, const SizeFor& size_for) {
+SDL_Surface* decode_scaled(const std::string& bytes, PictureOrigin origin,
+                           const SizeFor& size_for) {
   // The decoder of the kind the header showed, as for the general decoder.
   std::string_view kind = image_kind(bytes);
-  if (kind == "PNG") return png_scaled(bytes, size_for);
+  if (kind == "PNG") return png_scaled(bytes, size_for, origin);
   if (kind == "JPG") return jpeg_scaled(bytes, size_for);
   return nullptr;
 }

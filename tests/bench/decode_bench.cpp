@@ -38,9 +38,10 @@ void BM_DecodeScaled(benchmark::State& state) {
   state.SetLabel(d.file);
   std::string bytes = file_bytes(d.file);
   for (auto _ : state) {
-    SDL_Surface* s = kavra::engine::sdl::decode_scaled(bytes, [&](int, int) {
-      return SDL_Point{d.w, d.h};
-    });
+    SDL_Surface* s = kavra::engine::sdl::decode_scaled(
+        bytes, kavra::engine::sdl::PictureOrigin::shipped, [&](int, int) {
+          return SDL_Point{d.w, d.h};
+        });
     if (!s) {
       state.SkipWithError("did not decode");
       break;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -45,6 +46,7 @@
 #include "engine/sdl/raster.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/window_sizes.h"
+#include "engine/sdl/window_wait.h"
 #include "engine/switches.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -53,14 +55,28 @@ namespace kavra::engine::sdl {
 
 namespace {
 
+// A sprite frame due within this of a timer is drawn as the timer runs, a moment early or
+// late: one wake-up for both, and the timer on its time.
+constexpr std::int64_t kFrameSlackMs = 2;
+// The loop looks at what other threads left for it (the network's answers) at least this
+// often, or a little later where that waits for a wake-up due anyway (the next frame of
+// a sprite that shows about ten a second) instead of waking twice for it.
+constexpr std::int64_t kLongestSleepMs = 100;
+constexpr std::int64_t kStretchMs = 25;
+constexpr std::int64_t kPumpAtLeastMs = 1000;
+
 // KAVRA_FRAME_TRACE names a file that gets one line per presented frame: the monotonic
 // clock in milliseconds and how many objects the stage holds. tools/window-figures.sh reads
-// it to time the first painted frame and count frames.
+// it to time the first painted frame and count frames. The lines are gathered in a large
+// buffer and written when it fills and as the window closes, so a frame costs no system
+// call; a SIGTERM closes the window too (SDL makes it a quit event), so the figures, which
+// end the game that way, read every line.
 class FrameTrace {
  public:
   FrameTrace() {
     if (const char* path = std::getenv("KAVRA_FRAME_TRACE"); path && *path)
       file_ = std::fopen(path, "w");
+    if (file_) std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
   }
   ~FrameTrace() {
     if (file_) std::fclose(file_);
@@ -73,11 +89,20 @@ class FrameTrace {
   void presented(const std::vector<std::string>& moved) {
     if (!file_) return;
     auto t = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(file_, "%.3f %zu", std::chrono::duration<double, std::milli>(t).count(),
-                 stage_node().children.size());
-    for (const std::string& key : moved) std::fprintf(file_, "\t%s", key.c_str());
-    std::fputs("\n", file_);
-    std::fflush(file_);
+    // Written as printf's "%.3f %zu" would, without its formatting of a double.
+    char line[64];
+    char* end = line + sizeof line;
+    auto when = std::to_chars(line, end - 24, std::chrono::duration<double, std::milli>(t).count(),
+                              std::chars_format::fixed, 3);
+    if (when.ec != std::errc()) return;
+    *when.ptr = ' ';
+    char* at = std::to_chars(when.ptr + 1, end, stage_node().children.size()).ptr;
+    std::fwrite(line, 1, static_cast<std::size_t>(at - line), file_);
+    for (const std::string& key : moved) {
+      std::fputc('\t', file_);
+      std::fwrite(key.data(), 1, key.size(), file_);
+    }
+    std::fputc('\n', file_);
   }
 
  private:
@@ -283,9 +308,11 @@ struct Surface {
     renderer->draw(software);
     unshown = true;
   }
-  // Draws what changed and shows it; false when nothing did.
-  bool present(std::optional<std::int64_t>* next_sprite_frame, std::vector<std::string>* moved) {
-    Frame f = renderer->draw(software);
+  // Draws what changed, with the sprite frames of the clock time `shows` (now unless
+  // given), and shows it; false when nothing did.
+  bool present(std::optional<std::int64_t> shows, std::optional<std::int64_t>* next_sprite_frame,
+               std::vector<std::string>* moved) {
+    Frame f = renderer->draw(software, shows);
     *next_sprite_frame = f.next_sprite_frame;
     *moved = std::move(f.moved);
     if (f.rects.empty() && !unshown) return false;
@@ -392,6 +419,8 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
     return 1;
   }
   set_window_icon(out.win, options.app_id);
+  auto x_wait = std::make_unique<WindowWait>(out.win);  // gone before SDL is
+  std::int64_t pumped_at = now_ms();
   end_startup(out.win, startup_id);
 
   auto remember_size = [&] {
@@ -436,16 +465,33 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
   auto going_on = [&] { return !exit_requested() || (options.hold_open && options.hold_open()); };
   while (going_on()) {
     if (!first) {
-      // Sleep until the next timer is due, or one frame while something moves.
-      int timeout = 100;
-      if (auto due = loop().next_due())
-        timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, 100));
-      if (next_sprite_frame)
-        timeout = std::min(timeout, static_cast<int>(std::clamp<std::int64_t>(
-                                        *next_sprite_frame - now_ms(), 0, 100)));
+      // Sleep until the next timer is due or the next sprite frame, or one frame while
+      // something moves; a sprite frame due next to a timer is drawn as the timer runs.
+      std::int64_t now = now_ms();
+      std::optional<std::int64_t> due = loop().next_due();
+      std::optional<std::int64_t> wake = due;
+      if (next_sprite_frame && !(due && std::llabs(*next_sprite_frame - *due) <= kFrameSlackMs))
+        wake = std::min(wake.value_or(*next_sprite_frame), *next_sprite_frame);
+      std::int64_t sleep = wake ? std::max<std::int64_t>(*wake - now, 0) : kLongestSleepMs;
+      if (sleep > kLongestSleepMs + kStretchMs) sleep = kLongestSleepMs;
+      int timeout = static_cast<int>(sleep);
       if (transitions_alive() > 0 || scene_dirty()) timeout = std::min(timeout, 16);
       SDL_Event ev;
-      if (SDL_WaitEventTimeout(&ev, timeout)) {
+      bool got = false;
+      if (x_wait->on() && !SDL_IsTextInputActive()) {
+        // SDL's own pump also does its rounds (the screensaver kept off, a signal's quit
+        // event): at least once a second.
+        bool stirred = x_wait->sleep(timeout);
+        if (stirred || now_ms() - pumped_at >= kPumpAtLeastMs) {
+          SDL_PumpEvents();
+          pumped_at = now_ms();
+        }
+        got = SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+      } else {
+        // Typing goes through the input method's bus, which only SDL's wait looks at.
+        got = SDL_WaitEventTimeout(&ev, timeout);
+      }
+      if (got) {
         do {
           switch (ev.type) {
             case SDL_QUIT:
@@ -468,7 +514,9 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
               deliver_input(ev, pointer);
               break;
           }
-        } while (SDL_PollEvent(&ev));
+          // What was pumped in is taken without pumping again: events that come meanwhile
+          // wake the next wait at once.
+        } while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
       }
       follow_text_input();
       pump();
@@ -478,8 +526,11 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       llog("Нет отрисовщика: ", SDL_GetError());
       break;
     }
-    bool sprite_due = next_sprite_frame && now_ms() >= *next_sprite_frame;
-    if (first || scene_dirty() || sprite_due || transitions_alive() > 0) {
+    // A sprite frame due a moment from now is drawn now, showing that moment.
+    std::optional<std::int64_t> shows;
+    if (next_sprite_frame && now_ms() + kFrameSlackMs >= *next_sprite_frame)
+      shows = std::max(now_ms(), *next_sprite_frame);
+    if (first || scene_dirty() || shows || transitions_alive() > 0) {
       clear_scene_dirty();
       if (first) {
         font_lookup.join();
@@ -491,7 +542,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
           out.prepare();
         wait_for_sources(backgrounds);
       }
-      if (out.present(&next_sprite_frame, &moved)) trace.presented(moved);
+      if (out.present(shows, &next_sprite_frame, &moved)) trace.presented(moved);
     }
     if (first) {
       // The device is opened once the first frame is on screen; sounds loaded before are
@@ -502,6 +553,7 @@ int run_window(const WindowOptions& options, const std::function<void()>& start)
       first = false;
     }
   }
+  x_wait.reset();
   remember_size();
   write_desktop_settings(options.desktop_settings, ds);
   close_audio();

@@ -110,20 +110,21 @@ SDL_Rect shown_part(const View& view, const Node& n, const Decomposed& t, int pw
   return {shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
 }
 
-int sprite_frame_of(const Node& n) {
+// A sprite's frame at the clock time `now`.
+int sprite_frame_of(const Node& n, std::int64_t now) {
   if (n.frames <= 0) return 1;
   if (!n.play_start || n.duration_ms <= 0) return 1;
-  std::int64_t at = n.paused_at.value_or(now_ms());
+  std::int64_t at = n.paused_at.value_or(now);
   auto f = static_cast<int>((at - *n.play_start) * n.frames / n.duration_ms) + 1;
   return std::clamp(f, 1, n.frames);
 }
 
 // The clock time at which a playing sprite shows its next frame; none on its last, and
 // none while it is paused.
-std::optional<std::int64_t> next_sprite_frame_of(const Node& n) {
+std::optional<std::int64_t> next_sprite_frame_of(const Node& n, std::int64_t now) {
   if (n.kind != Kind::sprite || !n.play_start || n.paused_at || n.frames <= 0 || n.duration_ms <= 0)
     return {};
-  std::int64_t elapsed = std::max<std::int64_t>(now_ms() - *n.play_start, 0);
+  std::int64_t elapsed = std::max<std::int64_t>(now - *n.play_start, 0);
   std::int64_t shown = elapsed * n.frames / n.duration_ms;  // frames passed
   if (shown + 1 >= n.frames) return {};
   return *n.play_start + ((shown + 1) * n.duration_ms + n.frames - 1) / n.frames;
@@ -179,6 +180,8 @@ void Renderer::drop_cache() {
   for (auto& [k, e] : cache_)
     if (e.tex) SDL_DestroyTexture(e.tex);
   cache_.clear();
+  draws_.clear();
+  last_draws_.clear();
   lru_.clear();
   passing_.clear();
   cache_bytes_ = 0;
@@ -210,10 +213,7 @@ void Renderer::evict() {
     return true;
   });
   // Never what this frame drew: it is at the front of the list.
-  std::size_t frame_bytes = 0;
-  for (auto& [key, e] : cache_)
-    if (e.used == frame_) frame_bytes += static_cast<std::size_t>(e.w) * e.h * 4;
-  while ((cache_bytes_ > frame_bytes + kCacheBeyondFrameBytes || cache_.size() > kCacheLimit) &&
+  while ((cache_bytes_ > frame_bytes_ + kCacheBeyondFrameBytes || cache_.size() > kCacheLimit) &&
          !lru_.empty()) {
     auto it = cache_.find(lru_.back());
     if (it == cache_.end()) {
@@ -242,6 +242,7 @@ Renderer::Cache::iterator Renderer::make_texture(const std::string& key,
     SDL_FreeSurface(s);
   }
   e.used = frame_;
+  frame_bytes_ += static_cast<std::size_t>(e.w) * e.h * 4;
   if (passing) passing_.push_back(key);
   lru_.push_front(key);
   e.lru = lru_.begin();
@@ -256,8 +257,10 @@ bool Renderer::Draw::same_look(const Draw& o) const {
          extends == o.extends;
 }
 
-Frame Renderer::draw(bool keeps_pixels) {
+Frame Renderer::draw(bool keeps_pixels, std::optional<std::int64_t> shows) {
   ++frame_;
+  frame_bytes_ = 0;
+  shows_ = shows.value_or(now_ms());
   Frame f;
   draws_.clear();
   for (auto& c : stage_node().children) collect(*c, stage_node().alpha, &f);
@@ -284,21 +287,30 @@ Frame Renderer::draw(bool keeps_pixels) {
 std::vector<SDL_Rect> Renderer::damage(bool keeps_pixels, Frame* f) {
   SDL_Rect all{0, 0, view_.w, view_.h};
   if (!keeps_pixels || !drawn_once_) return {all};
+  // Each object's draw in the last frame: mostly at its own place in the order, so the
+  // objects are looked up by a table only once the orders part.
   std::unordered_map<const Node*, std::size_t> before;
-  before.reserve(last_draws_.size());
-  for (std::size_t i = 0; i < last_draws_.size(); ++i) before[last_draws_[i].node] = i;
+  auto last_of = [&](std::size_t i, const Node* node) -> std::optional<std::size_t> {
+    if (before.empty() && i < last_draws_.size() && last_draws_[i].node == node) return i;
+    if (before.empty())
+      for (std::size_t j = 0; j < last_draws_.size(); ++j) before[last_draws_[j].node] = j;
+    auto it = before.find(node);
+    if (it == before.end()) return std::nullopt;
+    return it->second;
+  };
   std::vector<bool> matched(last_draws_.size(), false);
   std::vector<SDL_Rect> rects;
   std::size_t highest = 0;
   bool any = false;
-  for (const Draw& d : draws_) {
-    auto it = before.find(d.node);
-    if (it == before.end()) {
+  for (std::size_t i = 0; i < draws_.size(); ++i) {
+    const Draw& d = draws_[i];
+    std::optional<std::size_t> last = last_of(i, d.node);
+    if (!last) {
       rects.push_back(d.bounds);
       continue;
     }
-    const Draw& p = last_draws_[it->second];
-    matched[it->second] = true;
+    const Draw& p = last_draws_[*last];
+    matched[*last] = true;
     bool rose = any && p.order < highest;
     if (!d.same_look(p) || rose) {
       rects.push_back(d.bounds);
@@ -367,9 +379,9 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   bool prerotated = prerotate_ && turned && d.flip == SDL_FLIP_NONE && n.kind != Kind::text;
   // Angles are kept to a tenth of a degree, so a card at rest reuses one picture.
   float angle = std::round(t.angle * 10.0f) / 10.0f;
-  const int frame = n.kind == Kind::sprite ? sprite_frame_of(n) : 0;
+  const int frame = n.kind == Kind::sprite ? sprite_frame_of(n, shows_) : 0;
   if (n.kind == Kind::sprite)
-    if (auto next = next_sprite_frame_of(n))
+    if (auto next = next_sprite_frame_of(n, shows_))
       f->next_sprite_frame = std::min(f->next_sprite_frame.value_or(*next), *next);
   const float k = scale * std::fabs(t.sx);  // a shape's sizes, canvas to pixels
   // A vertex's height in pixels, multiplied in the order the shape is rasterised with.
@@ -449,8 +461,16 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
   }
   if (n.blend == BlendMode::multiply) key += "|pm";
 
-  auto found = cache_.find(key);
-  if (found == cache_.end()) {
+  // An object mostly draws the picture it drew in the last frame, in the same place among
+  // the frame's objects: that entry is looked at first, and the key is not hashed.
+  Cache::value_type* found = nullptr;
+  if (const std::size_t i = draws_.size(); i < last_draws_.size() && last_draws_[i].node == &n &&
+                                           last_draws_[i].entry &&
+                                           last_draws_[i].entry->first == key)
+    found = last_draws_[i].entry;
+  else if (auto it = cache_.find(key); it != cache_.end())
+    found = &*it;
+  if (!found) {
     std::function<SDL_Surface*()> make;
     std::optional<SourceSize> picture;  // what the raster is made from
     switch (n.kind) {
@@ -524,11 +544,13 @@ void Renderer::add_draw(const Node& n, float alpha, Frame* f) {
       };
     }
     if (picture && !waits_ && !source_ready(picture->source, picture->w, picture->h)) return;
-    found = make_texture(key, make, n.kind == Kind::sprite || prerotated);
-  } else {
+    found = &*make_texture(key, make, n.kind == Kind::sprite || prerotated);
+  } else if (found->second.used != frame_) {
     lru_.splice(lru_.begin(), lru_, found->second.lru);
     found->second.used = frame_;
+    frame_bytes_ += static_cast<std::size_t>(found->second.w) * found->second.h * 4;
   }
+  d.entry = found;
   d.key = &found->first;
   d.tex = found->second.tex;
   d.tw = found->second.w;
@@ -620,7 +642,7 @@ std::vector<SourceSize> prefetch_stage(const View& view) {
     }
     std::optional<ImageSource> src = n.fill_image;
     if (n.kind == Kind::sprite)
-      src = ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n)));
+      src = ImageSource::frame(n.sheet, std::to_string(sprite_frame_of(n, now_ms())));
     if (!src || n.kind == Kind::text) return;
     // The sizes drawing will ask for, rounded as drawing rounds them.
     Decomposed t = decompose(world_transform(n));

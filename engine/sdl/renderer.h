@@ -59,7 +59,9 @@ class Renderer {
   void trace_moves(bool on) { trace_moves_ = on; }
   // `keeps_pixels`: the target still holds the last frame drawn, so only the rectangles
   // that changed are cleared and drawn again, clipped. Otherwise the whole output is drawn.
-  Frame draw(bool keeps_pixels);
+  // `shows`: the clock time whose sprite frames are drawn, now unless given (a window shows
+  // a frame due a moment later with the timer that woke it).
+  Frame draw(bool keeps_pixels, std::optional<std::int64_t> shows = {});
   std::size_t cached_textures() const { return cache_.size(); }
   std::size_t cached_bytes() const { return cache_bytes_; }
 
@@ -74,7 +76,10 @@ class Renderer {
   // One object as this frame draws it; frames are compared object by object.
   struct Draw {
     const Node* node = nullptr;
-    const std::string* key = nullptr;  // its cache entry's, alive while the frame is compared
+    // Its cache entry and that entry's key: alive until the cache is dropped, since what the
+    // last frame drew is never evicted before the next frame.
+    std::pair<const std::string, Entry>* entry = nullptr;
+    const std::string* key = nullptr;
     SDL_Texture* tex = nullptr;
     int tw = 0, th = 0;
     bool opaque = false;
@@ -119,9 +124,11 @@ class Renderer {
   std::list<std::string> lru_;
   std::list<std::pair<std::string, SDL_Surface*>> flats_;
   std::size_t cache_bytes_ = 0;
+  std::size_t frame_bytes_ = 0;       // of the entries the frame being drawn uses
   std::size_t evicted_bytes_ = 0;     // since the heap was last trimmed
   std::vector<std::string> passing_;  // keys of the passing pictures cached
   std::uint64_t frame_ = 0;
+  std::int64_t shows_ = 0;  // the clock time of the frame being drawn
   std::vector<Draw> draws_, last_draws_;
   bool drawn_once_ = false;
   bool trace_moves_ = false;

@@ -2,7 +2,8 @@
 # The game's real window on a virtual X display, as a launcher starts it: its class is the
 # launcher entry's name (so the launcher groups the window with the entry), it carries the
 # entry's icon, and it ends the startup the launcher announced (the launcher's id on the
-# window, the "remove" message on the root window).
+# window, the "remove" message on the root window); ended by a SIGTERM, it leaves its frame
+# trace whole.
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/installed_game.sh"
@@ -25,7 +26,7 @@ sleep 0.5
 # A window, not the dummy driver the other tests use; the leak check is for the headless
 # runs (the GL and D-Bus libraries keep what they allocate).
 env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 DESKTOP_STARTUP_ID=launcher-test_TIME1 \
-  "$game" --data-dir "$work/data" >"$work/game.out" 2>&1 &
+  KAVRA_FRAME_TRACE="$work/frames" "$game" --data-dir "$work/data" >"$work/game.out" 2>&1 &
 game_pid=$!
 window=
 for _ in $(seq 100); do
@@ -44,3 +45,7 @@ grep -qF '_NET_STARTUP_ID(UTF8_STRING) = "launcher-test_TIME1"' <<<"$props" ||
   fail "the startup id: $props"
 grep -qF 'Icon (64 x 64)' <<<"$icon" || fail "no icon: $icon"
 grep -qF '_NET_STARTUP_INFO_BEGIN' "$work/root-events" || fail "no startup message on the root"
+# The frame trace is written as the window closes, which a SIGTERM makes it do: every line
+# is there, the last one whole.
+[ -s "$work/frames" ] && [ -z "$(tail -c 1 "$work/frames")" ] ||
+  fail "the frame trace after a SIGTERM: $(wc -c <"$work/frames" 2>&1)"

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/atlas.h"
+#include "engine/clock.h"
 #include "engine/display.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -152,6 +154,27 @@ TEST_F(Rendering, APausedSpriteKeepsItsFrameOnScreen) {
   Target on;
   on.renderer->draw(false);
   EXPECT_FALSE(same_pixels(paused.surface, on.surface));
+}
+
+// The window draws a sprite's frame due a moment later with the timer that woke it: the
+// frame shows that moment's face, as a frame drawn on time does, and asks for the next one.
+TEST_F(Rendering, AFrameShowsTheSpritesFaceOfTheMomentItIsDrawnFor) {
+  Obj clock = new_sprite("small_clock", 144, 15000, 1110, 540, 300, 300);
+  clock.play();
+  advance(1000);
+  Target early;
+  std::optional<std::int64_t> next = early.renderer->draw(true).next_sprite_frame;
+  ASSERT_TRUE(next);
+  advance(*next - now_ms() - 2);
+  EXPECT_TRUE(early.renderer->draw(true).rects.empty()) << "not its time yet";
+  Frame f = early.renderer->draw(true, *next);
+  EXPECT_FALSE(f.rects.empty());
+  ASSERT_TRUE(f.next_sprite_frame);
+  EXPECT_GT(*f.next_sprite_frame, *next);
+  advance(2);
+  Target on_time;
+  on_time.renderer->draw(false);
+  EXPECT_TRUE(same_pixels(early.surface, on_time.surface));
 }
 
 // From 4:3 to 21:9 the margins show the backdrop's own floor, no column or row repeated

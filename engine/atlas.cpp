@@ -7,6 +7,7 @@
 
 #include "engine/codec.h"
 #include "engine/log.h"
+#include "engine/system.h"
 
 namespace kavra::engine {
 
@@ -115,6 +116,20 @@ const std::filesystem::path& resource_dir() {
 std::filesystem::path resource_path(const std::string& name) {
   std::filesystem::path p(name);
   return p.is_absolute() ? p : g_dir / p;
+}
+
+namespace {
+
+bool lies_in(const std::filesystem::path& dir, const std::filesystem::path& path) {
+  if (dir.empty()) return false;
+  std::filesystem::path rel = path.lexically_normal().lexically_relative(dir.lexically_normal());
+  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
+}  // namespace
+
+bool is_resource_file(const std::filesystem::path& path) {
+  return lies_in(g_dir, path) && !lies_in(data_dir(), path);
 }
 
 std::map<std::string, AtlasFrame> atlas_frames(const std::string& atlas) {

@@ -29,6 +29,9 @@ std::optional<AtlasDescriptor> parse_atlas_descriptor(std::string_view text,
 void atlas_set_resource_dir(const std::filesystem::path& dir);
 const std::filesystem::path& resource_dir();
 std::filesystem::path resource_path(const std::string& name);
+// Whether the path names one of the game's own files: inside the resource directory, and
+// not inside the data directory (which a portable install may keep there).
+bool is_resource_file(const std::filesystem::path& path);
 
 std::optional<AtlasFrame> atlas_frame(const std::string& atlas, const std::string& frame);
 // Every frame of an atlas by name (none when it cannot be read).

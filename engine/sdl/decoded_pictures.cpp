@@ -186,7 +186,9 @@ Decoded scaled_picture(const Need& need) {
     return out;
   }
   // A smaller copy is decoded straight to its size, without a full-size one.
-  SDL_Surface* small = decode_scaled(*bytes, [&](int w, int h) -> SDL_Point {
+  PictureOrigin origin =
+      is_resource_file(need.path) ? PictureOrigin::shipped : PictureOrigin::outside;
+  SDL_Surface* small = decode_scaled(*bytes, origin, [&](int w, int h) -> SDL_Point {
     out.full_w = w;
     out.full_h = h;
     if (!need.sheet) return {need.w, need.h};

@@ -3,6 +3,9 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 #include <png.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -55,8 +58,19 @@ std::vector<Spread> spreads(int from, int to) {
 using Pixel = float __attribute__((vector_size(16)));
 using Channels = std::int32_t __attribute__((vector_size(16)));
 
+// A byte becomes a float exactly, and a float between 0 and 255 truncates to its byte
+// exactly, whichever instructions do it: on x86 the SSE2 ones that widen and narrow all
+// four lanes at once, elsewhere one lane at a time.
 Pixel pixel_at(const std::uint8_t* rgba) {
+#if defined(__SSE2__)
+  std::int32_t packed = 0;
+  std::memcpy(&packed, rgba, 4);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i bytes = _mm_cvtsi32_si128(packed);
+  return Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
+#else
   return __builtin_convertvector((Channels{rgba[0], rgba[1], rgba[2], rgba[3]}), Pixel);
+#endif
 }
 
 // Rounded and clamped to a byte each, as std::clamp(v + 0.5f, 0.0f, 255.0f) would.
@@ -66,7 +80,13 @@ void store_rounded(Pixel v, std::uint8_t* rgba) {
   v = v < lo ? lo : v;
   v = hi < v ? hi : v;
   Channels c = __builtin_convertvector(v, Channels);
+#if defined(__SSE2__)
+  __m128i words = _mm_packs_epi32(__m128i(c), __m128i(c));
+  std::int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+  std::memcpy(rgba, &packed, 4);
+#else
   for (int i = 0; i < 4; ++i) rgba[i] = static_cast<std::uint8_t>(c[i]);
+#endif
 }
 
 // Takes source rows in order and writes the averaged rows of the copy as they complete.
@@ -267,9 +287,14 @@ void png_from_memory(png_structp png, png_bytep out, png_size_t n) {
 void png_quiet(png_structp, png_const_charp) {}
 
 // The header, and the reading set up for RGBA rows of 8 bits; false when it cannot be.
-bool png_open(png_structp png, png_infop info, PngBytes* src, int* w, int* h) {
+bool png_open(png_structp png, png_infop info, PngBytes* src, PictureOrigin origin, int* w,
+              int* h) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, src, png_from_memory);
+  if (origin == PictureOrigin::shipped) {
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  }
   png_read_info(png, info);
   png_uint_32 pw = 0, ph = 0;
   int depth = 0, color = 0, interlace = 0;
@@ -296,13 +321,13 @@ bool png_rows(png_structp png, int h, ScalingThread* scaling) {
   return true;
 }
 
-SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for) {
+SDL_Surface* png_scaled(const std::string& bytes, const SizeFor& size_for, PictureOrigin origin) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet, png_quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   PngBytes src{&bytes};
   int w = 0, h = 0;
   SDL_Surface* out = nullptr;
-  if (info && png_open(png, info, &src, &w, &h)) {
+  if (info && png_open(png, info, &src, origin, &w, &h)) {
     SDL_Point want = size_for(w, h);
     if (wanted_smaller(want, w, h) && (out = new_rgba(want))) {
       ScalingThread scaling(w, h, out);
@@ -388,10 +413,11 @@ SDL_Surface* jpeg_scaled(const std::string& bytes, const SizeFor& size_for) {
 
 }  // namespace
 
-SDL_Surface* decode_scaled(const std::string& bytes, const SizeFor& size_for) {
+SDL_Surface* decode_scaled(const std::string& bytes, PictureOrigin origin,
+                           const SizeFor& size_for) {
   // The decoder of the kind the header showed, as for the general decoder.
   std::string_view kind = image_kind(bytes);
-  if (kind == "PNG") return png_scaled(bytes, size_for);
+  if (kind == "PNG") return png_scaled(bytes, size_for, origin);
   if (kind == "JPG") return jpeg_scaled(bytes, size_for);
   return nullptr;
 }

@@ -15,8 +15,11 @@ namespace kavra::engine::sdl {
 // wanted for the picture's own. An RGBA32 surface of that size (caller frees), or nullptr
 // when it is not smaller than the picture or the bytes do not decode this way (an
 // interlaced PNG, a CMYK JPEG, another format, damage): the caller then takes the general
-// decoder.
+// decoder. The game's own files (`shipped`, installed with it) are read without verifying
+// their PNG checksums, which cost a tenth of the decode; every other picture (a download,
+// the player's photo) has them verified.
 using SizeFor = std::function<SDL_Point(int w, int h)>;
-SDL_Surface* decode_scaled(const std::string& bytes, const SizeFor& size_for);
+enum class PictureOrigin { outside, shipped };
+SDL_Surface* decode_scaled(const std::string& bytes, PictureOrigin origin, const SizeFor& size_for);
 
 }  // namespace kavra::engine::sdl

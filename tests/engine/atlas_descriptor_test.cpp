@@ -64,5 +64,21 @@ TEST(AtlasDescriptor, AWrongTypeInAShippedDescriptorIsLoggedNotThrown) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(AtlasDescriptor, AResourceFileLiesInTheResourceDirectory) {
+  atlas_set_resource_dir("/opt/kavra/assets");
+  struct Case {
+    const char* path;
+    bool shipped;
+  };
+  for (Case c :
+       {Case{"/opt/kavra/assets/k3-1.png", true}, Case{"/opt/kavra/assets/./sub/../p1.png", true},
+        Case{"/opt/kavra/assets", false}, Case{"/opt/kavra/assets/../photo.png", false},
+        Case{"/opt/kavra/assets-other/p1.png", false},
+        Case{"/home/he/.local/share/kavra/p1.png", false}, Case{"assets/p1.png", false}})
+    EXPECT_EQ(is_resource_file(c.path), c.shipped) << c.path;
+  atlas_set_resource_dir({});
+  EXPECT_FALSE(is_resource_file("p1.png"));
+}
+
 }  // namespace
 }  // namespace kavra::engine

@@ -55,7 +55,7 @@ TEST(ScaledDecode, ACopyDecodedRowByRowMatchesTheWholePictureScaledDown) {
     ASSERT_NE(whole, nullptr) << c.file;
     SDL_Point size{static_cast<int>(std::lround(whole->w * c.scale)),
                    static_cast<int>(std::lround(whole->h * c.scale))};
-    SDL_Surface* scaled = decode_scaled(bytes, [&](int w, int h) {
+    SDL_Surface* scaled = decode_scaled(bytes, PictureOrigin::outside, [&](int w, int h) {
       EXPECT_EQ(w, whole->w);
       EXPECT_EQ(h, whole->h);
       return size;
@@ -156,7 +156,9 @@ TEST(ScaledDecode, ACopyHasTheBytesOfThePlainAreaAverage) {
     std::string bytes = asset_bytes(c.file);
     SDL_Surface* whole = decoded_whole(bytes);
     ASSERT_NE(whole, nullptr) << c.file;
-    SDL_Surface* scaled = decode_scaled(bytes, [&](int, int) { return SDL_Point{c.w, c.h}; });
+    SDL_Surface* scaled = decode_scaled(bytes, PictureOrigin::outside, [&](int, int) {
+      return SDL_Point{c.w, c.h};
+    });
     ASSERT_NE(scaled, nullptr) << c.file;
     std::vector<Uint8> got(static_cast<std::size_t>(c.w) * c.h * 4);
     for (int y = 0; y < c.h; ++y)
@@ -173,13 +175,40 @@ TEST(ScaledDecode, WhatItDoesNotTakeIsLeftToTheGeneralDecoder) {
   std::string png = asset_bytes("p1.png"), jpeg = asset_bytes("stol.jpg");
   auto own = [](int w, int h) { return SDL_Point{w, h}; };
   auto half = [](int w, int h) { return SDL_Point{w / 2, h / 2}; };
-  EXPECT_EQ(decode_scaled(png, own), nullptr);  // not smaller
-  EXPECT_EQ(decode_scaled(jpeg, own), nullptr);
-  EXPECT_EQ(decode_scaled("GIF89a" + std::string(100, '\0'), half), nullptr);
+  EXPECT_EQ(decode_scaled(png, PictureOrigin::outside, own), nullptr);  // not smaller
+  EXPECT_EQ(decode_scaled(jpeg, PictureOrigin::outside, own), nullptr);
+  EXPECT_EQ(decode_scaled("GIF89a" + std::string(100, '\0'), PictureOrigin::outside, half),
+            nullptr);
   // Cut short: the decoders' errors come back as no picture, not as a crash.
-  EXPECT_EQ(decode_scaled(png.substr(0, png.size() / 2), half), nullptr);
-  EXPECT_EQ(decode_scaled(png.substr(0, 40), half), nullptr);
-  EXPECT_EQ(decode_scaled(jpeg.substr(0, 300), half), nullptr);
+  EXPECT_EQ(decode_scaled(png.substr(0, png.size() / 2), PictureOrigin::outside, half), nullptr);
+  EXPECT_EQ(decode_scaled(png.substr(0, 40), PictureOrigin::outside, half), nullptr);
+  EXPECT_EQ(decode_scaled(jpeg.substr(0, 300), PictureOrigin::outside, half), nullptr);
+}
+
+// The first IDAT chunk's stored CRC changed: libpng refuses the chunk of a picture from
+// outside, and reads the game's own file as the damage-free one.
+TEST(ScaledDecode, OnlyTheGamesOwnFilesAreReadWithoutTheirChecksums) {
+  std::string png = asset_bytes("p1.png");
+  std::size_t idat = png.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  std::uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<Uint8>(png[idat - 4 + i]);
+  std::string damaged = png;
+  damaged[idat + 4 + length] = static_cast<char>(damaged[idat + 4 + length] ^ 0x5A);
+  auto half = [](int w, int h) { return SDL_Point{w / 2, h / 2}; };
+  EXPECT_EQ(decode_scaled(damaged, PictureOrigin::outside, half), nullptr);
+  SDL_Surface* good = decode_scaled(png, PictureOrigin::outside, half);
+  SDL_Surface* shipped = decode_scaled(damaged, PictureOrigin::shipped, half);
+  ASSERT_NE(good, nullptr);
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_EQ(good->h, shipped->h);
+  for (int y = 0; y < good->h; ++y)
+    EXPECT_EQ(std::memcmp(static_cast<const Uint8*>(good->pixels) + y * good->pitch,
+                          static_cast<const Uint8*>(shipped->pixels) + y * shipped->pitch,
+                          static_cast<std::size_t>(good->w) * 4),
+              0);
+  SDL_FreeSurface(good);
+  SDL_FreeSurface(shipped);
 }
 
 }  // namespace
